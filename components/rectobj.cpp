@@ -1,0 +1,463 @@
+#include "rectobj.h"
+
+#include "platform/font.h"
+
+#include <QPolygon>
+#include <QRegion>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+namespace rk {
+
+namespace {
+
+constexpr int kHitTolerance = 3;
+constexpr char kEnter = 13;
+constexpr char kEsc = 27;
+
+talk* TailOf(talk* item) {
+    if (!item)
+        return nullptr;
+    while (item->Next)
+        item = item->Next;
+    return item;
+}
+
+} // namespace
+
+int ChainLength(const talk* chain) {
+    int n = 0;
+    for (; chain; chain = chain->Next)
+        ++n;
+    return n;
+}
+
+TRectObj::TRectObj() : Offscreen(std::make_unique<TBitmap>()) {
+    Offscreen->CanvasFont.SetSize(10);
+}
+
+TRectObj::~TRectObj() {
+    Offscreen.reset();
+    talk* item = GetLastTalk();
+    while (item) {
+        talk* prev = item->Prev;
+        delete item;
+        item = prev;
+    }
+    Head = nullptr;
+}
+
+void TRectObj::Invalidate() {
+    if (OnInvalidate)
+        OnInvalidate();
+}
+
+void TRectObj::SetEditEnabledFlg(bool on) {
+    if (on == editEnabled_)
+        return;
+    if (!on)
+        NotActive();
+    editEnabled_ = on;
+    Invalidate();
+}
+
+void TRectObj::SetRectStyle(TRectStyle style) {
+    if (style == style_)
+        return;
+    style_ = style;
+    Invalidate();
+}
+
+void TRectObj::SetObjColor(TColor c) {
+    if (c == sheipeColor_)
+        return;
+    sheipeColor_ = c;
+    Invalidate();
+}
+
+void TRectObj::SetPointColor(TColor c) {
+    if (c == resizePointColor_)
+        return;
+    resizePointColor_ = c;
+    Invalidate();
+}
+
+void TRectObj::SetRectOut(bool on) {
+    if (on == rectOut_)
+        return;
+    rectOut_ = on;
+    Invalidate();
+}
+
+void TRectObj::SetZoomScale(int z) {
+    if (z <= 0 || z > 100 || z == zoom_)
+        return;
+    Width /= zoom_;
+    Height /= zoom_;
+    zoom_ = z;
+    Width *= z;
+    Height *= z;
+    Invalidate();
+}
+
+talk* TRectObj::GetLastTalk() const { return TailOf(Head); }
+
+int TRectObj::GetActiveCount() const {
+    int n = 0;
+    for (const talk* t = Head; t; t = t->Next)
+        n += t->Active == 1;
+    return n;
+}
+
+talk* TRectObj::FindActtive(talk* from) const {
+    for (talk* t = from; t; t = t->Next)
+        if (t->Active == 1)
+            return t;
+    return nullptr;
+}
+
+talk* TRectObj::New(std::uint8_t kind) {
+    auto* item = new talk(kind);
+    *item->Font = Font;
+    if (talk* tail = GetLastTalk()) {
+        tail->Next = item;
+        item->Prev = tail;
+    } else {
+        Head = item;
+    }
+    ++ObjCount;
+    return item;
+}
+
+void TRectObj::CentreAndSelect(talk* item, int w, int h) {
+    item->Rect.Left = (Width - w) / 2;
+    item->Rect.Top = (Height - h) / 2;
+    item->Rect.Right = item->Rect.Left + w;
+    item->Rect.Bottom = item->Rect.Top + h;
+    for (talk* t = Head; t; t = t->Next)
+        t->Active = 0;
+    item->Active = 1;
+    WorkRect = item->Rect;
+    WorkKind = item->ObjType;
+    SelCount = 1;
+    JobChg(jtSelected);
+    Invalidate();
+}
+
+talk* TRectObj::NewText(const char* text) {
+    talk* item = New(otText);
+    item->Text = text ? text : "";
+    const TFont& canvasFont = Offscreen ? Offscreen->CanvasFont : Font;
+    const int w = TextWidth(canvasFont, item->Text);
+    const int size = item->Font->Size();
+    const int h = size > 0 ? size : std::abs(item->Font->Height);
+    CentreAndSelect(item, w, h);
+    return item;
+}
+
+void TRectObj::Del(talk* item) {
+    if (!item)
+        return;
+    if (item == Head)
+        Head = item->Next;
+    delete item;
+    --ObjCount;
+    Invalidate();
+}
+
+void TRectObj::Del() {
+    while (talk* item = FindActtive(Head))
+        Del(item);
+    NotActive();
+    Invalidate();
+}
+
+talk* TRectObj::SplitActive() {
+    talk* first = nullptr;
+    talk* last = nullptr;
+    for (talk* t = Head; t;) {
+        talk* next = t->Next;
+        if (t->ObjType != otNone && t->Active == 1) {
+            if (t == Head)
+                Head = next;
+            if (t->Prev)
+                t->Prev->Next = t->Next;
+            if (t->Next)
+                t->Next->Prev = t->Prev;
+            t->Prev = last;
+            t->Next = nullptr;
+            if (last)
+                last->Next = t;
+            else
+                first = t;
+            last = t;
+        }
+        t = next;
+    }
+    return first;
+}
+
+talk* TRectObj::Cut() {
+    talk* chain = SplitActive();
+    NotActive();
+    ObjCount -= ChainLength(chain);
+    Invalidate();
+    return chain;
+}
+
+talk* TRectObj::Copy() const {
+    talk* first = nullptr;
+    talk* last = nullptr;
+    for (const talk* t = Head; t; t = t->Next) {
+        if (t->Active != 1)
+            continue;
+        auto* copy = new talk(t->ObjType);
+        CopyProperty(copy, t);
+        copy->Prev = last;
+        if (last)
+            last->Next = copy;
+        else
+            first = copy;
+        last = copy;
+    }
+    return first;
+}
+
+void TRectObj::Ins(talk* chain) {
+    if (!chain)
+        return;
+    NotActive();
+    const int length = ChainLength(chain);
+    if (talk* tail = GetLastTalk()) {
+        tail->Next = chain;
+        chain->Prev = tail;
+    } else {
+        chain->Prev = nullptr;
+        Head = chain;
+    }
+    if (length == 1)
+        JobChg(jtSelected);
+    ObjCount += length;
+    Invalidate();
+}
+
+void TRectObj::SendToFront() {
+    if (!GetActiveShape())
+        return;
+    talk* chain = SplitActive();
+    if (talk* tail = GetLastTalk()) {
+        tail->Next = chain;
+        chain->Prev = tail;
+    } else {
+        Head = chain;
+    }
+    Invalidate();
+}
+
+void TRectObj::SendToBack() {
+    if (!GetActiveShape())
+        return;
+    talk* chain = SplitActive();
+    if (Head) {
+        talk* chainTail = TailOf(chain);
+        chainTail->Next = Head;
+        Head->Prev = chainTail;
+    }
+    Head = chain;
+    Invalidate();
+}
+
+void TRectObj::SetAllActiveObj(bool on) {
+    SelCount = 0;
+    if (on) {
+        for (talk* t = Head; t; t = t->Next) {
+            t->Active = 1;
+            ++SelCount;
+        }
+    } else {
+        for (talk* t = GetActiveShape(); t; t = t->Next)
+            t->Active = 0;
+    }
+}
+
+void TRectObj::SetActtiveInfo(talk* item, bool on) {
+    if (item->ObjType != otNone)
+        item->Active = on ? 1 : 0;
+}
+
+void TRectObj::CopyProperty(talk* dst, const talk* src) {
+    dst->Active = src->Active;
+    dst->Rect = src->Rect;
+    dst->LineStyle = src->LineStyle;
+    dst->LineWidth = src->LineWidth;
+    dst->Fill = src->Fill;
+    dst->LineTag = src->LineTag;
+    *dst->Font = *src->Font;
+    dst->Text = src->Text;
+    dst->Vertical = src->Vertical;
+    dst->Angle = src->Angle;
+    if (dst->ObjType == otImage && src->ObjType == otImage) {
+        // A work item that was given the image kind afterwards has no picture yet.
+        if (!dst->Image)
+            dst->Image = std::make_unique<QImage>();
+        *dst->Image = src->Image ? *src->Image : QImage();
+    }
+}
+
+void TRectObj::ReadProperty(talk* out) const {
+    const talk* item = GetActiveShape();
+    if (!item)
+        return;
+    out->ObjType = item->ObjType;
+    CopyProperty(out, item);
+}
+
+void TRectObj::WriteProperty(const talk* in) {
+    std::vector<talk*> selected;
+    for (talk* t = Head; t; t = t->Next)
+        if (t->Active == 1)
+            selected.push_back(t);
+    for (talk* t : selected)
+        CopyProperty(t, in);
+    Invalidate();
+}
+
+void TRectObj::SetLineStyle(std::uint8_t style) {
+    for (talk* t = Head; t; t = t->Next)
+        if (t->Active == 1)
+            t->LineStyle = style;
+    Invalidate();
+}
+
+void TRectObj::SetObjType(std::uint8_t kind) {
+    JobType = jtIdle;
+    SetAllActiveObj(false);
+    NewKind = kind;
+    Invalidate();
+}
+
+void TRectObj::NotActive() {
+    char esc = kEsc;
+    InEditPress(esc);
+    NewKind = otNone;
+    JobType = jtIdle;
+    SetAllActiveObj(false);
+    Invalidate();
+}
+
+void TRectObj::JobChg(std::uint8_t state) {
+    JobType = state;
+    if (OnSelectShape && (state == jtSelected || state == jtGroup))
+        OnSelectShape(this);
+}
+
+void TRectObj::InEditPress(char& key) {
+    talk* selected = GetActiveShape();
+    if (!selected)
+        key = kEsc;
+    if (key == kEnter) {
+        if (InEdit.Text.empty()) {
+            InEditExit();
+            return;
+        }
+        selected->Text = InEdit.Text;
+        InEdit.Visible = false;
+        Editing = 0;
+        Invalidate();
+        selected->Active = 1;
+        NewKind = otNone;
+        JobChg(jtSelected);
+    } else if (key == kEsc) {
+        InEdit.Visible = false;
+        Editing = 0;
+        Invalidate();
+    }
+}
+
+void TRectObj::InEditExit() {
+    if (InEdit.Text.empty())
+        Del();
+    NewKind = otNone;
+    InEdit.Visible = false;
+    NotActive();
+}
+
+void TRectObj::FreeChain(talk* chain) {
+    while (chain) {
+        talk* next = chain->Next;
+        delete chain;
+        chain = next;
+    }
+}
+
+talk* TRectObj::IsPointObj(TPoint p) const {
+    if (!Head)
+        return nullptr;
+    const QRect probe(p.x - kHitTolerance, p.y - kHitTolerance, 2 * kHitTolerance, 2 * kHitTolerance);
+    const auto hit = [&](const talk* t) {
+        if (t->LineTag != 0)
+            return false;
+        const TRect& r = t->Rect;
+        switch (t->ObjType) {
+        case otLine: {
+            QPolygon band;
+            band << QPoint(r.Left - kHitTolerance, r.Top - kHitTolerance)
+                 << QPoint(r.Left - kHitTolerance, r.Top + kHitTolerance)
+                 << QPoint(r.Right + kHitTolerance, r.Bottom + kHitTolerance)
+                 << QPoint(r.Right + kHitTolerance, r.Bottom - kHitTolerance);
+            return QRegion(band, Qt::WindingFill).intersects(probe);
+        }
+        case otEllipse:
+            return QRegion(QRect(r.Left, r.Top, r.Width(), r.Height()).normalized(), QRegion::Ellipse)
+                .intersects(probe);
+        case otRect:
+        case otText:
+        case otImage:
+            return r.Left <= p.x && p.x <= r.Right && r.Top <= p.y && p.y <= r.Bottom;
+        default:
+            return false;
+        }
+    };
+    if (talk* sel = GetActiveShape(); sel && hit(sel))
+        return sel;
+    for (talk* t = GetLastTalk(); t; t = t->Prev)
+        if (hit(t))
+            return t;
+    return nullptr;
+}
+
+int TRectObj::RectSelect(TRect band) {
+    for (talk* t = Head; t; t = t->Next)
+        t->Active = 0;
+    if (!Head)
+        return 0;
+    const int y1 = std::min(band.Top, band.Bottom);
+    const int y2 = std::max(band.Top, band.Bottom);
+    const int x1 = std::min(band.Left, band.Right);
+    const int x2 = std::max(band.Left, band.Right);
+    const auto inY = [&](int y) { return y1 <= y && y <= y2; };
+    int count = 0;
+    for (talk* t = GetLastTalk(); t; t = t->Prev) {
+        const TRect& r = t->Rect;
+        if (t->LineTag != 0 || r.Left < x1 || r.Right > x2 || !inY(r.Top) || !inY(r.Bottom))
+            continue;
+        t->Active = 1;
+        const int top = std::min(r.Top, r.Bottom);
+        const int bottom = std::max(r.Top, r.Bottom);
+        if (count == 0) {
+            GroupRect = {r.Left, top, r.Right, bottom};
+        } else {
+            GroupRect.Left = std::min(GroupRect.Left, r.Left);
+            GroupRect.Right = std::max(GroupRect.Right, r.Right);
+            GroupRect.Top = std::min(GroupRect.Top, top);
+            GroupRect.Bottom = std::max(GroupRect.Bottom, bottom);
+        }
+        ++count;
+    }
+    SelCount = count;
+    return count;
+}
+
+} // namespace rk

@@ -1,0 +1,162 @@
+#pragma once
+// The shape canvas: an ordered list of drawing items with selection, hit
+// test, band selection, z-order, clipboard operations and a zoom factor.
+//
+// It is a plain object, not a widget: poles derive from it and live by the
+// thousand in documents, in plug-ins and in the printer thread. A widget
+// that shows a canvas hooks OnInvalidate and forwards its mouse events.
+// Item coordinates are always unzoomed dots.
+#include "components/talk.h"
+#include "platform/color.h"
+
+#include <QImage>
+
+#include <functional>
+#include <memory>
+
+namespace rk {
+
+enum JobType : std::uint8_t { jtIdle = 0, jtSelected = 1, jtCreate = 2, jtMove = 3, jtResize = 4, jtGroup = 5 };
+
+enum TRectStyle : std::uint8_t { rsClear = 0, rsRect = 1, rsRound = 2 };
+
+// The off-screen bitmap the items are drawn into at zoom 1, with the font
+// its canvas currently holds.
+struct TBitmap {
+    QImage Image;
+    TFont CanvasFont;
+};
+
+// The in-place text edit, as the canvas sees it; a widget shows it.
+struct TInEdit {
+    bool Visible = false;
+    std::string Text; // CP932
+    TRect Bounds;     // in the parent's coordinates
+    TFont Font;
+    TColor Color = clWhite;
+};
+
+class TRectObj {
+public:
+    using Event = std::function<void(TRectObj* sender)>;
+
+    TRectObj();
+    virtual ~TRectObj();
+    TRectObj(const TRectObj&) = delete;
+    TRectObj& operator=(const TRectObj&) = delete;
+
+    // Control geometry and appearance. Width and Height are the zoomed size.
+    int Left = 0;
+    int Top = 0;
+    int Width = 0;
+    int Height = 0;
+    TColor Color = clWhite;
+    TFont Font;
+    bool Visible = true;
+    int Tag = 0;
+
+    // The item list.
+    talk* Head = nullptr;
+    std::int32_t ObjCount = 0;
+    std::int32_t SelCount = 0;
+    std::uint8_t NewKind = otNone;
+    std::uint8_t JobType = jtIdle;
+    TRect WorkRect;
+    std::uint8_t WorkKind = otNone;
+    TRect GroupRect;
+    TPoint DragFrom;
+    TPoint DragTo;
+    std::uint8_t Editing = 0;
+    TInEdit InEdit;
+    std::unique_ptr<TBitmap> Offscreen;
+    int BoldSize = 400; // kept for the files; nothing reads it
+
+    Event OnSelectShape;
+    Event OnCreateShape;
+    // Called whenever the canvas asks to be repainted.
+    std::function<void()> OnInvalidate;
+
+    // Properties whose setters repaint.
+    bool EditEnabled() const { return editEnabled_; }
+    void SetEditEnabledFlg(bool on);
+    TRectStyle Style() const { return style_; }
+    void SetRectStyle(TRectStyle style);
+    TColor SheipeColor() const { return sheipeColor_; }
+    void SetObjColor(TColor c);
+    TColor ResizePointColor() const { return resizePointColor_; }
+    void SetPointColor(TColor c);
+    TColor RectColor() const { return rectColor_; }
+    void SetRectColor(TColor c) { rectColor_ = c; }
+    bool RectOut() const { return rectOut_; }
+    void SetRectOut(bool on);
+    int Zoom() const { return zoom_; }
+    void SetZoomScale(int z);
+
+    void Invalidate();
+
+    // List access.
+    talk* GetFastTalk() const { return Head; }
+    talk* GetLastTalk() const;
+    talk* GetTopShape() const { return GetLastTalk(); }
+    static talk* GetNextTalk(const talk* item) { return item->Next; }
+    static talk* GetBefoTalk(const talk* item) { return item->Prev; }
+    int GetObjCount() const { return ObjCount; }
+    int GetActiveCount() const;
+    talk* FindActtive(talk* from) const;
+    talk* GetActiveShape() const { return FindActtive(Head); }
+
+    // Creation.
+    talk* New(std::uint8_t kind);
+    talk* NewText(const char* text);
+
+    // Removal, clipboard and z-order.
+    void Del(talk* item);
+    void Del();
+    talk* SplitActive();
+    talk* Cut();
+    talk* Copy() const;
+    void Ins(talk* chain);
+    void SendToFront();
+    void SendToBack();
+
+    // Selection and properties.
+    void SetAllActiveObj(bool on);
+    static void SetActtiveInfo(talk* item, bool on);
+    static void CopyProperty(talk* dst, const talk* src);
+    void ReadProperty(talk* out) const;
+    void WriteProperty(const talk* in);
+    void SetLineStyle(std::uint8_t style);
+    static std::uint8_t GetLineStyle(const talk* item) { return item->LineStyle; }
+    void SetObjType(std::uint8_t kind);
+    void NotActive();
+    void JobChg(std::uint8_t state);
+
+    talk* IsPointObj(TPoint p) const;
+    int RectSelect(TRect band);
+
+    // The in-place edit's events.
+    void InEditPress(char& key);
+    void InEditExit();
+
+    // Frees a chain that is not in any list (what Cut and Copy return).
+    static void FreeChain(talk* chain);
+
+protected:
+    // Centres a freshly created item in the control and makes it the only
+    // selected one, as the operator expects after NewText.
+    void CentreAndSelect(talk* item, int w, int h);
+
+private:
+    bool editEnabled_ = true;
+    TRectStyle style_ = rsClear;
+    TColor sheipeColor_ = clBlack;
+    TColor resizePointColor_ = clBlue;
+    TColor rectColor_ = clBlack;
+    bool rectOut_ = false;
+    int zoom_ = 1;
+};
+
+// Number of items in a chain that starts at `chain`.
+int ChainLength(const talk* chain);
+
+} // namespace rk

@@ -1,0 +1,115 @@
+#pragma once
+// The pole: one marker of a work piece. Its canvas is the printed area at
+// 8 dots per millimetre (Width along the strip, Height across it); its text
+// lines and decorations are items it generates and finds again by tag, and
+// the operator's drawing objects are untagged items beside them.
+#include "components/rectobj.h"
+#include "document/glyphset.h"
+
+#include <array>
+#include <cstdint>
+
+namespace rk {
+
+// Tags of the items a pole generates.
+enum PoleTag : std::int32_t {
+    tagLine1 = '1',
+    tagLine2 = '2',
+    tagLine3 = '3',
+    tagPara2Line1 = 'a',
+    tagPara2Line2 = 'b',
+    tagPara2Line3 = 'c',
+    tagSplitLine = 'B',
+    tagDividingLine = 'L',
+    tagPositionDot = 'D',
+    tagGroupText = 'G',
+    tagGroupKind = 'g',
+    tagEdgeLine = 'I',
+};
+
+// The text-line tags, first paragraph then second.
+inline constexpr std::array<std::int32_t, 6> PoleTags = {'1', '2', '3', 'a', 'b', 'c'};
+
+// Character sizes SS, S, M, L, 2L, 3L, 4L, 5L in dots.
+inline constexpr std::array<int, 8> SizeClasses = {16, 20, 26, 31, 42, 52, 68, 83};
+
+// Dividing-line kinds.
+enum DividingKind : std::uint8_t { dlNone = 0, dlSolid = 1, dlDotted = 2, dlThick = 3, dlCentre = 4, dlBothEnds = 5 };
+
+// The number of text lines of the first paragraph. Files and plug-ins hand
+// in whatever byte they hold; the layout divides by it, so it is kept to
+// 1..3 wherever a value enters.
+class LineCount {
+public:
+    constexpr LineCount(int n = 1) : n_(Clamp(n)) {}
+    constexpr LineCount& operator=(int n) {
+        n_ = Clamp(n);
+        return *this;
+    }
+    constexpr operator std::uint8_t() const { return n_; }
+
+private:
+    static constexpr std::uint8_t Clamp(int n) { return std::uint8_t(n < 1 ? 1 : n > 3 ? 3 : n); }
+    std::uint8_t n_;
+};
+
+class KDat : public TRectObj {
+public:
+    KDat();
+    // Unlinks the pole from its chain and destroys its group members.
+    ~KDat() override;
+
+    std::uint8_t DividingLine = dlNone;
+    std::uint8_t Vertical = 0;
+    std::uint8_t SplitLines = 0;
+    std::uint8_t PositionDot = 0;
+    TPoint StripPos;
+    std::uint8_t ShowQuantity = 0;
+    double Pitch = 0;             // mm
+    std::uint8_t FontHeight = 26; // dots; 0 = automatic
+    LineCount Lines = 1;
+    std::uint8_t Position = 1; // 0 front, 1 centre, 2 back
+    std::int16_t Quantity = 1;
+    std::uint8_t Cut = 0;
+    std::uint8_t CharGap = 2;
+    std::uint8_t LineGap = 2;
+    // Tube and grid-label poles: vertical printing turns each line instead of
+    // stacking its characters.
+    std::uint8_t RotateVertical = 0;
+    KDat* PrevPole = nullptr;
+    KDat* NextPole = nullptr;
+    const Glyphset* Glyphsets = nullptr;
+    std::int32_t MemberCount = 0;
+    KDat* FirstMember = nullptr;
+
+    // Decorations; each replaces the items of its tag.
+    virtual void SetSplitLines(std::uint8_t v);
+    virtual void SetDividingLine(std::uint8_t v);
+    virtual void SpaceSplitLines();
+    void SetPositionDot(std::uint8_t v);
+
+    // Text lines.
+    void SetVertical(std::uint8_t v);
+    talk* AddPoleText(const char* text);
+    talk* FindItemByTag(int tag) const;
+    int PoleTextWidth(const talk* item) const;
+    static int PoleTextHeight(const talk* item);
+    int AutoFontHeight(int n) const;
+    void LayoutPoleText();
+    void RebuildPole(std::uint8_t clearFree);
+    void SetPoleFont(const char* name, int index);
+    void CopyPoleFrom(KDat* source);
+
+    // Number of second-paragraph lines, from the items that exist.
+    int SecondParagraphLines() const;
+
+    // Destroys the group members and forgets them.
+    void FreeMembers();
+
+private:
+    void DeleteTagged(int tag);
+    talk* NewLine(int tag, TRect r, std::uint8_t style, int width);
+    void ApplyDirection(talk* item) const;
+};
+
+} // namespace rk

@@ -1,0 +1,105 @@
+#include "cp932.h"
+
+#include "sjis.h"
+
+#include <cerrno>
+#include <iconv.h>
+#include <stdexcept>
+
+namespace rk {
+
+namespace {
+
+// iconv descriptors keep conversion state, so each thread gets its own.
+class Converter {
+public:
+    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
+        if (cd_ == reinterpret_cast<iconv_t>(-1))
+            throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
+    }
+    ~Converter() { iconv_close(cd_); }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    // Converts as much as it can; returns false at the first byte sequence
+    // that has no mapping, leaving in/inLeft pointing at it.
+    bool Run(const char*& in, size_t& inLeft, std::string& out) {
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        char buf[1024];
+        while (inLeft > 0) {
+            char* o = buf;
+            size_t oLeft = sizeof buf;
+            const size_t rc = iconv(cd_, const_cast<char**>(&in), &inLeft, &o, &oLeft);
+            out.append(buf, size_t(o - buf));
+            if (rc == size_t(-1) && errno != E2BIG)
+                return false;
+        }
+        return true;
+    }
+
+private:
+    iconv_t cd_;
+};
+
+Converter& Decoder() {
+    thread_local Converter c("UTF-8", "CP932");
+    return c;
+}
+
+Converter& Encoder() {
+    thread_local Converter c("CP932", "UTF-8");
+    return c;
+}
+
+std::optional<std::string> EncodeUtf8(std::string_view utf8) {
+    const char* in = utf8.data();
+    size_t left = utf8.size();
+    std::string out;
+    if (!Encoder().Run(in, left, out))
+        return std::nullopt;
+    return out;
+}
+
+} // namespace
+
+QString FromCp932(std::string_view bytes) {
+    std::string utf8;
+    utf8.reserve(bytes.size() * 3 / 2);
+    const char* in = bytes.data();
+    size_t left = bytes.size();
+    while (!Decoder().Run(in, left, utf8)) {
+        // Skip one character: a lead byte takes its trail byte with it when
+        // that byte could be one, otherwise the bad byte goes alone.
+        const std::string_view rest(in, left);
+        size_t skip = 1;
+        if (left >= 2 && SjisIsLeadByte(static_cast<unsigned char>(rest[0])) &&
+            SjisIsTrailByte(static_cast<unsigned char>(rest[1])))
+            skip = 2;
+        utf8 += "\xEF\xBF\xBD";
+        in += skip;
+        left -= skip;
+    }
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
+
+std::optional<std::string> ToCp932(const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    return EncodeUtf8(std::string_view(utf8.constData(), size_t(utf8.size())));
+}
+
+std::string Cp932(std::string_view utf8) {
+    auto out = EncodeUtf8(utf8);
+    if (!out)
+        throw std::invalid_argument("text has no CP932 form");
+    return *out;
+}
+
+std::optional<std::string> PathToCp932(const std::filesystem::path& path) {
+    return EncodeUtf8(path.native());
+}
+
+std::filesystem::path PathFromCp932(std::string_view bytes) {
+    return std::filesystem::path(FromCp932(bytes).toStdString());
+}
+
+} // namespace rk

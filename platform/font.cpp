@@ -1,0 +1,103 @@
+#include "font.h"
+
+#include "cp932.h"
+
+#include <QFontMetrics>
+#include <QHash>
+
+#include <cstdlib>
+#include <mutex>
+
+namespace rk {
+
+namespace {
+
+// Windows' MulDiv: the product in 64 bits, rounded half away from zero.
+int MulDiv(int number, int numerator, int denominator) {
+    const long long p = static_cast<long long>(number) * numerator;
+    const long long half = std::llabs(denominator) / 2;
+    const long long q = (p >= 0) == (denominator >= 0) ? (std::llabs(p) + half) / std::llabs(denominator)
+                                                        : -((std::llabs(p) + half) / std::llabs(denominator));
+    return static_cast<int>(q);
+}
+
+constexpr int kScreenDpi = 96;
+
+} // namespace
+
+TFont::TFont() : Name(Cp932("ＭＳ Ｐゴシック")) {}
+
+int TFont::Size() const { return -MulDiv(Height, 72, kScreenDpi); }
+
+void TFont::SetSize(int points) { Height = -MulDiv(points, kScreenDpi, 72); }
+
+QString SubstituteFontFamily(const QString& windowsName) {
+    static const QHash<QString, QString> map = {
+        {QStringLiteral("ＭＳ ゴシック"), QStringLiteral("IPAGothic")},
+        {QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic")},
+        {QStringLiteral("ＭＳ 明朝"), QStringLiteral("IPAMincho")},
+        {QStringLiteral("ＭＳ Ｐ明朝"), QStringLiteral("IPAPMincho")},
+        {QStringLiteral("ＭＳ ＵＩ ゴシック"), QStringLiteral("IPAPGothic")},
+        {QStringLiteral("ＲＫ－４０全角"), QStringLiteral("IPAGothic")},
+        {QStringLiteral("ＲＫ－４０半角"), QStringLiteral("IPAGothic")},
+        {QStringLiteral("MS Gothic"), QStringLiteral("IPAGothic")},
+        {QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic")},
+        {QStringLiteral("MS Mincho"), QStringLiteral("IPAMincho")},
+        {QStringLiteral("MS PMincho"), QStringLiteral("IPAPMincho")},
+        {QStringLiteral("MS Sans Serif"), QStringLiteral("IPAPGothic")},
+    };
+    return map.value(windowsName, windowsName);
+}
+
+int PixelSizeForCellHeight(const QFont& font, int cellHeight) {
+    if (cellHeight <= 1)
+        return 1;
+    // Measuring a font is slow and layout asks the same few sizes again and
+    // again, so the answers are kept per family and style.
+    static std::mutex mutex;
+    static QHash<QString, int> cache;
+    const QString key = font.family() + QLatin1Char('/') + QString::number(font.weight()) +
+                        QLatin1Char('/') + QString::number(int(font.italic())) + QLatin1Char('/') +
+                        QString::number(cellHeight);
+    {
+        std::lock_guard lock(mutex);
+        if (auto it = cache.constFind(key); it != cache.constEnd())
+            return *it;
+    }
+    QFont probe(font);
+    int best = 1;
+    for (int px = 1; px <= cellHeight * 2; ++px) {
+        probe.setPixelSize(px);
+        const int h = QFontMetrics(probe).height();
+        if (h <= cellHeight)
+            best = px;
+        if (h >= cellHeight)
+            break;
+    }
+    std::lock_guard lock(mutex);
+    cache.insert(key, best);
+    return best;
+}
+
+QFont TFont::ToQFont() const {
+    QFont f(SubstituteFontFamily(FromCp932(Name)));
+    f.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::NoSubpixelAntialias));
+    f.setHintingPreference(QFont::PreferFullHinting);
+    f.setBold(Style & fsBold);
+    f.setItalic(Style & fsItalic);
+    f.setUnderline(Style & fsUnderline);
+    f.setStrikeOut(Style & fsStrikeOut);
+    if (Height > 0)
+        f.setPixelSize(PixelSizeForCellHeight(f, Height));
+    else if (Height < 0)
+        f.setPixelSize(-Height);
+    else
+        f.setPixelSize(-TFont().Height);
+    return f;
+}
+
+int TextWidth(const TFont& font, const std::string& text) {
+    return QFontMetrics(font.ToQFont()).horizontalAdvance(FromCp932(text));
+}
+
+} // namespace rk
