@@ -1,10 +1,10 @@
+#include "mainwindow.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("ソルヴァ"));
+    rk::MainWindow window;
     window.show();
     return app.exec();
 }

@@ -2,7 +2,6 @@
 
 #include "platform/font.h"
 
-#include <QPolygon>
 #include <QRegion>
 
 #include <algorithm>
@@ -16,6 +15,39 @@ namespace {
 constexpr int kHitTolerance = 3;
 constexpr char kEnter = 13;
 constexpr char kEsc = 27;
+
+// Whether the tolerance band of a line, the four-point polygon around its end
+// points, and the probe square around p share any area. Computed exactly
+// (separating axes) rather than through a pixel region: the band of a steep
+// line is a sloping sliver less than a dot wide, and its pixel region has
+// gaps where a click right on the line would miss.
+bool LineBandHits(const TRect& r, TPoint p) {
+    constexpr long long t = kHitTolerance;
+    const long long band[4][2] = {{r.Left - t, r.Top - t},
+                                  {r.Left - t, r.Top + t},
+                                  {r.Right + t, r.Bottom + t},
+                                  {r.Right + t, r.Bottom - t}};
+    const long long probe[4][2] = {
+        {p.x - t, p.y - t}, {p.x + t, p.y - t}, {p.x + t, p.y + t}, {p.x - t, p.y + t}};
+    const auto separated = [&](long long ax, long long ay) {
+        long long bandMin = 0, bandMax = 0, probeMin = 0, probeMax = 0;
+        for (int i = 0; i < 4; ++i) {
+            const long long b = band[i][0] * ax + band[i][1] * ay;
+            const long long q = probe[i][0] * ax + probe[i][1] * ay;
+            bandMin = i ? std::min(bandMin, b) : b;
+            bandMax = i ? std::max(bandMax, b) : b;
+            probeMin = i ? std::min(probeMin, q) : q;
+            probeMax = i ? std::max(probeMax, q) : q;
+        }
+        // Touching edges share no pixel, as with regions.
+        return bandMax <= probeMin || probeMax <= bandMin;
+    };
+    // The band is a parallelogram with two vertical sides; its other sides
+    // run along (Right - Left + 2t, Bottom - Top).
+    const long long dx = static_cast<long long>(r.Right) - r.Left + 2 * t;
+    const long long dy = static_cast<long long>(r.Bottom) - r.Top;
+    return !separated(1, 0) && !separated(0, 1) && !separated(-dy, dx);
+}
 
 talk* TailOf(talk* item) {
     if (!item)
@@ -246,7 +278,10 @@ void TRectObj::Ins(talk* chain) {
 void TRectObj::SendToFront() {
     if (!GetActiveShape())
         return;
+    // Selected items of kind 0 stay where they are, so the chain may be empty.
     talk* chain = SplitActive();
+    if (!chain)
+        return;
     if (talk* tail = GetLastTalk()) {
         tail->Next = chain;
         chain->Prev = tail;
@@ -260,6 +295,8 @@ void TRectObj::SendToBack() {
     if (!GetActiveShape())
         return;
     talk* chain = SplitActive();
+    if (!chain)
+        return;
     if (Head) {
         talk* chainTail = TailOf(chain);
         chainTail->Next = Head;
@@ -401,14 +438,8 @@ talk* TRectObj::IsPointObj(TPoint p) const {
             return false;
         const TRect& r = t->Rect;
         switch (t->ObjType) {
-        case otLine: {
-            QPolygon band;
-            band << QPoint(r.Left - kHitTolerance, r.Top - kHitTolerance)
-                 << QPoint(r.Left - kHitTolerance, r.Top + kHitTolerance)
-                 << QPoint(r.Right + kHitTolerance, r.Bottom + kHitTolerance)
-                 << QPoint(r.Right + kHitTolerance, r.Bottom - kHitTolerance);
-            return QRegion(band, Qt::WindingFill).intersects(probe);
-        }
+        case otLine:
+            return LineBandHits(r, p);
         case otEllipse:
             return QRegion(QRect(r.Left, r.Top, r.Width(), r.Height()).normalized(), QRegion::Ellipse)
                 .intersects(probe);

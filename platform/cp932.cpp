@@ -95,7 +95,13 @@ std::string Cp932(std::string_view utf8) {
 }
 
 std::optional<std::string> PathToCp932(const std::filesystem::path& path) {
-    return EncodeUtf8(path.native());
+    auto bytes = EncodeUtf8(path.native());
+    // iconv folds some characters onto the code of another one (the yen sign
+    // onto the backslash, U+301C onto the full-width tilde): such a name would
+    // come back as a different file, so it is refused like any other.
+    if (bytes && PathFromCp932(*bytes) != path)
+        return std::nullopt;
+    return bytes;
 }
 
 std::filesystem::path PathFromCp932(std::string_view bytes) {

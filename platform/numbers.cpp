@@ -51,8 +51,12 @@ std::optional<int> ParseInt(std::string_view text) {
 
 std::optional<double> ParseDouble(std::string_view text) {
     text = TrimBlanks(text);
-    if (!text.empty() && text.front() == '+')
+    if (!text.empty() && text.front() == '+') {
         text.remove_prefix(1);
+        // from_chars takes a minus of its own: "+-5" is not a number.
+        if (!text.empty() && text.front() == '-')
+            return std::nullopt;
+    }
     if (text.empty())
         return std::nullopt;
     double value = 0;

@@ -1,0 +1,133 @@
+// Fonts: Windows sizes and heights, the face names mapped onto installed
+// fonts, and a positive height that is exactly the line box.
+#include "platform/cp932.h"
+#include "platform/font.h"
+
+#include <gtest/gtest.h>
+
+#include <QFontInfo>
+#include <QFontMetrics>
+
+namespace rk {
+namespace {
+
+TEST(FontTest, SizeAndHeightConvertAtNinetySixDotsPerInch) {
+    struct Case {
+        int height;
+        int size;
+    };
+    // Size = -Height * 72 / 96, rounded half away from zero.
+    for (const Case c : {Case{-13, 10}, Case{-12, 9}, Case{-16, 12}, Case{26, -20}, Case{16, -12},
+                         Case{-11, 8}, Case{0, 0}}) {
+        TFont f;
+        f.Height = c.height;
+        EXPECT_EQ(f.Size(), c.size) << c.height;
+    }
+    for (const Case c : {Case{-13, 10}, Case{-12, 9}, Case{-16, 12}, Case{-11, 8}, Case{-32, 24}}) {
+        TFont f;
+        f.SetSize(c.size);
+        EXPECT_EQ(f.Height, c.height) << c.size;
+    }
+}
+
+TEST(FontTest, DefaultIsTheProportionalGothicInBlack) {
+    TFont f;
+    EXPECT_EQ(f.Name, Cp932("ＭＳ Ｐゴシック"));
+    EXPECT_EQ(f.Style, 0);
+    EXPECT_EQ(f.Color, clBlack);
+}
+
+TEST(FontTest, WindowsFaceNamesLandOnTheInstalledFonts) {
+    struct Case {
+        const char* windows;
+        const char* installed;
+    };
+    for (const Case c : {Case{"ＭＳ ゴシック", "IPAGothic"}, Case{"ＭＳ Ｐゴシック", "IPAPGothic"},
+                         Case{"ＭＳ 明朝", "IPAMincho"}, Case{"ＲＫ－４０全角", "IPAGothic"}}) {
+        TFont f;
+        f.Name = Cp932(c.windows);
+        f.Height = 26;
+        EXPECT_EQ(QFontInfo(f.ToQFont()).family(), QString::fromLatin1(c.installed)) << c.windows;
+    }
+}
+
+TEST(FontTest, APositiveHeightIsExactlyTheLineBoxOfTheUsualSizes) {
+    for (int height : {16, 20, 26, 42, 83}) {
+        TFont f;
+        f.Name = Cp932("ＭＳ ゴシック");
+        f.Height = height;
+        EXPECT_EQ(QFontMetrics(f.ToQFont()).height(), height);
+        f.Style = fsBold;
+        EXPECT_EQ(QFontMetrics(f.ToQFont()).height(), height) << "bold";
+    }
+}
+
+// Some line boxes do not exist in a font at any whole pixel size (IPA Gothic
+// jumps from 30 to 32 dots): then the text takes the largest box that fits,
+// so it never spills over the line it was laid out for.
+class CellHeight : public ::testing::TestWithParam<int> {};
+
+TEST_P(CellHeight, APositiveHeightGivesTheLargestLineBoxThatFits) {
+    const int height = GetParam();
+    for (const char* face : {"ＭＳ ゴシック", "ＭＳ 明朝", "ＭＳ Ｐゴシック"}) {
+        SCOPED_TRACE(face);
+        TFont f;
+        f.Name = Cp932(face);
+        f.Height = height;
+        const QFont q = f.ToQFont();
+        const int got = QFontMetrics(q).height();
+        EXPECT_LE(got, height);
+        QFont bigger(q);
+        bigger.setPixelSize(q.pixelSize() + 1);
+        EXPECT_GT(QFontMetrics(bigger).height(), height);
+        bool exists = false;
+        for (int px = 1; px <= 2 * height && !exists; ++px) {
+            QFont probe(q);
+            probe.setPixelSize(px);
+            exists = QFontMetrics(probe).height() == height;
+        }
+        if (exists) {
+            EXPECT_EQ(got, height);
+        }
+    }
+}
+
+// The size classes of the poles.
+INSTANTIATE_TEST_SUITE_P(SizeClasses, CellHeight, ::testing::Values(16, 20, 26, 31, 42, 52, 68, 83));
+
+TEST(FontTest, ANegativeHeightIsTheEmHeightInDots) {
+    TFont f;
+    f.Name = Cp932("ＭＳ ゴシック");
+    f.Height = -13;
+    EXPECT_EQ(f.ToQFont().pixelSize(), 13);
+    f.Height = -40;
+    EXPECT_EQ(f.ToQFont().pixelSize(), 40);
+}
+
+TEST(FontTest, TextIsDrawnWithoutAntialiasingAndWithItsStyle) {
+    TFont f;
+    f.Style = fsBold | fsItalic | fsUnderline | fsStrikeOut;
+    const QFont q = f.ToQFont();
+    EXPECT_TRUE(q.styleStrategy() & QFont::NoAntialias);
+    EXPECT_TRUE(q.bold());
+    EXPECT_TRUE(q.italic());
+    EXPECT_TRUE(q.underline());
+    EXPECT_TRUE(q.strikeOut());
+}
+
+TEST(FontTest, TextWidthMeasuresShiftJisText) {
+    TFont f;
+    f.Name = Cp932("ＭＳ ゴシック");
+    f.Height = 26;
+    EXPECT_EQ(TextWidth(f, ""), 0);
+    const int one = TextWidth(f, Cp932("表"));
+    EXPECT_GT(one, 0);
+    EXPECT_GT(TextWidth(f, Cp932("表示")), one);
+    // Same text, bigger font, wider.
+    TFont big = f;
+    big.Height = 52;
+    EXPECT_GT(TextWidth(big, Cp932("表示")), TextWidth(f, Cp932("表示")));
+}
+
+} // namespace
+} // namespace rk
