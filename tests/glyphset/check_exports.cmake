@@ -1,0 +1,15 @@
+# Fails unless LIBRARY defines exactly one dynamic function symbol, SetGlyphset.
+execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY}
+  OUTPUT_VARIABLE symbols RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "${NM} failed on ${LIBRARY}")
+endif()
+string(REGEX MATCHALL "[0-9a-fA-F]+ [TtWwiI] [^\n]+" functions "${symbols}")
+set(names "")
+foreach(line IN LISTS functions)
+  string(REGEX REPLACE "^[0-9a-fA-F]+ [TtWwiI] " "" name "${line}")
+  list(APPEND names ${name})
+endforeach()
+if(NOT names STREQUAL "SetGlyphset")
+  message(FATAL_ERROR "exported functions: '${names}', expected only SetGlyphset")
+endif()

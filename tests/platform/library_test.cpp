@@ -1,0 +1,137 @@
+// Loading a shared library by path and finding its exports.
+#include "platform/library.h"
+#include "platform/programdir.h"
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+namespace rk {
+namespace {
+
+namespace fs = std::filesystem;
+using AnswerFunction = int (*)();
+
+bool StillLoaded(const fs::path& path) {
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (handle) dlclose(handle);
+    return handle != nullptr;
+}
+
+class SharedLibraryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("rk-library-" + std::to_string(getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        module_ = dir_ / "TestModule.so";
+        fs::copy_file(RK_TEST_MODULE, module_);
+    }
+    void TearDown() override {
+        SetProgramDirForTesting({});
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    fs::path dir_, module_;
+};
+
+TEST_F(SharedLibraryTest, OpensByPathAndCallsAnExport) {
+    SharedLibrary library(module_);
+    ASSERT_TRUE(library.IsOpen()) << library.Error();
+    EXPECT_EQ(library.Path(), module_);
+    const auto answer = library.Export<AnswerFunction>("rk_testmodule_answer");
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(answer(), 42);
+}
+
+TEST_F(SharedLibraryTest, MissingExportIsNullWithAReason) {
+    SharedLibrary library(module_);
+    ASSERT_TRUE(library.IsOpen());
+    EXPECT_EQ(library.Symbol("NoSuchExport"), nullptr);
+    EXPECT_FALSE(library.Error().empty());
+    EXPECT_EQ(library.Symbol(nullptr), nullptr);
+}
+
+TEST_F(SharedLibraryTest, MissingOrBrokenFileFailsWithAReason) {
+    for (const fs::path& path : {dir_ / "absent.so", dir_, fs::path(RK_SOURCE_FILE)}) {
+        SharedLibrary library;
+        EXPECT_FALSE(library.Open(path)) << path;
+        EXPECT_FALSE(library.IsOpen());
+        EXPECT_FALSE(library.Error().empty());
+        EXPECT_EQ(library.Symbol("rk_testmodule_answer"), nullptr);
+    }
+}
+
+TEST_F(SharedLibraryTest, BareNameIsTakenFromTheWorkingFolderNotTheSearchPath) {
+    // The C library is on every search path but not in our folder.
+    const fs::path before = fs::current_path();
+    fs::current_path(dir_);
+    SharedLibrary system("libc.so.6");
+    SharedLibrary local("TestModule.so");
+    fs::current_path(before);
+    EXPECT_FALSE(system.IsOpen());
+    ASSERT_TRUE(local.IsOpen()) << local.Error();
+    EXPECT_EQ(local.Path(), module_);
+}
+
+TEST_F(SharedLibraryTest, CloseUnloadsAndForgetsExports) {
+    SharedLibrary library(module_);
+    ASSERT_TRUE(library.IsOpen());
+    EXPECT_TRUE(StillLoaded(module_));
+    library.Close();
+    EXPECT_FALSE(library.IsOpen());
+    EXPECT_FALSE(StillLoaded(module_));
+    EXPECT_EQ(library.Symbol("rk_testmodule_answer"), nullptr);
+    library.Close(); // twice is harmless
+}
+
+TEST_F(SharedLibraryTest, ReopeningClosesTheFirst) {
+    const fs::path other = dir_ / "Other.so";
+    fs::copy_file(module_, other);
+    SharedLibrary library(module_);
+    ASSERT_TRUE(library.Open(other));
+    EXPECT_FALSE(StillLoaded(module_));
+    EXPECT_TRUE(StillLoaded(other));
+}
+
+TEST_F(SharedLibraryTest, DestructionUnloads) {
+    {
+        SharedLibrary library(module_);
+        ASSERT_TRUE(library.IsOpen());
+    }
+    EXPECT_FALSE(StillLoaded(module_));
+}
+
+TEST_F(SharedLibraryTest, MovingHandsTheLibraryOver) {
+    SharedLibrary first(module_);
+    ASSERT_TRUE(first.IsOpen());
+    SharedLibrary second(std::move(first));
+    EXPECT_FALSE(first.IsOpen());
+    ASSERT_TRUE(second.IsOpen());
+    first.Close(); // the moved-from one must not unload it
+    EXPECT_TRUE(StillLoaded(module_));
+    EXPECT_EQ(second.Export<AnswerFunction>("rk_testmodule_answer")(), 42);
+
+    SharedLibrary third;
+    third = std::move(second);
+    EXPECT_FALSE(second.IsOpen());
+    EXPECT_TRUE(third.IsOpen());
+    third = SharedLibrary();
+    EXPECT_FALSE(StillLoaded(module_));
+}
+
+TEST_F(SharedLibraryTest, FindsALibraryBesideTheProgramWhateverItsCase) {
+    SetProgramDirForTesting(dir_);
+    SharedLibrary library;
+    ASSERT_TRUE(library.OpenBesideProgram("testmodule.SO")) << library.Error();
+    EXPECT_EQ(library.Path(), module_);
+    EXPECT_FALSE(library.OpenBesideProgram("Absent.so"));
+}
+
+} // namespace
+} // namespace rk
