@@ -7,6 +7,7 @@ namespace rk {
 MainWindow::MainWindow(std::filesystem::path settingsFile, QWidget* parent)
     : QMainWindow(parent), settingsFile_(std::move(settingsFile)) {
     setWindowTitle(QStringLiteral("ソルヴァ"));
+    glyphsets_.Load();
 
     // Keys that are missing keep the window's own bounds.
     const QRect g = geometry();

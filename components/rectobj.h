@@ -14,6 +14,8 @@
 #include <functional>
 #include <memory>
 
+class QPainter;
+
 namespace rk {
 
 enum JobType : std::uint8_t { jtIdle = 0, jtSelected = 1, jtCreate = 2, jtMove = 3, jtResize = 4, jtGroup = 5 };
@@ -21,10 +23,12 @@ enum JobType : std::uint8_t { jtIdle = 0, jtSelected = 1, jtCreate = 2, jtMove =
 enum TRectStyle : std::uint8_t { rsClear = 0, rsRect = 1, rsRound = 2 };
 
 // The off-screen bitmap the items are drawn into at zoom 1, with the font
-// its canvas currently holds.
+// its canvas currently holds. While a paint runs, Painter is the painter
+// open on Image, which every drawing step shares.
 struct TBitmap {
     QImage Image;
     TFont CanvasFont;
+    QPainter* Painter = nullptr;
 };
 
 // The in-place text edit, as the canvas sees it; a widget shows it.
@@ -133,6 +137,14 @@ public:
 
     talk* IsPointObj(TPoint p) const;
     int RectSelect(TRect band);
+
+    // Painting: every item at zoom 1 into Offscreen; a widget then shows it
+    // with PaintOnControl. A hidden canvas paints all the same.
+    virtual void Paint();
+    virtual void DrawSelObj(talk* item, bool draw);
+    void DrawSelObjPoint(bool draw);
+    void DrawStr(TRect box, const char* text, int angle, bool vertical);
+    void PaintOnControl(QPainter& p) const;
 
     // The in-place edit's events.
     void InEditPress(char& key);

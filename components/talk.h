@@ -29,6 +29,11 @@ enum LineStyleCode : std::uint8_t {
 // Rotation codes of Angle: counter-clockwise quarter turns.
 enum AngleCode : std::uint8_t { ang0 = 0, ang90 = 1, ang180 = 2, ang270 = 3 };
 
+// The rotation in degrees; an unknown code draws unturned.
+constexpr int AngleDegrees(std::uint8_t code) {
+    return code == ang90 ? 90 : code == ang180 ? 180 : code == ang270 ? 270 : 0;
+}
+
 struct talk {
     talk* Prev = nullptr;
     talk* Next = nullptr;

@@ -106,10 +106,21 @@ public:
     // Destroys the group members and forgets them.
     void FreeMembers();
 
+    // Drawing: text in a glyph family is drawn with the printer's own cells.
+    void DrawSelObj(talk* item, bool draw) override;
+    void DrawGlyphText(const char* text, int angle, const Glyphset* set, bool vertical, TRect box);
+    // Editor poles keep no image of their own; rendering lends them one.
+    void FreePoleBitmap();
+
 private:
     void DeleteTagged(int tag);
     talk* NewLine(int tag, TRect r, std::uint8_t style, int width);
     void ApplyDirection(talk* item) const;
 };
+
+// Renders a pole. Without a target the pole paints its own bitmap and that
+// is returned. With one, the target receives the image (a pole without a
+// bitmap paints straight into it) and the result is null.
+TBitmap* RenderPoleBitmap(KDat* pole, TBitmap* target);
 
 } // namespace rk

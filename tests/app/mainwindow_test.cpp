@@ -2,6 +2,7 @@
 // start, written once at close, the normal bounds kept while maximized.
 #include "app/mainwindow.h"
 
+#include "platform/programdir.h"
 #include "support/tempdir.h"
 
 #include <QApplication>
@@ -115,6 +116,22 @@ TEST_F(MainWindowTest, SettingsAreWrittenOnlyOnce) {
     w.show();
     w.close();
     EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+} // namespace
+} // namespace rk
+
+namespace rk {
+namespace {
+
+TEST(MainWindowGlyphsTest, LoadsTheGlyphSetsAtStart) {
+    // A program folder without the glyph library: the program's own sheets.
+    test::TempDir dir;
+    SetProgramDirForTesting(dir.path());
+    MainWindow w(dir / "RK40Win.INI");
+    SetProgramDirForTesting({});
+    EXPECT_EQ(w.Glyphsets().Source(), GlyphSource::OwnSheets);
+    EXPECT_EQ(w.Glyphsets().Heights(), (std::array<int, 6>{12, 24, 40, 16, 20, 26}));
 }
 
 } // namespace

@@ -1,0 +1,250 @@
+// How a shape canvas turns its items into pixels: everything is drawn at
+// zoom 1 into the off-screen bitmap, which a widget then stretches onto the
+// screen and which rendering hands to the printer.
+#include "rectobj.h"
+
+#include "platform/cp932.h"
+#include "platform/gdi.h"
+#include "platform/sjis.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <algorithm>
+#include <optional>
+
+namespace rk {
+
+namespace {
+
+// The painter of a paint in progress, or a painter of its own for a single
+// drawing step outside a paint.
+class CanvasPainter {
+public:
+    explicit CanvasPainter(TBitmap& bitmap) {
+        if (bitmap.Painter) {
+            p_ = bitmap.Painter;
+        } else if (!bitmap.Image.isNull()) {
+            own_.emplace(&bitmap.Image);
+            p_ = &*own_;
+            p_->setRenderHint(QPainter::Antialiasing, false);
+        }
+    }
+    explicit operator bool() const { return p_ != nullptr; }
+    QPainter& operator*() const { return *p_; }
+
+private:
+    std::optional<QPainter> own_;
+    QPainter* p_ = nullptr;
+};
+
+} // namespace
+
+void TRectObj::Paint() {
+    if (!Offscreen)
+        return;
+    const int w = Width / Zoom(), h = Height / Zoom();
+    if (Offscreen->Image.width() != w || Offscreen->Image.height() != h)
+        Offscreen->Image = NewCanvasImage(w, h, Color);
+    else
+        Offscreen->Image.fill(ToQColor(Color));
+    if (Offscreen->Image.isNull())
+        return;
+
+    QPainter painter(&Offscreen->Image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    Offscreen->Painter = &painter;
+
+    const int savedSelCount = SelCount;
+    const TRect savedWorkRect = WorkRect;
+    const std::uint8_t savedWorkKind = WorkKind;
+    talk* lastSelected = nullptr;
+    for (talk* t = Head; t; t = t->Next) {
+        WorkRect = t->Rect;
+        WorkKind = t->ObjType;
+        DrawSelObj(t, true);
+        if (t->Active == 1)
+            lastSelected = t;
+    }
+    if (Head) {
+        if (JobType == jtSelected && lastSelected) {
+            WorkRect = lastSelected->Rect;
+            WorkKind = lastSelected->ObjType;
+            DrawSelObjPoint(true);
+        }
+        if (JobType == jtGroup) {
+            WorkRect = GroupRect;
+            WorkKind = otNone;
+            DrawSelObjPoint(true);
+        }
+    }
+    SelCount = savedSelCount;
+    WorkRect = savedWorkRect;
+    WorkKind = savedWorkKind;
+
+    Offscreen->Painter = nullptr;
+}
+
+void TRectObj::DrawSelObj(talk* item, bool draw) {
+    if (!Offscreen)
+        return;
+    CanvasPainter canvas(*Offscreen);
+    if (!canvas)
+        return;
+    QPainter& p = *canvas;
+    p.save();
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.setPen(GdiPen(draw ? SheipeColor() : Color, item->LineStyle, item->LineWidth));
+    p.setBrush(item->Fill == 1 ? QBrush(ToQColor(Color)) : QBrush(Qt::NoBrush));
+    const TRect& r = item->Rect;
+    const bool insideFrame = item->LineStyle == psInsideFrame;
+    switch (WorkKind) {
+    case otLine:
+        GdiLine(p, r.Left, r.Top, r.Right, r.Bottom);
+        break;
+    case otRect:
+        GdiRectangle(p, r, insideFrame);
+        break;
+    case otEllipse:
+        GdiEllipse(p, r, insideFrame);
+        break;
+    case otImage:
+        if (item->Image && !item->Image->isNull()) {
+            p.setCompositionMode(item->Fill == 1 ? QPainter::CompositionMode_Source
+                                                 : QPainter::RasterOp_SourceAndDestination);
+            p.drawImage(QRect(r.Left, r.Top, r.Width(), r.Height()), *item->Image);
+        }
+        break;
+    default:
+        break;
+    }
+    p.restore();
+
+    if (WorkKind == otRect || WorkKind == otEllipse || WorkKind == otText) {
+        Offscreen->CanvasFont = *item->Font;
+        Offscreen->CanvasFont.Color = SheipeColor();
+        const std::string text = WorkKind == otText ? item->Text : " " + item->Text + " ";
+        DrawStr(WorkRect, text.c_str(), AngleDegrees(item->Angle), item->Vertical != 0);
+    }
+}
+
+void TRectObj::DrawSelObjPoint(bool draw) {
+    if (!Offscreen || JobType == jtCreate || WorkKind > otImage)
+        return;
+    CanvasPainter canvas(*Offscreen);
+    if (!canvas)
+        return;
+    QPainter& p = *canvas;
+    const TColor c = draw ? ResizePointColor() : Color;
+    p.save();
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.setPen(GdiPen(c, psSolid, 1));
+    p.setBrush(QBrush(ToQColor(c)));
+    const TRect& r = WorkRect;
+    const auto handle = [&](int x, int y) { GdiRectangle(p, {x - 2, y - 2, x + 2, y + 2}); };
+    handle(r.Left, r.Top);
+    handle(r.Right, r.Bottom);
+    if (WorkKind != otLine) {
+        handle(r.Right, r.Top);
+        handle(r.Left, r.Bottom);
+    }
+    p.restore();
+}
+
+void TRectObj::DrawStr(TRect box, const char* text, int angle, bool vertical) {
+    if (!Offscreen || !text || !*text)
+        return;
+    CanvasPainter canvas(*Offscreen);
+    if (!canvas)
+        return;
+    const std::string_view original(text);
+    const int n = int(SjisCharCount(original));
+
+    // The face and height come from the canvas font, the style from the control's own font.
+    TFont face = Offscreen->CanvasFont;
+    face.Style = Font.Style;
+    const QFont qfont = face.ToQFont();
+    const QFontMetrics fm(qfont);
+
+    const bool reverse = angle == 180 || (angle == 90 && vertical) || (angle == 270 && !vertical);
+    const std::string working = reverse ? SjisReverse(original) : std::string(original);
+    const bool turned = angle == 90 || angle == 270;
+    const int textHeight = fm.height();
+    const int textWidth = fm.horizontalAdvance(FromCp932(original));
+
+    const int W = box.Width(), H = box.Height();
+    int X, Y;
+    if (turned) {
+        X = vertical ? textHeight : n * textHeight;
+        Y = textWidth;
+    } else {
+        X = textWidth;
+        Y = vertical ? n * textHeight : textHeight;
+    }
+    int gap = 0, rest = 0;
+    if (n != 1) {
+        const int D = vertical ? H - Y : W - X;
+        gap = D / (n - 1);
+        rest = D - (n - 1) * gap;
+    }
+
+    QPainter& p = *canvas;
+    p.save();
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.setFont(qfont);
+    p.setPen(ToQColor(SheipeColor()));
+    if (!RectOut())
+        p.setClipRect(QRect(box.Left, box.Top, W, H));
+    int x = box.Left, y = box.Top;
+    for (std::size_t i = 0; i < working.size();) {
+        const std::size_t len = SjisCharLen(working, i);
+        const QString ch = FromCp932(std::string_view(working).substr(i, len));
+        i += len;
+        const int advance = fm.horizontalAdvance(ch);
+        const int cx = turned ? textHeight : advance;
+        const int cy = turned ? advance : textHeight;
+        if (vertical)
+            x = box.Left + (W - cx) / 2;
+        else
+            y = box.Top + (H - cy) / 2;
+        QPoint origin(x, y);
+        if (angle == 90)
+            origin = {x, y + cy};
+        else if (angle == 180)
+            origin = {x + cx, y + cy};
+        else if (angle == 270)
+            origin = {x + cx, y};
+        p.save();
+        p.translate(origin);
+        p.rotate(-angle);
+        p.drawText(0, fm.ascent(), ch);
+        p.restore();
+        int step = (vertical ? cy : cx) + gap;
+        if (rest > 0) {
+            ++step;
+            --rest;
+        }
+        (vertical ? y : x) += step;
+    }
+    p.restore();
+}
+
+void TRectObj::PaintOnControl(QPainter& p) const {
+    if (!Offscreen || !Visible)
+        return;
+    p.save();
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p.drawImage(QRect(0, 0, Width, Height), Offscreen->Image);
+    p.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
+    p.setPen(GdiPen(RectColor(), psSolid, 1));
+    p.setBrush(Qt::NoBrush);
+    if (Style() == rsRound) {
+        const int corner = std::min(Width, Height) / 4;
+        GdiRoundRect(p, {0, 0, Width, Height}, corner, corner);
+    } else {
+        GdiRectangle(p, {0, 0, Width, Height});
+    }
+    p.restore();
+}
+
+} // namespace rk

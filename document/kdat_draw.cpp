@@ -1,0 +1,148 @@
+// Drawing a pole: text whose font names a glyph family is drawn with the
+// printer's own bitmap characters, so the preview and the printed raster
+// show exactly what the printer would print.
+#include "kdat.h"
+
+#include "document/glyphcodes.h"
+#include "platform/sjis.h"
+
+#include <QHash>
+#include <QPainter>
+
+#include <mutex>
+#include <optional>
+
+namespace rk {
+
+namespace {
+
+// One cell of a sheet as an image with black ink on a transparent ground,
+// turned as asked; drawing it over the pole is the AND combination: ink
+// makes a dot, paper leaves the pole as it was. Cells are kept once made.
+QImage GlyphImage(const Glyphset& set, std::uint8_t code, int angle) {
+    static std::mutex mutex;
+    static QHash<QString, QImage> cache;
+    const QString key = QStringLiteral("%1/%2/%3/%4/%5")
+                            .arg(set.Sheet->cacheKey())
+                            .arg(set.CellWidth)
+                            .arg(set.CellHeight)
+                            .arg(code)
+                            .arg(angle);
+    {
+        std::lock_guard lock(mutex);
+        if (auto it = cache.constFind(key); it != cache.constEnd())
+            return *it;
+    }
+    const int cw = set.CellWidth, ch = set.CellHeight;
+    const bool turned = angle == 90 || angle == 270;
+    QImage glyph(turned ? ch : cw, turned ? cw : ch, QImage::Format_ARGB32);
+    glyph.fill(Qt::transparent);
+    const QImage& sheet = *set.Sheet;
+    const int sx = (code / 16 - 2) * cw, sy = (code % 16) * ch;
+    for (int i = 0; i < ch; ++i) {
+        for (int j = 0; j < cw; ++j) {
+            const int px = sx + j, py = sy + i;
+            if (px >= sheet.width() || py >= sheet.height() || sheet.pixelIndex(px, py) != 0)
+                continue;
+            if (angle == 90)
+                glyph.setPixel(i, cw - 1 - j, qRgb(0, 0, 0));
+            else if (angle == 270)
+                glyph.setPixel(ch - 1 - i, j, qRgb(0, 0, 0));
+            else
+                glyph.setPixel(j, i, qRgb(0, 0, 0));
+        }
+    }
+    std::lock_guard lock(mutex);
+    cache.insert(key, glyph);
+    return glyph;
+}
+
+} // namespace
+
+void KDat::DrawSelObj(talk* item, bool draw) {
+    if (!Offscreen)
+        return;
+    // The largest size of the family that is not taller than the font.
+    const Glyphset* chosen = nullptr;
+    for (const Glyphset* set = Glyphsets; set; set = set->Next)
+        if (set->Name == item->Font->Name && set->CellHeight <= item->Font->Height)
+            chosen = set;
+    if (chosen)
+        item->Font->Height = chosen->CellHeight;
+    if (!chosen || WorkKind != otText) {
+        TRectObj::DrawSelObj(item, draw);
+        return;
+    }
+    if (!item->Text.empty())
+        DrawGlyphText(item->Text.c_str(), AngleDegrees(item->Angle), chosen, item->Vertical != 0, item->Rect);
+}
+
+void KDat::DrawGlyphText(const char* text, int angle, const Glyphset* set, bool vertical, TRect box) {
+    if (!Offscreen || !text || !*text || !set || !set->Sheet || set->CellWidth <= 0 || set->CellHeight <= 0)
+        return;
+    const std::string_view original(text);
+    const int n = int(SjisCharCount(original));
+    const int W = box.Width(), H = box.Height();
+    const int cw = set->CellWidth, ch = set->CellHeight;
+    const bool reverse = angle == 180 || (angle == 90 && vertical) || (angle == 270 && !vertical);
+    const std::string working = reverse ? SjisReverse(original) : std::string(original);
+    const bool turned = angle == 90 || angle == 270;
+
+    int X, Y;
+    if (turned) {
+        Y = n * cw;
+        X = vertical ? ch : n * ch;
+    } else {
+        X = n * cw;
+        Y = vertical ? n * ch : ch;
+    }
+    const int gap = n > 1 ? (vertical ? H - Y : W - X) / (n - 1) : 0;
+    const int gx = turned ? ch : cw;
+    const int gy = turned ? cw : ch;
+
+    std::optional<QPainter> own;
+    QPainter* p = Offscreen->Painter;
+    if (!p) {
+        if (Offscreen->Image.isNull())
+            return;
+        own.emplace(&Offscreen->Image);
+        p = &*own;
+    }
+    p->save();
+    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    int x = box.Left, y = box.Top;
+    for (std::size_t i = 0; i < working.size();) {
+        const std::size_t len = SjisCharLen(working, i);
+        const std::uint8_t code = GlyphCode(std::string_view(working).substr(i, len));
+        i += len;
+        if (vertical)
+            x = box.Left + (W - gx) / 2;
+        else
+            y = box.Top + (H - gy) / 2;
+        p->drawImage(x, y, GlyphImage(*set, code, angle));
+        (vertical ? y : x) += (vertical ? gy : gx) + gap;
+    }
+    p->restore();
+}
+
+void KDat::FreePoleBitmap() { Offscreen.reset(); }
+
+TBitmap* RenderPoleBitmap(KDat* pole, TBitmap* target) {
+    if (!target) {
+        pole->Paint();
+        return pole->Offscreen.get();
+    }
+    if (pole->Offscreen) {
+        pole->Paint();
+        target->Image = pole->Offscreen->Image.copy();
+        return nullptr;
+    }
+    // Lend the target to the pole for one paint.
+    pole->Offscreen = std::make_unique<TBitmap>(std::move(*target));
+    pole->Paint();
+    *target = std::move(*pole->Offscreen);
+    pole->Offscreen.reset();
+    return nullptr;
+}
+
+} // namespace rk
