@@ -10,7 +10,8 @@ DEPS := cmake ninja-build g++ make pkg-config \
         qt6-base-dev libgl-dev \
         libgtest-dev libgmock-dev libbenchmark-dev \
         libjpeg62-turbo-dev \
-        fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core fontconfig
+        fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core fontconfig \
+        locales
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 

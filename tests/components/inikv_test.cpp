@@ -6,6 +6,8 @@
 #include "support/tempdir.h"
 
 #include <gmock/gmock.h>
+#include "support/commalocale.h"
+
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -193,15 +195,7 @@ private:
 
 TEST_F(IniKvTest, FloatsIgnoreACommaLocale) {
     LocaleGuard guard;
-    bool comma = false;
-    for (const char* name :
-         {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "fr_FR.utf8", "nl_NL.UTF-8"}) {
-        if (std::setlocale(LC_ALL, name) && std::string(std::localeconv()->decimal_point) == ",") {
-            comma = true;
-            break;
-        }
-    }
-    if (!comma) GTEST_SKIP() << "no locale with a decimal comma is installed";
+    if (!test::UseCommaLocale()) GTEST_SKIP() << "no locale with a decimal comma can be had";
 
     kv.WriteFloat("f", 102.3);
     EXPECT_EQ(Stored(), "f=102.3\r\n");

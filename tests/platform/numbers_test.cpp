@@ -1,6 +1,8 @@
 // Decimal text in and out, the same on every desktop locale.
 #include "platform/numbers.h"
 
+#include "support/commalocale.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -132,17 +134,10 @@ TEST(NumbersTest, WhatFormatDoubleWritesParseDoubleReadsBack) {
     }
 }
 
-// On a desktop whose locale writes a decimal comma nothing may change. Only
-// runs where such a locale is installed.
+// On a desktop whose locale writes a decimal comma nothing may change.
 TEST(NumbersTest, ACommaLocaleChangesNothing) {
     const std::string saved = std::setlocale(LC_ALL, nullptr);
-    const char* comma = nullptr;
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "de_DE"})
-        if (std::setlocale(LC_ALL, name)) {
-            comma = name;
-            break;
-        }
-    if (!comma) GTEST_SKIP() << "no locale with a decimal comma is installed";
+    if (!test::UseCommaLocale()) GTEST_SKIP() << "no locale with a decimal comma can be had";
     EXPECT_EQ(ParseDouble("12.5"), 12.5);
     EXPECT_EQ(ParseDouble("12,5"), std::nullopt);
     EXPECT_EQ(FormatDouble(102.3), "102.3");
