@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 class QPainter;
 
@@ -39,6 +40,17 @@ struct TInEdit {
     TFont Font;
     TColor Color = clWhite;
 };
+
+// A file that could not be read as what it should be.
+class EReadError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A picture as image items keep it: one bit per pixel, index 0 black. The
+// pixels that were black become white and all others black, the mask of
+// black the pictures have always been stored as.
+QImage PictureMask(const QImage& picture);
 
 class TRectObj {
 public:
@@ -112,6 +124,9 @@ public:
     // Creation.
     talk* New(std::uint8_t kind);
     talk* NewText(const char* text);
+    // A picture item from a BMP file, converted to its one-bit mask of black.
+    // Throws EReadError, adding nothing, when the file cannot be read.
+    talk* NewIMG(const char* path);
 
     // Removal, clipboard and z-order.
     void Del(talk* item);

@@ -5,9 +5,11 @@
 #include "platform/gdi.h"
 #include "support/golden.h"
 
+#include <QFile>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -115,6 +117,47 @@ TEST_F(PaintTest, PicturesAreCopiedOrCombinedWithAnd) {
     // Stretched to twice the width: black, black, white, white.
     EXPECT_EQ(Row(b, 0).substr(0, 6), "######") << "white leaves the line under it";
     EXPECT_EQ(Row(b, 1).substr(0, 6), "##..##") << "a copy replaces what lay under it";
+}
+
+TEST_F(PaintTest, NewPictureBecomesTheMaskOfBlackInTheMiddle) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("logo.bmp"));
+    QImage picture(4, 2, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    picture.setPixel(0, 0, qRgb(0, 0, 0));
+    picture.setPixel(1, 0, qRgb(255, 0, 0));
+    picture.setPixel(2, 0, qRgb(250, 250, 250));
+    ASSERT_TRUE(picture.save(file, "BMP"));
+
+    int selected = 0;
+    canvas.OnSelectShape = [&](TRectObj*) { ++selected; };
+    talk* item = canvas.NewIMG(file.toUtf8().constData());
+    EXPECT_EQ(item->ObjType, otImage);
+    EXPECT_EQ(item->Rect, (TRect{18, 9, 22, 11}));
+    EXPECT_EQ(item->Active, 1);
+    EXPECT_EQ(selected, 1);
+    ASSERT_EQ(item->Image->format(), QImage::Format_Mono);
+    // Only exactly white pixels turn into ink; black and every colour into paper.
+    EXPECT_EQ(item->Image->pixelIndex(0, 0), 1);
+    EXPECT_EQ(item->Image->pixelIndex(1, 0), 1);
+    EXPECT_EQ(item->Image->pixelIndex(2, 0), 1);
+    EXPECT_EQ(item->Image->pixelIndex(3, 0), 0);
+    EXPECT_EQ(item->Image->color(0), qRgb(0, 0, 0));
+}
+
+TEST_F(PaintTest, UnreadablePictureAddsNothing) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("broken.bmp"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("BM not really a bitmap");
+    }
+    for (const QString& path : {file, dir.filePath(QStringLiteral("missing.bmp"))}) {
+        EXPECT_THROW(canvas.NewIMG(path.toUtf8().constData()), EReadError);
+        EXPECT_EQ(canvas.ObjCount, 0);
+        EXPECT_EQ(canvas.GetFastTalk(), nullptr);
+    }
 }
 
 TEST_F(PaintTest, SelectionHandlesAndEditingStateSurvive) {
