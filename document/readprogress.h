@@ -1,0 +1,23 @@
+#pragma once
+// What a file reader needs of the progress and cancel dialog: a caption, a
+// message that can stop blinking, show and hide, and whether the operator
+// has closed it (Cancel hides it). Reading processes pending window events
+// once per pole through ProcessEvents so that the Cancel button works.
+#include <QString>
+
+namespace rk {
+
+class ReadProgress {
+public:
+    virtual ~ReadProgress() = default;
+    virtual void SetCaption(const QString& caption) = 0;
+    virtual void SetMessage(const QString& message) = 0;
+    // Blinks per second of the message; 0 stops blinking.
+    virtual void SetBlinkRate(int rate) = 0;
+    virtual void Show() = 0;
+    virtual void Hide() = 0;
+    virtual bool Visible() const = 0;
+    virtual void ProcessEvents() = 0;
+};
+
+} // namespace rk
