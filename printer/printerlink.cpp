@@ -1,0 +1,208 @@
+#include "printerlink.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <cstring>
+
+namespace rk {
+
+namespace {
+
+constexpr std::uint8_t kWaitOrder[10] = {'R', 'D', 'M', 'C', 'T', 'O', 'G', 'E', 'S', 'F'};
+
+bool OnGuiThread() {
+    const auto* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+bool ClearsItsFlag(std::uint8_t letter) {
+    switch (letter) {
+    case 'C': case 'D': case 'E': case 'F': case 'G': case 'M': case 'O': case 'T':
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+int PrinterLink::FlagIndex(std::uint8_t letter) {
+    for (int i = 0; i < 10; ++i)
+        if (kWaitOrder[i] == letter)
+            return i;
+    return -1;
+}
+
+bool PrinterLink::Waiting(std::uint8_t letter) const {
+    const int i = FlagIndex(letter);
+    return i >= 0 && waiting_[std::size_t(i)].load();
+}
+
+int PrinterLink::AckResultOf(std::uint8_t letter) const {
+    const int i = FlagIndex(letter);
+    return i >= 0 ? ackResult_[std::size_t(i)].load() : 0;
+}
+
+void PrinterLink::Write(const Bytes& frame) {
+    std::lock_guard lock(writeMutex_);
+    if (!line_ || line_->Write(frame.data(), frame.size()) != 0)
+        throw PrinterLinkError(kRs232cError);
+}
+
+void PrinterLink::Wait(std::uint8_t letter, int polls) {
+    const int i = FlagIndex(letter);
+    const auto deadline = std::chrono::steady_clock::now() + PollInterval * polls;
+    std::unique_lock lock(waitMutex_);
+    if (OnGuiThread()) {
+        // The parser runs on this thread: keep handing it the port's events.
+        while (waiting_[std::size_t(i)].load()) {
+            if (std::chrono::steady_clock::now() >= deadline)
+                throw PrinterLinkError(kTimeoutError);
+            lock.unlock();
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            lock.lock();
+            replied_.wait_for(lock, std::chrono::milliseconds(1), [&] { return !waiting_[std::size_t(i)].load(); });
+        }
+        return;
+    }
+    if (!replied_.wait_until(lock, deadline, [&] { return !waiting_[std::size_t(i)].load(); }))
+        throw PrinterLinkError(kTimeoutError);
+}
+
+int PrinterLink::SendAndWait(const Bytes& frame, std::uint8_t letter, int polls) {
+    const int i = FlagIndex(letter);
+    waiting_[std::size_t(i)] = true;
+    Write(frame);
+    Wait(letter, polls);
+    return ackResult_[std::size_t(i)].load();
+}
+
+void PrinterLink::RequestStatus() { SendAndWait(StatusRequestFrame(), 'R'); }
+
+int PrinterLink::SendCopyBoundary(bool open, std::uint16_t repeat) {
+    return SendAndWait(CopyBoundaryFrame(!open, repeat), 'E') == 0 ? 0 : -1;
+}
+
+void PrinterLink::SendJobSetup(const JobSetupFields& fields) { SendAndWait(JobSetupFrame(fields), 'M'); }
+
+void PrinterLink::SendCut() { SendAndWait(CutFrame(), 'C'); }
+
+void PrinterLink::SendControlFrame(std::uint16_t code, std::uint16_t value) {
+    SendAndWait(ControlFrame(code, value), 'G', kControlPolls);
+}
+
+void PrinterLink::SendTransferMode(bool on) { SendAndWait(TransferModeFrame(on), 'T'); }
+
+SensorBytes PrinterLink::RequestSensors() {
+    if (JobActive.load())
+        throw PrinterLinkError(kPrinterError);
+    SendAndWait(SensorRequestFrame(), 'S');
+    return Sensors();
+}
+
+int PrinterLink::SendControl(std::uint16_t code) {
+    try {
+        SendControlCode(code);
+        const int result = AckResultOf('G');
+        if (result == 0) {
+            if (code == ccCancel) {
+                SendTransferMode(false);
+            } else if (code == ccPrintHeld) {
+                SendTransferMode(true);
+                JobActive = true;
+                if (ScreenSaverOff)
+                    ScreenSaverOff();
+            }
+        }
+        RequestStatus();
+        return result != 0 ? 1 : 0;
+    } catch (...) {
+        return -1;
+    }
+}
+
+void PrinterLink::Cleared(std::uint8_t letter) {
+    const int i = FlagIndex(letter);
+    if (i < 0)
+        return;
+    {
+        std::lock_guard lock(waitMutex_);
+        waiting_[std::size_t(i)] = false;
+    }
+    replied_.notify_all();
+}
+
+void PrinterLink::Handle(const Reply& r) {
+    switch (r.letter) {
+    case rplAck: {
+        const std::uint8_t acked = r.payload[0];
+        const int result = r.payload[1];
+        if (const int i = FlagIndex(acked); i >= 0)
+            ackResult_[std::size_t(i)] = result;
+        lastAck_ = result;
+        if (ClearsItsFlag(acked))
+            Cleared(acked);
+        break;
+    }
+    case rplStatus: {
+        StatusBlock status;
+        std::memcpy(status.bytes.data(), r.payload.data(), status.bytes.size());
+        {
+            std::lock_guard lock(statusMutex_);
+            status_ = status;
+        }
+        Cleared('R');
+        if (status.State() < 3) {
+            if (ShowStatus)
+                ShowStatus(status.State());
+            if (SetPausePrinting)
+                SetPausePrinting(status.State() == 1);
+        }
+        if (const int code = StatusToCode(status); code != 0 && ShowStatus)
+            ShowStatus(code);
+        break;
+    }
+    case rplSensor: {
+        {
+            std::lock_guard lock(statusMutex_);
+            std::memcpy(sensors_.bytes.data(), r.payload.data(), sensors_.bytes.size());
+        }
+        Cleared('S');
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void PrinterLink::ParseReply(int count) {
+    if (count <= 0 || !line_)
+        return;
+    Bytes bytes(std::min<std::size_t>(std::size_t(count), parser_.FreeRoom()));
+    if (bytes.empty())
+        return;
+    if (line_->Read(bytes.data(), bytes.size()) != 0) {
+        parser_.Reset();
+        return;
+    }
+    for (const Reply& r : parser_.Feed(bytes))
+        Handle(r);
+}
+
+StatusBlock PrinterLink::Status() const {
+    std::lock_guard lock(statusMutex_);
+    return status_;
+}
+
+void PrinterLink::ClearStatus() {
+    std::lock_guard lock(statusMutex_);
+    status_ = StatusBlock{};
+}
+
+SensorBytes PrinterLink::Sensors() const {
+    std::lock_guard lock(statusMutex_);
+    return sensors_;
+}
+
+} // namespace rk

@@ -1,0 +1,110 @@
+#pragma once
+// The PC's half of the printer protocol: senders that write one whole
+// frame and wait for its reply, and the reply parser that the port's
+// receive handler runs on the GUI thread.
+//
+// The printer thread and the GUI thread send on the same line. A frame is
+// written whole under a lock, each command letter keeps its own wait flag
+// and its own acknowledgement, and the status block is copied whole, so
+// neither thread can read the other's answer. A wait keeps the protocol's
+// limit (41 polls of 50 ms, 40 for the control command) but ends as soon
+// as its reply is there; on the GUI thread it keeps the window alive.
+#include "printer/frames.h"
+#include "printer/printerstatus.h"
+#include "printer/replyparser.h"
+#include "printer/serialline.h"
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <stdexcept>
+
+namespace rk {
+
+// The link's failures, carrying the fixed texts "RS232C_ERROR",
+// "TIMEOUT_ERROR", "PRINTER_ERROR" and "PRINT_CANCEL".
+class PrinterLinkError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+inline constexpr const char* kRs232cError = "RS232C_ERROR";
+inline constexpr const char* kTimeoutError = "TIMEOUT_ERROR";
+inline constexpr const char* kPrinterError = "PRINTER_ERROR";
+inline constexpr const char* kPrintCancel = "PRINT_CANCEL";
+
+class PrinterLink {
+public:
+    static constexpr int kReplyPolls = 41;
+    static constexpr int kControlPolls = 40;
+
+    explicit PrinterLink(SerialLine* line = nullptr) : line_(line) {}
+    void SetLine(SerialLine* line) { line_ = line; }
+
+    // One poll of a wait; tests shorten it.
+    std::chrono::milliseconds PollInterval{50};
+
+    // Called on the GUI thread by the parser and by SendControl.
+    std::function<void(int code)> ShowStatus;
+    // true: the printer prints, the pause button offers "一時停止";
+    // false: it offers "印字再開".
+    std::function<void(bool printing)> SetPausePrinting;
+    std::function<void()> ScreenSaverOff;
+
+    // Set while a job runs; the sensor request is refused then.
+    std::atomic<bool> JobActive{false};
+
+    void RequestStatus();
+    // 0 when the printer accepted the boundary, -1 when it refused it.
+    int SendCopyBoundary(bool open, std::uint16_t repeat);
+    void SendJobSetup(const JobSetupFields& fields);
+    void SendCut();
+    void SendControlFrame(std::uint16_t code, std::uint16_t value);
+    void SendControlCode(std::uint16_t code) { SendControlFrame(code, 0); }
+    void SendTransferMode(bool on);
+    SensorBytes RequestSensors();
+    // The monitor's pause, resume and cancel: 0 accepted, 1 refused, -1 failed.
+    int SendControl(std::uint16_t code);
+
+    // Writes a frame and waits for the reply of `letter`; the acknowledgement
+    // result of that letter afterwards (0 for replies without one).
+    int SendAndWait(const Bytes& frame, std::uint8_t letter, int polls = kReplyPolls);
+
+    // The port's receive handler: `count` bytes are waiting.
+    void ParseReply(int count);
+
+    StatusBlock Status() const;
+    void ClearStatus();
+    SensorBytes Sensors() const;
+    int AckResultOf(std::uint8_t letter) const;
+    int LastAckResult() const { return lastAck_.load(); }
+    bool Waiting(std::uint8_t letter) const;
+
+private:
+    static int FlagIndex(std::uint8_t letter);
+    void Write(const Bytes& frame);
+    void Wait(std::uint8_t letter, int polls);
+    void Cleared(std::uint8_t letter);
+    void Handle(const Reply& reply);
+
+    SerialLine* line_;
+    std::mutex writeMutex_;
+
+    // One flag and one acknowledgement per awaited letter: R D M C T O G E S F.
+    std::array<std::atomic<bool>, 10> waiting_{};
+    std::array<std::atomic<int>, 10> ackResult_{};
+    std::atomic<int> lastAck_{0};
+    std::mutex waitMutex_;
+    std::condition_variable replied_;
+
+    mutable std::mutex statusMutex_;
+    StatusBlock status_;
+    SensorBytes sensors_;
+
+    ReplyParser parser_; // GUI thread only
+};
+
+} // namespace rk

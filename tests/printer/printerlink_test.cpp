@@ -1,0 +1,223 @@
+// Sending and waiting: what goes on the line for each sender, how replies
+// end the waits on the GUI thread and on a worker thread, time-outs,
+// refused writes, and that one letter's answer never ends another's wait.
+#include "printer/printerlink.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace rk {
+namespace {
+
+// A line whose printer answers each command from a table, delivering the
+// reply through the receive handler on the GUI thread, as the port does.
+class FakeLine : public SerialLine {
+public:
+    explicit FakeLine(PrinterLink& link) : link_(link) {}
+
+    int Write(const std::uint8_t* data, std::size_t size) override {
+        std::lock_guard lock(mutex_);
+        if (refuseWrites)
+            return -1;
+        const Bytes frame(data, data + size);
+        written.push_back(frame);
+        const auto it = answers.find(frame[1]);
+        if (it == answers.end())
+            return 0;
+        const Bytes reply = it->second;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [this, reply] {
+                {
+                    std::lock_guard lock(mutex_);
+                    incoming_.insert(incoming_.end(), reply.begin(), reply.end());
+                }
+                link_.ParseReply(int(reply.size()));
+            },
+            Qt::QueuedConnection);
+        return 0;
+    }
+
+    int Read(std::uint8_t* data, std::size_t size) override {
+        std::lock_guard lock(mutex_);
+        if (size > incoming_.size())
+            return -1;
+        std::copy_n(incoming_.begin(), size, data);
+        incoming_.erase(incoming_.begin(), incoming_.begin() + std::ptrdiff_t(size));
+        return 0;
+    }
+
+    std::string Letters() {
+        std::lock_guard lock(mutex_);
+        std::string s;
+        for (const auto& f : written)
+            s += char(f[1]);
+        return s;
+    }
+
+    std::map<std::uint8_t, Bytes> answers;
+    std::vector<Bytes> written;
+    bool refuseWrites = false;
+
+private:
+    PrinterLink& link_;
+    std::mutex mutex_;
+    std::deque<std::uint8_t> incoming_;
+};
+
+Bytes Ack(std::uint8_t letter, std::uint8_t result) { return {'%', 'A', 0, 0, 2, 0, letter, result}; }
+Bytes Status(std::uint8_t state, std::uint8_t errors = 0) {
+    return {'%', 'R', 0, 0, 11, 0, state, 0, 0, 0, 0, 0, errors, 0, 0, 0, 0};
+}
+
+class LinkTest : public ::testing::Test {
+protected:
+    LinkTest() : line(link) {
+        link.SetLine(&line);
+        link.PollInterval = std::chrono::milliseconds(2);
+        link.ShowStatus = [this](int code) { shown.push_back(code); };
+        link.SetPausePrinting = [this](bool printing) { pausePrinting.push_back(printing); };
+        for (std::uint8_t c : {'E', 'M', 'D', 'C', 'G', 'T'})
+            line.answers[c] = Ack(c, 0);
+        line.answers['R'] = Status(0);
+        line.answers['S'] = {'%', 'S', 0, 0, 2, 0, 0x05, 0x08};
+    }
+
+    PrinterLink link;
+    FakeLine line;
+    std::vector<int> shown;
+    std::vector<bool> pausePrinting;
+};
+
+TEST_F(LinkTest, CancelAcceptedEndsTheTransferAndAsksForStatus) {
+    EXPECT_EQ(link.SendControl(ccCancel), 0);
+    EXPECT_EQ(line.Letters(), "GTR");
+    EXPECT_EQ(line.written[1], TransferModeFrame(false));
+}
+
+TEST_F(LinkTest, PrintHeldStartsTransferAndTheJob) {
+    int screenSaverOff = 0;
+    link.ScreenSaverOff = [&] { ++screenSaverOff; };
+    EXPECT_EQ(link.SendControl(ccPrintHeld), 0);
+    EXPECT_EQ(line.Letters(), "GTR");
+    EXPECT_EQ(line.written[1], TransferModeFrame(true));
+    EXPECT_TRUE(link.JobActive.load());
+    EXPECT_EQ(screenSaverOff, 1);
+}
+
+TEST_F(LinkTest, RefusedControlOnlyAsksForStatus) {
+    line.answers['G'] = Ack('G', 1);
+    EXPECT_EQ(link.SendControl(ccCancel), 1);
+    EXPECT_EQ(line.Letters(), "GR");
+    EXPECT_EQ(link.SendControl(ccPause), 1);
+}
+
+TEST_F(LinkTest, UnansweredControlFailsAfterItsPolls) {
+    line.answers.erase('G');
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(link.SendControl(ccPause), -1);
+    EXPECT_GE(timer.elapsed(), 40 * 2);
+    EXPECT_EQ(line.Letters(), "G");
+    EXPECT_TRUE(link.Waiting('G')) << "the flag stays set after a time-out";
+}
+
+TEST_F(LinkTest, UnansweredStatusRequestTimesOut) {
+    line.answers.erase('R');
+    try {
+        link.RequestStatus();
+        FAIL() << "no time-out";
+    } catch (const PrinterLinkError& e) {
+        EXPECT_STREQ(e.what(), kTimeoutError);
+    }
+}
+
+TEST_F(LinkTest, RefusedWriteFailsAtOnce) {
+    line.refuseWrites = true;
+    link.PollInterval = std::chrono::milliseconds(1000);
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_THROW(link.SendCut(), PrinterLinkError);
+    EXPECT_LT(timer.elapsed(), 1000);
+    try {
+        link.RequestStatus();
+    } catch (const PrinterLinkError& e) {
+        EXPECT_STREQ(e.what(), kRs232cError);
+    }
+}
+
+TEST_F(LinkTest, SensorsAreRefusedDuringAJob) {
+    link.JobActive = true;
+    try {
+        link.RequestSensors();
+        FAIL() << "no error";
+    } catch (const PrinterLinkError& e) {
+        EXPECT_STREQ(e.what(), kPrinterError);
+    }
+    EXPECT_TRUE(line.written.empty());
+    link.JobActive = false;
+    EXPECT_EQ(link.RequestSensors(), (SensorBytes{{0x05, 0x08}}));
+}
+
+TEST_F(LinkTest, CopyBoundaryReportsARefusal) {
+    EXPECT_EQ(link.SendCopyBoundary(true, 0), 0);
+    line.answers['E'] = Ack('E', 2);
+    EXPECT_EQ(link.SendCopyBoundary(false, 5), -1);
+    EXPECT_EQ(line.written.back(), CopyBoundaryFrame(true, 5));
+}
+
+TEST_F(LinkTest, StatusFramesShowStateThenError) {
+    line.answers['R'] = Status(1, 0x02);
+    link.RequestStatus();
+    EXPECT_EQ(shown, (std::vector<int>{psPrinting, psWorkOut}));
+    EXPECT_EQ(pausePrinting, (std::vector<bool>{true}));
+    line.answers['R'] = Status(2);
+    link.RequestStatus();
+    EXPECT_EQ(shown.back(), psPaused);
+    EXPECT_EQ(pausePrinting.back(), false);
+    EXPECT_EQ(link.Status().State(), 2);
+}
+
+TEST_F(LinkTest, AnotherLettersAnswerDoesNotEndAWait) {
+    // The printer answers the raster block only with a control acknowledgement.
+    line.answers['D'] = Ack('G', 0);
+    const std::uint8_t data[1] = {0};
+    EXPECT_THROW(link.SendAndWait(RasterBlockFrame({}, data), 'D'), PrinterLinkError);
+    EXPECT_EQ(link.AckResultOf('G'), 0);
+    line.answers['D'] = Ack('D', 3);
+    EXPECT_EQ(link.SendAndWait(RasterBlockFrame({}, data), 'D'), 3);
+    EXPECT_EQ(link.AckResultOf('D'), 3);
+}
+
+TEST_F(LinkTest, AWorkerThreadWaitEndsWhenTheGuiThreadParsesTheReply) {
+    link.PollInterval = std::chrono::milliseconds(200); // a long limit, never reached
+    std::atomic<bool> done{false};
+    std::exception_ptr failure;
+    std::thread worker([&] {
+        try {
+            link.SendJobSetup({});
+            link.SendTransferMode(true);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        done = true;
+    });
+    QElapsedTimer timer;
+    timer.start();
+    while (!done && timer.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    worker.join();
+    EXPECT_FALSE(failure);
+    EXPECT_EQ(line.Letters(), "MT");
+    EXPECT_LT(timer.elapsed(), 41 * 200) << "the waits end with their replies, not at the limit";
+}
+
+} // namespace
+} // namespace rk
