@@ -1,5 +1,6 @@
 #include "numbers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -73,6 +74,60 @@ std::string FormatDouble(double value, int digits) {
     if (ec != std::errc())
         return "0";
     return std::string(buf, end);
+}
+
+std::string FormatFixed(double value, int decimals, int digits) {
+    decimals = std::clamp(decimals, 0, 40);
+    digits = std::clamp(digits, 1, 17);
+    if (!std::isfinite(value))
+        value = 0;
+    // The significant digits and the exponent: value = d.ddd x 10^exponent.
+    char buf[64];
+    const auto [end, ec] =
+        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, digits - 1);
+    if (ec != std::errc())
+        return "0";
+    const std::string_view text(buf, end);
+    const bool negative = text.front() == '-';
+    const std::size_t e = text.find('e');
+    std::string significant;
+    for (char c : text.substr(0, e))
+        if (c >= '0' && c <= '9')
+            significant += c;
+    const int exponent = ParseInt(text.substr(e + 1)).value_or(0);
+
+    // The digits of |value| x 10^decimals, rounded half away from zero.
+    const int keep = exponent + 1 + decimals;
+    std::string scaled;
+    if (keep < 0 || value == 0) {
+        scaled = "0";
+    } else if (keep == 0) {
+        scaled = significant[0] >= '5' ? "1" : "0";
+    } else if (keep < int(significant.size())) {
+        scaled = significant.substr(0, std::size_t(keep));
+        if (significant[std::size_t(keep)] >= '5') {
+            int i = keep - 1;
+            for (; i >= 0 && scaled[std::size_t(i)] == '9'; --i)
+                scaled[std::size_t(i)] = '0';
+            if (i < 0)
+                scaled.insert(scaled.begin(), '1');
+            else
+                ++scaled[std::size_t(i)];
+        }
+    } else {
+        scaled = significant + std::string(std::size_t(keep) - significant.size(), '0');
+    }
+    if (scaled.size() < std::size_t(decimals) + 1)
+        scaled.insert(0, std::size_t(decimals) + 1 - scaled.size(), '0');
+
+    const std::size_t point = scaled.size() - std::size_t(decimals);
+    std::string result;
+    if (negative && scaled.find_first_not_of('0') != std::string::npos)
+        result = "-";
+    result += scaled.substr(0, point);
+    if (decimals > 0)
+        result += "." + scaled.substr(point);
+    return result;
 }
 
 } // namespace rk

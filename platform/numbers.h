@@ -17,6 +17,12 @@ std::optional<double> ParseDouble(std::string_view text);
 // 102.3, 4, 0.5, and 0.1 + 0.2 gives 0.3.
 std::string FormatDouble(double value, int digits = 15);
 
+// Fixed-point text with exactly `decimals` digits after the point, taken from
+// the value rounded to `digits` significant digits and then rounded half away
+// from zero: 2.5 with no decimals is "3", 0.125 with two is "0.13". A value
+// that rounds to zero has no sign.
+std::string FormatFixed(double value, int decimals, int digits = 15);
+
 std::string_view TrimBlanks(std::string_view text);
 
 } // namespace rk

@@ -134,6 +134,40 @@ TEST(NumbersTest, WhatFormatDoubleWritesParseDoubleReadsBack) {
     }
 }
 
+struct FixedCase {
+    double value;
+    int decimals;
+    const char* text;
+};
+
+TEST(NumbersTest, FormatFixedWritesTheGivenDecimalsRoundingHalfAwayFromZero) {
+    const FixedCase cases[] = {
+        {0.0, 0, "0"},         {0.0, 2, "0.00"},
+        {12.0, 0, "12"},       {12.0, 2, "12.00"},
+        {20.0, 2, "20.00"},    {102.3, 1, "102.3"},
+        {102.3, 3, "102.300"}, {2.5, 0, "3"},
+        {-2.5, 0, "-3"},       {0.125, 2, "0.13"},
+        {1.5, 0, "2"},         {0.5, 0, "1"},
+        {0.4, 0, "0"},         {-0.4, 0, "0"},
+        {-0.0, 1, "0.0"},      {-0.001, 2, "0.00"},
+        {-12.75, 1, "-12.8"},  {9.996, 2, "10.00"},
+        {99.5, 0, "100"},      {0.005, 2, "0.01"},
+        {0.0049, 2, "0.00"},   {1234.5678, 2, "1234.57"},
+        {0.1 + 0.2, 1, "0.3"}, {0.1 + 0.2, 17, "0.30000000000000000"},
+        {1e-7, 3, "0.000"},    {3.0, 4, "3.0000"},
+        {9999.0, 0, "9999"},   {210.0 - 0.1, 2, "209.90"},
+    };
+    for (const FixedCase& c : cases)
+        EXPECT_EQ(FormatFixed(c.value, c.decimals), c.text) << c.value << " with " << c.decimals;
+}
+
+TEST(NumbersTest, FormatFixedRoundsTheSignificantDigitsFirst) {
+    // 0.285 is 0.28499999999999998 in binary; at 15 significant digits it is
+    // the tie 0.285, which rounds up.
+    EXPECT_EQ(FormatFixed(0.285, 2), "0.29");
+    EXPECT_EQ(FormatFixed(0.285, 2, 17), "0.28");
+}
+
 // On a desktop whose locale writes a decimal comma nothing may change.
 TEST(NumbersTest, ACommaLocaleChangesNothing) {
     const std::string saved = std::setlocale(LC_ALL, nullptr);
@@ -141,6 +175,7 @@ TEST(NumbersTest, ACommaLocaleChangesNothing) {
     EXPECT_EQ(ParseDouble("12.5"), 12.5);
     EXPECT_EQ(ParseDouble("12,5"), std::nullopt);
     EXPECT_EQ(FormatDouble(102.3), "102.3");
+    EXPECT_EQ(FormatFixed(102.3, 2), "102.30");
     std::setlocale(LC_ALL, saved.c_str());
 }
 

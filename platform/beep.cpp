@@ -1,0 +1,38 @@
+#include "beep.h"
+
+#include <mutex>
+
+namespace rk {
+
+namespace {
+std::mutex& Lock() {
+    static std::mutex mutex;
+    return mutex;
+}
+BeepHandler& Handler() {
+    static BeepHandler handler;
+    return handler;
+}
+} // namespace
+
+BeepHandler SetBeepHandler(BeepHandler handler) {
+    std::lock_guard lock(Lock());
+    std::swap(Handler(), handler);
+    return handler;
+}
+
+bool HasBeepHandler() {
+    std::lock_guard lock(Lock());
+    return bool(Handler());
+}
+
+void Beep() {
+    BeepHandler handler;
+    {
+        std::lock_guard lock(Lock());
+        handler = Handler();
+    }
+    if (handler) handler();
+}
+
+} // namespace rk

@@ -1,0 +1,19 @@
+#pragma once
+// The warning beep. Everything that beeps goes through Beep, so that tests
+// can count the beeps. The widget library installs the desktop's bell when it
+// is loaded; without any handler a beep is silent (no screen, no bell).
+#include <functional>
+
+namespace rk {
+
+using BeepHandler = std::function<void()>;
+
+// Installs a handler and returns the one it replaces.
+BeepHandler SetBeepHandler(BeepHandler handler);
+
+// True when some handler is installed.
+bool HasBeepHandler();
+
+void Beep();
+
+} // namespace rk
