@@ -1,0 +1,79 @@
+#include "canceldialog.h"
+
+#include "components/widgets/blinklabel.h"
+
+#include <QCoreApplication>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace rk {
+
+namespace {
+QFont BoldPixelFont(const QFont& base, int pixels) {
+    QFont font = base;
+    font.setPixelSize(pixels);
+    font.setBold(true);
+    return font;
+}
+} // namespace
+
+TCancelDialog::TCancelDialog(QWidget* owner) : QDialog(owner) {
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    setModal(false);
+    setFixedSize(242, 141);
+
+    MsgLbl = new TBlinkLabel(QStringLiteral("連番データを展開中．．．"), this); // 10118
+    MsgLbl->setFont(BoldPixelFont(font(), 19));
+    MsgLbl->Shadow().SetVisible(false);
+    MsgLbl->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    MsgLbl->setGeometry(4, 20, 234, 26);
+
+    CancelBtn = new QPushButton(QStringLiteral("キャンセル"), this);
+    CancelBtn->setFont(BoldPixelFont(font(), 16));
+    CancelBtn->setGeometry((242 - 161) / 2, 70, 161, 49);
+    connect(CancelBtn, &QPushButton::clicked, this, &TCancelDialog::CancelBtnClick);
+}
+
+// Closing hides the box; its user takes that as the order to stop.
+void TCancelDialog::CancelBtnClick() {
+    close();
+}
+
+void TCancelDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    raise();
+    activateWindow();
+    CancelBtn->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void TCancelDialog::SetCaption(const QString& caption) {
+    setWindowTitle(caption);
+}
+
+void TCancelDialog::SetMessage(const QString& message) {
+    MsgLbl->setText(message);
+}
+
+void TCancelDialog::SetBlinkRate(int rate) {
+    // One blink a second is the label's own half-period of 500 ms.
+    MsgLbl->SetBlinkRate(rate <= 0 ? 0u : unsigned(std::max(1, 500 / rate)));
+}
+
+void TCancelDialog::Show() {
+    show();
+}
+
+void TCancelDialog::Hide() {
+    hide();
+}
+
+bool TCancelDialog::Visible() const {
+    return isVisible();
+}
+
+void TCancelDialog::ProcessEvents() {
+    QCoreApplication::processEvents();
+}
+
+} // namespace rk

@@ -1,0 +1,40 @@
+#pragma once
+// The progress and cancel box that file readers and the serial-number
+// expansion show while they work. It stays on top without blocking; the
+// worker updates the message, lets window events through and stops when it
+// finds the box hidden, which Cancel and the close box do.
+#include "document/readprogress.h"
+
+#include <QDialog>
+
+class QPushButton;
+
+namespace rk {
+
+class TBlinkLabel;
+
+class TCancelDialog : public QDialog, public ReadProgress {
+    Q_OBJECT
+public:
+    explicit TCancelDialog(QWidget* owner = nullptr);
+
+    TBlinkLabel* MsgLbl;
+    QPushButton* CancelBtn;
+
+    void SetCaption(const QString& caption) override;
+    void SetMessage(const QString& message) override;
+    // Blinks per second; 0 keeps the message steady.
+    void SetBlinkRate(int rate) override;
+    void Show() override;
+    void Hide() override;
+    bool Visible() const override;
+    void ProcessEvents() override;
+
+public slots:
+    void CancelBtnClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+};
+
+} // namespace rk
