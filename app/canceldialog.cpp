@@ -56,8 +56,7 @@ void TCancelDialog::SetMessage(const QString& message) {
 }
 
 void TCancelDialog::SetBlinkRate(int rate) {
-    // One blink a second is the label's own half-period of 500 ms.
-    MsgLbl->SetBlinkRate(rate <= 0 ? 0u : unsigned(std::max(1, 500 / rate)));
+    MsgLbl->SetBlinkRate(rate <= 0 ? 0u : unsigned(rate));
 }
 
 void TCancelDialog::Show() {

@@ -12,7 +12,8 @@ public:
     virtual ~ReadProgress() = default;
     virtual void SetCaption(const QString& caption) = 0;
     virtual void SetMessage(const QString& message) = 0;
-    // Blinks per second of the message; 0 stops blinking.
+    // The message's blink half-period in ms, as the blinking label takes it;
+    // 0 shows it steadily.
     virtual void SetBlinkRate(int rate) = 0;
     virtual void Show() = 0;
     virtual void Hide() = 0;

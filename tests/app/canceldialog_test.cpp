@@ -54,12 +54,10 @@ TEST(CancelDialogTest, BlinkRateZeroKeepsTheMessageSteady) {
     dialog.SetBlinkRate(0);
     EXPECT_EQ(dialog.MsgLbl->BlinkRate(), 0u);
     EXPECT_EQ(dialog.MsgLbl->BlinkPhase(), 1);
-    // Blinks per second become the label's half-period.
-    dialog.SetBlinkRate(1);
+    // The rate is the label's own half-period, with its lower bound.
+    dialog.SetBlinkRate(500);
     EXPECT_EQ(dialog.MsgLbl->BlinkRate(), 500u);
-    dialog.SetBlinkRate(2);
-    EXPECT_EQ(dialog.MsgLbl->BlinkRate(), 250u);
-    dialog.SetBlinkRate(1000); // as fast as the label blinks, never steady
+    dialog.SetBlinkRate(50);
     EXPECT_EQ(dialog.MsgLbl->BlinkRate(), 100u);
     dialog.SetBlinkRate(-1);
     EXPECT_EQ(dialog.MsgLbl->BlinkRate(), 0u);
