@@ -1,0 +1,205 @@
+#include "rasterbuilder.h"
+
+#include "document/editdocument.h"
+#include "document/kdat.h"
+#include "printer/printerstatus.h"
+
+#include <algorithm>
+#include <climits>
+#include <new>
+
+namespace rk {
+
+namespace {
+
+constexpr int kInfoGapColumns = 40; // blank columns after the information area
+constexpr int kEndDotColumns = 3;   // all-dot columns closing a plate that is not cut
+
+} // namespace
+
+int PoleDotsWide(const KDat& pole) {
+    return std::max(0, pole.Width / std::max(1, pole.Zoom()));
+}
+
+int PoleDotsHigh(const KDat& pole) {
+    return std::max(0, pole.Height / std::max(1, pole.Zoom()));
+}
+
+int FirstPoleHeight(const EditDocument& document) {
+    return document.HeadPole ? PoleDotsHigh(*document.HeadPole) : 96;
+}
+
+bool RangeRunsBackwards(const PrintJobParams& params) {
+    return params.RangeTo < params.RangeFrom;
+}
+
+std::vector<KDat*> PolesOfRange(const EditDocument& document, const PrintJobParams& params) {
+    KDat* first = document.PoleByNumber(params.RangeFrom);
+    const KDat* last = document.PoleByNumber(params.RangeTo);
+    if (!first || !last) return {};
+    const bool backwards = RangeRunsBackwards(params);
+    std::vector<KDat*> poles;
+    for (KDat* p = first; p; p = backwards ? p->PrevPole : p->NextPole) {
+        poles.push_back(p);
+        if (p == last) return poles;
+    }
+    return {};
+}
+
+std::optional<std::uint8_t> CopyDividingLine(const PrintJobParams& params, const KDat& pole, bool plate) {
+    if (RangeRunsBackwards(params) == (params.Reverse != 0)) return std::nullopt;
+    if (pole.PrevPole) return pole.PrevPole->DividingLine;
+    return plate ? std::optional<std::uint8_t>(dlNone) : std::nullopt;
+}
+
+RasterBuilder::RasterBuilder(RasterHooks hooks) : hooks_(std::move(hooks)) {}
+
+bool RasterBuilder::Stopping() const {
+    return hooks_.StopRequested && hooks_.StopRequested();
+}
+
+bool RasterBuilder::TakenAway() const {
+    return hooks_.JobTakenAway && hooks_.JobTakenAway();
+}
+
+bool RasterBuilder::RenderPole(KDat* pole, TBitmap& target, std::optional<std::uint8_t> dividingLine,
+                               bool hidden) {
+    if (!pole) return false;
+    // Captured by value: on a stop the work may outlive this call.
+    TBitmap* picture = &target;
+    return RunOnGui(hooks_.OnGuiThread, [pole, picture, dividingLine, hidden] {
+        const TColor colour = pole->Color;
+        const bool visible = pole->Visible;
+        const std::uint8_t ownLine = pole->DividingLine;
+        const bool borrowLine = dividingLine && *dividingLine != ownLine;
+        if (hidden) pole->Visible = false;
+        if (borrowLine) pole->SetDividingLine(*dividingLine);
+        // The editor tints poles; only black may reach the printer.
+        pole->Color = clWhite;
+        if (!picture->Image.isNull()) picture->Image.fill(Qt::white);
+        RenderPoleBitmap(pole, picture);
+        pole->Color = colour;
+        if (borrowLine) pole->SetDividingLine(ownLine);
+        if (hidden) pole->Visible = visible;
+    });
+}
+
+void RasterBuilder::LayTemplate(Raster& raster, const RasterWindow& window, bool reverse) {
+    LayPicture(raster, template_.Image, window, reverse);
+}
+
+std::optional<Raster> RasterBuilder::BuildRaster(EditDocument* job, const QImage& picture) {
+    if (!job) return std::nullopt;
+    const bool reverse = job->PrintJob.Reverse != 0;
+    const RasterWindow window{0, picture.width(), picture.height()};
+    try {
+        Raster raster = BlankRaster(window.Width, BytesPerColumnFor(window.Height));
+        if (job->CustomLayout != 0 && job->CustomTemplate) {
+            if (!RenderPole(job->CustomTemplate, template_)) return std::nullopt;
+            LayTemplate(raster, window, reverse);
+        }
+        LayPicture(raster, picture, window, reverse);
+        return raster;
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<Raster> RasterBuilder::BuildPoleRaster(EditDocument* job, KDat* pole) {
+    if (!job || !RenderPole(pole, work_)) return std::nullopt;
+    return BuildRaster(job, work_.Image);
+}
+
+std::optional<Raster> RasterBuilder::BuildCopyPoleRaster(EditDocument* job, KDat* pole) {
+    if (!job || !pole || !RenderPole(pole, work_, CopyDividingLine(job->PrintJob, *pole, false)))
+        return std::nullopt;
+    return BuildRaster(job, work_.Image);
+}
+
+std::optional<Raster> RasterBuilder::BuildPlateRaster(EditDocument* job) {
+    if (!job) return std::nullopt;
+    if (hooks_.ShowStatus) hooks_.ShowStatus(psCreatingData);
+    const PrintJobParams& params = job->PrintJob;
+    const bool reverse = params.Reverse != 0;
+    const bool backwards = RangeRunsBackwards(params);
+    const std::vector<KDat*> poles = PolesOfRange(*job, params);
+    if (poles.empty()) return std::nullopt;
+
+    KDat* front = job->FrontMarginPole;
+    KDat* back = job->BackMarginPole;
+    const bool frontCounts = front && front->Visible && (params.CutBefore == 0 || job->FrontSpace > 0);
+    const bool backCounts = back && back->Visible && (params.CutAfter == 0 || job->BackSpace > 0);
+    long long columns = 0;
+    if (frontCounts) columns += PoleDotsWide(*front);
+    for (const KDat* pole : poles)
+        columns += PoleDotsWide(*pole);
+    if (backCounts) columns += PoleDotsWide(*back);
+    if (columns > INT_MAX) return std::nullopt;
+
+    Raster raster;
+    try {
+        raster = BlankRaster(int(columns), BytesPerColumnFor(FirstPoleHeight(*job)));
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+
+    int position = 0;
+    const auto windowAt = [&](const KDat& pole) {
+        return RasterWindow{position, PoleDotsWide(pole), PoleDotsHigh(pole)};
+    };
+    const auto layPole = [&](KDat* pole, std::optional<std::uint8_t> dividingLine, bool hidden) {
+        const RasterWindow window = windowAt(*pole);
+        if (!RenderPole(pole, work_, dividingLine, hidden)) return false;
+        LayPicture(raster, work_.Image, window, reverse);
+        position += window.Width;
+        return true;
+    };
+
+    if (frontCounts && !layPole(front, std::nullopt, true)) return std::nullopt;
+    const bool custom = job->CustomLayout != 0 && job->CustomTemplate;
+    if (custom && !RenderPole(job->CustomTemplate, template_)) return std::nullopt;
+    for (std::size_t i = 0; i < poles.size(); ++i) {
+        KDat* pole = poles[i];
+        if (hooks_.WaitWhilePrinterError) hooks_.WaitWhilePrinterError();
+        if (TakenAway()) {
+            if (hooks_.ResetPrinter) hooks_.ResetPrinter();
+            return std::nullopt;
+        }
+        if (Stopping()) return std::nullopt;
+        std::optional<std::uint8_t> dividingLine = CopyDividingLine(params, *pole, true);
+        // A plate cut right after its last pole needs no line there.
+        if (i + 1 == poles.size() && !backwards && !reverse && job->BackSpace == 0 && params.CutAfter != 0)
+            dividingLine = dlNone;
+        if (custom) LayTemplate(raster, windowAt(*pole), reverse);
+        if (!layPole(pole, dividingLine, false)) return std::nullopt;
+    }
+    // A plate that is neither followed by space nor cut ends in a dark edge.
+    if (job->BackSpace == 0 && params.CutAfter == 0) {
+        const int first = std::max(0, position - kEndDotColumns);
+        FillColumns(raster, first, position - first, 0xFF);
+    }
+    if (backCounts && !layPole(back, std::nullopt, true)) return std::nullopt;
+    return raster;
+}
+
+std::optional<Raster> RasterBuilder::BuildInfoRaster(EditDocument* job) {
+    if (!job) return std::nullopt;
+    if (hooks_.ShowStatus) hooks_.ShowStatus(psCreatingData);
+    KDat* info = job->InfoPole;
+    const bool hasInfo = job->InfoSize > 0 && info;
+    const int width = hasInfo ? PoleDotsWide(*info) : 0;
+    Raster raster;
+    try {
+        raster = BlankRaster(width + kInfoGapColumns, BytesPerColumnFor(FirstPoleHeight(*job)));
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+    if (hasInfo && info->Visible) {
+        const RasterWindow window{0, width, PoleDotsHigh(*info)};
+        if (!RenderPole(info, work_, std::nullopt, true)) return std::nullopt;
+        LayPicture(raster, work_.Image, window, job->PrintJob.Reverse != 0);
+    }
+    return raster;
+}
+
+} // namespace rk
