@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QHash>
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 
@@ -65,14 +66,32 @@ int PixelSizeForCellHeight(const QFont& font, int cellHeight) {
             return *it;
     }
     QFont probe(font);
-    int best = 1;
-    for (int px = 1; px <= cellHeight * 2; ++px) {
+    const auto heightAt = [&probe](int px) {
         probe.setPixelSize(px);
-        const int h = QFontMetrics(probe).height();
-        if (h <= cellHeight)
-            best = px;
-        if (h >= cellHeight)
-            break;
+        return QFontMetrics(probe).height();
+    };
+    int best = 1;
+    if (cellHeight <= 256) {
+        for (int px = 1; px <= cellHeight * 2; ++px) {
+            const int h = heightAt(px);
+            if (h <= cellHeight)
+                best = px;
+            if (h >= cellHeight)
+                break;
+        }
+    } else {
+        // Sizes no layout uses (a damaged file's item, say): stepping up one
+        // pixel at a time would take seconds, so the same answer is found by
+        // halving, the height growing with the pixel size.
+        int lo = 1, hi = cellHeight * 2 + 1; // first px whose height reaches the cell, or hi
+        while (lo < hi) {
+            const int mid = lo + (hi - lo) / 2;
+            if (heightAt(mid) >= cellHeight)
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        best = lo > cellHeight * 2 ? cellHeight * 2 : heightAt(lo) == cellHeight ? lo : std::max(1, lo - 1);
     }
     std::lock_guard lock(mutex);
     cache.insert(key, best);

@@ -1,0 +1,192 @@
+// Writing the native data file.
+#include "nativefile.h"
+
+#include "platform/cp932.h"
+#include "platform/filereplace.h"
+#include "platform/sjis.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace rk {
+
+namespace {
+
+const char kFileId[] = "RK_DATAFILE    ";
+const char kVersion[] = "RK40Win Ver2.0 ";
+constexpr std::size_t kFontNameSize = 32;
+
+void PutMeasure(ByteWriter& out, MeasureBytes m) {
+    out.U8(m.whole);
+    out.U8(m.hundredths);
+}
+
+void PutFixedText(ByteWriter& out, const char* text, std::size_t size) {
+    const std::size_t n = std::min(std::strlen(text), size - 1);
+    out.Bytes(text, n);
+    out.Zeros(size - n);
+}
+
+std::uint8_t ClampByte(int v) {
+    return std::uint8_t(std::clamp(v, 0, 255));
+}
+
+// The members a group pole really has, at most as many as it announces.
+int MemberCountOf(const KDat& pole) {
+    int n = 0;
+    for (const KDat* m = pole.FirstMember; m && n < pole.MemberCount; m = m->NextPole)
+        ++n;
+    return n;
+}
+
+// The tube glyph family's sizes 20 and 26 go into the pole record as the
+// next size class up; the reader takes the true size from item '1'.
+std::uint8_t StoredFontHeight(const KDat& pole) {
+    static const std::string tubeFamily = Cp932("チューブ文字");
+    const talk* line1 = pole.FindItemByTag(tagLine1);
+    if (line1 && line1->Font->Name == tubeFamily) {
+        if (pole.FontHeight == 20) return 26;
+        if (pole.FontHeight == 26) return 31;
+    }
+    return pole.FontHeight;
+}
+
+// Picture pixels as the file keeps them: 0 black, 255 white.
+void PutPicture(ByteWriter& out, const QImage* image) {
+    const bool empty = !image || image->isNull();
+    const int w = empty ? 0 : image->width();
+    const int h = empty ? 0 : image->height();
+    out.I32(std::int32_t(std::int64_t(w) * h + 8));
+    out.I32(w);
+    out.I32(h);
+    std::string row(std::size_t(w), '\0');
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x)
+            row[std::size_t(x)] = (image->pixel(x, y) & 0xFFFFFF) == 0 ? char(0) : char(255);
+        out.Bytes(row.data(), row.size());
+    }
+}
+
+} // namespace
+
+void WriteFileHeader(ByteWriter& out, const EditDocument& doc, int page) {
+    PutFixedText(out, kFileId, 16);
+    PutFixedText(out, kVersion, 16);
+    out.U8(doc.WorkType);
+    PutMeasure(out, EncodeMeasure(doc.WorkWidth));
+    PutMeasure(out, EncodeMeasure(doc.WorkPitch));
+    out.Zeros(2);
+    out.I16(doc.PoleCount);
+    // Margins are rounded like the width, so they keep their value through
+    // any number of saves.
+    PutMeasure(out, EncodeMeasure(doc.FrontSpace));
+    PutMeasure(out, EncodeMeasure(doc.BackSpace));
+    out.U8(doc.InfoPole ? doc.InfoPole->DividingLine : 0);
+    out.U8(1);
+    out.U8(1);
+    out.U8(1);
+    out.U8(doc.ElasticPitch == 1 ? 1 : 0);
+    out.U8(doc.WorkType == wtPlate && doc.InfoSize > 0 ? 1 : 0);
+    out.U8(doc.CustomLayout == 1 ? 2 : page == npPreviewPage ? 1 : 0);
+    out.U8(ClampByte(doc.SecondLines));
+    out.U8(ClampByte(doc.SecondFontHeight));
+    out.U8(ClampByte(doc.DefaultLines));
+    out.U8(1);
+}
+
+void WriteCustomBlock(ByteWriter& out, const EditDocument& doc) {
+    const int lines = doc.HeadPole ? doc.HeadPole->Lines + doc.SecondLines : doc.CustomAreaCount;
+    out.U16(unsigned(std::clamp(lines, 0, 0xFFFF)));
+    for (std::size_t i = 0; i < doc.CustomAreaRects.size(); ++i) {
+        const TRect& r = doc.CustomAreaRects[i];
+        out.I16(r.Top);
+        out.I16(r.Left);
+        out.I16(r.Right);
+        out.I16(r.Bottom);
+        out.U16(unsigned(std::clamp(doc.CustomAreaFontHeights[i], 0, 0xFFFF)));
+    }
+    out.Zeros(kCustomBlockSize - 2 - 6 * 10);
+}
+
+void WritePoleRecord(ByteWriter& out, const KDat& pole) {
+    out.U8(kPoleMarker);
+    PutMeasure(out, EncodePolePitch(pole.Pitch));
+    out.U16(unsigned(std::clamp(pole.Width, 0, 0xFFFF)));
+    out.I16(pole.Quantity);
+    out.U8(pole.Lines);
+    out.U8(pole.Vertical);
+    out.U8(pole.DividingLine);
+    out.U8(pole.Cut);
+    out.U8(pole.Position);
+    out.U8(pole.SplitLines);
+    out.U8(pole.CharGap);
+    out.U8(pole.LineGap);
+    out.U8(StoredFontHeight(pole));
+    out.U16(unsigned(MemberCountOf(pole)));
+    out.Zeros(6);
+}
+
+void WriteItemRecord(ByteWriter& out, const talk& item) {
+    out.U8(kItemMarker);
+    out.U8(item.ObjType);
+    out.U16(unsigned(item.LineTag) & 0xFFFF);
+    out.I16(item.Rect.Left);
+    out.I16(item.Rect.Top);
+    out.I16(item.Rect.Right);
+    out.I16(item.Rect.Bottom);
+    out.U8(item.LineStyle);
+    out.U8(unsigned(item.LineWidth) & 0xFF);
+    out.U8(item.Fill);
+    out.Zeros(2);
+    const std::string name = item.Font ? item.Font->Name : std::string();
+    const std::string_view face = SjisCut(std::string_view(name.c_str()), kFontNameSize - 1);
+    out.Bytes(face.data(), face.size());
+    out.Zeros(kFontNameSize - face.size());
+    out.I16(item.Font ? item.Font->Height : 0);
+    out.U8(item.Angle);
+    out.U8(item.Vertical);
+    if (item.ObjType == otImage) {
+        PutPicture(out, item.Image.get());
+    } else {
+        // The text up to its first NUL, as every reader takes it.
+        const std::size_t n = std::strlen(item.Text.c_str());
+        out.I32(std::int32_t(n + 1));
+        out.Bytes(item.Text.data(), n);
+        out.U8(0);
+    }
+}
+
+void WritePole(ByteWriter& out, KDat& pole) {
+    // Item '1' is made before the record so that the record's tube size
+    // mapping sees the item the reader will see.
+    if (!pole.FindItemByTag(tagLine1)) pole.AddPoleText("")->LineTag = tagLine1;
+    WritePoleRecord(out, pole);
+    for (const talk* t = pole.GetLastTalk(); t; t = t->Prev)
+        WriteItemRecord(out, *t);
+    const int members = MemberCountOf(pole);
+    KDat* m = pole.FirstMember;
+    for (int i = 0; i < members; ++i, m = m->NextPole)
+        WritePole(out, *m);
+}
+
+std::string NativeFileBytes(EditDocument& doc, int page) {
+    ByteWriter out;
+    WriteFileHeader(out, doc, page);
+    if (doc.CustomLayout == 1) {
+        WriteCustomBlock(out, doc);
+        WritePole(out, *doc.CustomTemplate);
+    }
+    if (doc.WorkType == wtPlate && doc.InfoSize > 0) {
+        doc.InfoPole->Pitch = doc.InfoSize;
+        WritePole(out, *doc.InfoPole);
+    }
+    for (KDat* p = doc.HeadPole; p; p = p->NextPole)
+        WritePole(out, *p);
+    return out.Take();
+}
+
+int WriteDataFile(const std::filesystem::path& path, EditDocument& doc, int page) {
+    return ReplaceFileContents(path, NativeFileBytes(doc, page)) == ReplaceResult::Ok ? 0 : -1;
+}
+
+} // namespace rk

@@ -1,0 +1,87 @@
+#include "savedocument.h"
+
+#include "document/recentfiles.h"
+#include "platform/cp932.h"
+#include "platform/filereplace.h"
+#include "platform/messagebox.h"
+
+namespace rk {
+
+namespace {
+
+const QString kTitle = QStringLiteral("ソルヴァ");
+
+void ShowCannotOpen() {
+    MessageBox(QStringLiteral("ファイルがオープンできません"), kTitle, MB_OK | MB_ICONERROR);
+}
+
+bool IsRvf(const std::filesystem::path& p) {
+    const std::string ext = p.extension().string();
+    return ext.size() == 4 && ext[0] == '.' && (ext[1] | 0x20) == 'r' && (ext[2] | 0x20) == 'v' &&
+           (ext[3] | 0x20) == 'f';
+}
+
+} // namespace
+
+std::filesystem::path SavePathFor(const std::filesystem::path& caption) {
+    std::error_code ec;
+    std::filesystem::path path = std::filesystem::absolute(caption, ec);
+    if (ec) path = caption;
+    if (!IsRvf(path)) path.replace_extension(".rvf");
+    return path;
+}
+
+SaveStatus SaveDocument(EditDocument& doc, Settings& settings, int page) {
+    const std::filesystem::path path = SavePathFor(PathFromCp932(doc.Caption));
+    const std::optional<std::string> caption = PathToCp932(path);
+    if (!caption) {
+        // A folder whose name has no CP932 form cannot be the caption.
+        ShowCannotOpen();
+        return SaveStatus::CannotCreate;
+    }
+    doc.Caption = *caption;
+
+    switch (ReplaceFileContents(path, NativeFileBytes(doc, page))) {
+    case ReplaceResult::Ok:
+        break;
+    case ReplaceResult::CannotCreate:
+        ShowCannotOpen();
+        return SaveStatus::CannotCreate;
+    case ReplaceResult::WriteFailed:
+        ShowCannotOpen();
+        return SaveStatus::WriteFailed;
+    }
+    doc.Modified = 0;
+    AddRecentFile(settings, path);
+    if (auto folder = PathToCp932(path.parent_path())) settings.LastOpenEnv = *folder;
+    return SaveStatus::Saved;
+}
+
+SaveAsResult FileSaveAs(EditDocument& doc, Settings& settings, const AskSavePath& ask, int page) {
+    SaveDialogRequest request;
+    request.filter = QStringLiteral("RK Win版データ(*.rvf)");
+    if (!settings.LastOpenDir.empty()) {
+        const std::filesystem::path dir = PathFromCp932(settings.LastOpenDir);
+        std::error_code ec;
+        if (std::filesystem::is_directory(dir, ec)) request.startFolder = dir;
+    }
+    const std::optional<std::filesystem::path> chosen = ask ? ask(request) : std::nullopt;
+    if (!chosen || chosen->empty()) return {};
+
+    // The question is about the file the save will really write.
+    std::error_code ec;
+    if (std::filesystem::exists(SavePathFor(*chosen), ec) &&
+        MessageBox(QStringLiteral("ファイルは既に存在します．上書きしてもよろしいですか？"), kTitle,
+                   MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return {};
+
+    const std::optional<std::string> caption = PathToCp932(*chosen);
+    if (!caption) {
+        ShowCannotOpen();
+        return {std::nullopt, SaveStatus::CannotCreate};
+    }
+    doc.Caption = *caption;
+    return {*chosen, SaveDocument(doc, settings, page)};
+}
+
+} // namespace rk

@@ -1,0 +1,234 @@
+// Saving to the caption's path, Save As with its overwrite question, the
+// recent-file list and re-reading swap files.
+#include "document/recentfiles.h"
+#include "document/savedocument.h"
+#include "platform/messagebox.h"
+#include "rvf_builder.h"
+#include "support/tempdir.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace rk::test {
+namespace {
+
+// Answers every message box with a fixed button and keeps the requests.
+class AnsweringBoxes {
+public:
+    explicit AnsweringBoxes(int answer) {
+        previous_ = SetMessageBoxHandler([this, answer](const MessageBoxRequest& r) {
+            requests.push_back(r);
+            return answer;
+        });
+    }
+    ~AnsweringBoxes() { SetMessageBoxHandler(previous_); }
+    std::vector<MessageBoxRequest> requests;
+
+private:
+    MessageBoxHandler previous_;
+};
+
+class SaveTest : public NativeFileTest {
+protected:
+    std::unique_ptr<EditDocument> SmallDocument() {
+        auto doc = NewDocument();
+        doc->WorkWidth = 4;
+        doc->WorkPitch = 20;
+        doc->AppendLastPole(false)->AddPoleText("A")->LineTag = '1';
+        doc->Modified = 1;
+        return doc;
+    }
+    static std::string Cp(const std::filesystem::path& p) { return PathToCp932(p).value(); }
+
+    TempDir dir;
+};
+
+TEST_F(SaveTest, SavePathHasTheRvfExtension) {
+    const struct {
+        const char* caption;
+        const char* path;
+    } cases[] = {
+        {"/d/新規2", "/d/新規2.rvf"}, {"/d/A.40T", "/d/A.rvf"},     {"/d/A.RVF", "/d/A.RVF"},
+        {"/d/A.Rvf", "/d/A.Rvf"},     {"/d/a.b.txt", "/d/a.b.rvf"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SavePathFor(c.caption), std::filesystem::path(c.path)) << c.caption;
+    EXPECT_EQ(SavePathFor("rel"), std::filesystem::current_path() / "rel.rvf");
+}
+
+TEST_F(SaveTest, SaveWritesTheCaptionPathAndRemembersIt) {
+    AnsweringBoxes boxes(IDOK);
+    auto doc = SmallDocument();
+    doc->Caption = Cp(dir / "新規2");
+    EXPECT_EQ(SaveDocument(*doc, settings), SaveStatus::Saved);
+    const auto path = dir / "新規2.rvf";
+    EXPECT_EQ(doc->Caption, Cp(path));
+    EXPECT_EQ(doc->Modified, 0);
+    EXPECT_EQ(settings.UsedFiles[0], Cp(path));
+    EXPECT_EQ(settings.LastOpenEnv, Cp(dir.path()));
+    EXPECT_TRUE(boxes.requests.empty());
+    auto back = Read(ReadAll(path));
+    EXPECT_EQ(back->PoleCount, 1);
+    EXPECT_EQ(back->HeadPole->FindItemByTag('1')->Text, "A");
+}
+
+TEST_F(SaveTest, FailedSaveSaysSoAndKeepsTheDocumentModified) {
+    AnsweringBoxes boxes(IDOK);
+    auto doc = SmallDocument();
+    doc->Caption = Cp(dir / "none" / "x");
+    EXPECT_EQ(SaveDocument(*doc, settings), SaveStatus::CannotCreate);
+    EXPECT_EQ(doc->Modified, 1);
+    EXPECT_EQ(settings.UsedFiles[0], "");
+    ASSERT_EQ(boxes.requests.size(), 1u);
+    EXPECT_EQ(boxes.requests[0].text, QStringLiteral("ファイルがオープンできません"));
+    EXPECT_EQ(boxes.requests[0].caption, QStringLiteral("ソルヴァ"));
+
+    // A disk that fills up while writing.
+    const auto target = dir / "x.rvf";
+    WriteAll(target, "OLD");
+    for (int i = 0; i < 30; ++i)
+        doc->AppendLastPole(false)->AddPoleText("MORE TEXT")->LineTag = '1';
+    doc->Caption = Cp(target);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 300;
+    setrlimit(RLIMIT_FSIZE, &small);
+    const SaveStatus status = SaveDocument(*doc, settings);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(status, SaveStatus::WriteFailed);
+    EXPECT_EQ(doc->Modified, 1);
+    EXPECT_EQ(ReadAll(target), "OLD");
+    EXPECT_EQ(boxes.requests.size(), 2u);
+}
+
+TEST_F(SaveTest, SaveAsCancelledWritesNothing) {
+    AnsweringBoxes boxes(IDYES);
+    auto doc = SmallDocument();
+    doc->Caption = "old";
+    const SaveAsResult r = FileSaveAs(*doc, settings, [](const SaveDialogRequest&) { return std::nullopt; });
+    EXPECT_FALSE(r.path);
+    EXPECT_EQ(doc->Caption, "old");
+    EXPECT_EQ(doc->Modified, 1);
+}
+
+TEST_F(SaveTest, SaveAsStartsInTheLastFolderWithTheFilter) {
+    AnsweringBoxes boxes(IDYES);
+    auto doc = SmallDocument();
+    std::vector<SaveDialogRequest> asked;
+    const auto ask = [&](const SaveDialogRequest& r) -> std::optional<std::filesystem::path> {
+        asked.push_back(r);
+        return std::nullopt;
+    };
+    settings.LastOpenDir = Cp(dir.path());
+    FileSaveAs(*doc, settings, ask);
+    settings.LastOpenDir = Cp(dir / "gone");
+    FileSaveAs(*doc, settings, ask);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].startFolder, dir.path());
+    EXPECT_EQ(asked[0].filter, QStringLiteral("RK Win版データ(*.rvf)"));
+    EXPECT_TRUE(asked[1].startFolder.empty());
+}
+
+TEST_F(SaveTest, SaveAsAsksBeforeOverwritingTheFileItWillWrite) {
+    const auto existing = dir / "data.rvf";
+    for (const int answer : {IDNO, IDYES}) {
+        WriteAll(existing, "OLD");
+        AnsweringBoxes boxes(answer);
+        auto doc = SmallDocument();
+        doc->Caption = "before";
+        // The operator types the name without its extension.
+        const SaveAsResult r = FileSaveAs(*doc, settings, [&](const SaveDialogRequest&) {
+            return std::optional<std::filesystem::path>(dir / "data");
+        });
+        ASSERT_EQ(boxes.requests.size(), 1u);
+        const MessageBoxRequest& q = boxes.requests[0];
+        EXPECT_EQ(q.text, QStringLiteral("ファイルは既に存在します．上書きしてもよろしいですか？"));
+        EXPECT_EQ(q.caption, QStringLiteral("ソルヴァ"));
+        EXPECT_EQ(q.flags, unsigned(MB_YESNO | MB_ICONQUESTION));
+        if (answer == IDNO) {
+            EXPECT_FALSE(r.path);
+            EXPECT_EQ(doc->Caption, "before");
+            EXPECT_EQ(ReadAll(existing), "OLD");
+        } else {
+            ASSERT_TRUE(r.path);
+            EXPECT_EQ(*r.path, dir / "data");
+            EXPECT_EQ(r.status, SaveStatus::Saved);
+            EXPECT_EQ(doc->Caption, Cp(existing));
+            EXPECT_EQ(ReadAll(existing), NativeFileBytes(*doc));
+        }
+    }
+}
+
+TEST_F(SaveTest, SaveAsToANewFileAsksNothing) {
+    AnsweringBoxes boxes(IDNO);
+    auto doc = SmallDocument();
+    const SaveAsResult r = FileSaveAs(*doc, settings, [&](const SaveDialogRequest&) {
+        return std::optional<std::filesystem::path>(dir / "new.rvf");
+    });
+    EXPECT_TRUE(boxes.requests.empty());
+    EXPECT_EQ(r.status, SaveStatus::Saved);
+    EXPECT_TRUE(std::filesystem::exists(dir / "new.rvf"));
+    EXPECT_EQ(doc->Modified, 0);
+}
+
+TEST(RecentFiles, MostRecentFirstComparedExactly) {
+    const auto list = [](std::initializer_list<const char*> names) {
+        std::array<std::string, 5> a;
+        std::size_t i = 0;
+        for (const char* n : names)
+            a[i++] = n;
+        return a;
+    };
+    const struct {
+        const char* add;
+        std::array<std::string, 5> after;
+    } cases[] = {
+        {"/c", list({"/c", "/a", "/b", "/d", "/e"})}, // moves up from its place
+        {"/a", list({"/a", "/b", "/c", "/d", "/e"})}, // already first
+        {"/e", list({"/e", "/a", "/b", "/c", "/d"})}, // the last one
+        {"/f", list({"/f", "/a", "/b", "/c", "/d"})}, // new: the oldest drops
+        {"/A", list({"/A", "/a", "/b", "/c", "/d"})}, // another file on Linux
+    };
+    for (const auto& c : cases) {
+        Settings s;
+        s.UsedFiles = list({"/a", "/b", "/c", "/d", "/e"});
+        EXPECT_TRUE(AddRecentFile(s, c.add));
+        EXPECT_EQ(s.UsedFiles, c.after) << c.add;
+    }
+    Settings empty;
+    AddRecentFile(empty, "/x");
+    AddRecentFile(empty, "/y");
+    EXPECT_EQ(empty.UsedFiles, list({"/y", "/x"}));
+    EXPECT_TRUE(AddRecentFile(empty, "/データ/z.rvf"));
+    EXPECT_EQ(empty.UsedFiles[0], Cp932("/データ/z.rvf"));
+    // A name that CP932 cannot hold stays out of the list.
+    EXPECT_FALSE(AddRecentFile(empty, "/\xF0\x9F\x98\x80.rvf"));
+    EXPECT_EQ(empty.UsedFiles[0], Cp932("/データ/z.rvf"));
+}
+
+TEST_F(SaveTest, SwapFileIsReadBackOrGivesNothing) {
+    auto doc = SmallDocument();
+    const auto swap = dir / "RVT1A2B.tmp";
+    ASSERT_EQ(WriteDataFile(swap, *doc), 0);
+    auto back = ReadTempDataSet(swap, settings, glyphs.Head());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->PoleCount, 1);
+    EXPECT_EQ(back->HeadPole->FindItemByTag('1')->Text, "A");
+
+    EXPECT_EQ(ReadTempDataSet(dir / "gone.tmp", settings, glyphs.Head()), nullptr);
+    const std::string bytes = ReadAll(swap);
+    WriteAll(swap, bytes.substr(0, 40));
+    EXPECT_EQ(ReadTempDataSet(swap, settings, glyphs.Head()), nullptr);
+    std::string foreign = bytes;
+    foreign[16] = 'X'; // the version text no longer names the program
+    WriteAll(swap, foreign);
+    EXPECT_EQ(ReadTempDataSet(swap, settings, glyphs.Head()), nullptr);
+}
+
+} // namespace
+} // namespace rk::test
