@@ -1,0 +1,412 @@
+#include "rscomm.h"
+
+#include "commline.h"
+#include "commthread.h"
+#include "platform/serialports.h"
+#include "platform/terminating.h"
+
+#include <QCoreApplication>
+
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <system_error>
+#include <termios.h>
+#include <unistd.h>
+
+namespace rk {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// The fixed limits of the port: a Read must be complete, and a Write must
+// make progress, within these.
+constexpr milliseconds kReadTimeout{3000};
+constexpr milliseconds kWriteTimeout{3000};
+constexpr int kBreakMs = 500;
+constexpr int kDrainPollMs = 5;
+constexpr int kWriteLockPollMs = 2;
+
+int MillisecondsLeft(Clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
+    return left > 0 ? int(left) : 0;
+}
+
+void Signal(int eventFd) {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] auto ignored = ::write(eventFd, &one, sizeof one);
+}
+
+void CloseFd(int& fd) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+}
+
+void ProcessCallerEvents() {
+    if (QCoreApplication::instance()) QCoreApplication::processEvents();
+}
+
+} // namespace
+
+TRSComm::TRSComm() : saved_(std::make_unique<termios>()) {}
+
+TRSComm::~TRSComm() {
+    Close();
+    caller_.WaitIdle();
+}
+
+// ---- Line properties --------------------------------------------------------
+
+void TRSComm::SetByteSize(TCommByteSize value) {
+    if (value == byteSize_) return;
+    byteSize_ = value;
+    SetDcb();
+}
+
+void TRSComm::SetParity(TCommParity value) {
+    if (value == parity_) return;
+    parity_ = value;
+    SetDcb();
+}
+
+void TRSComm::SetStopBits(TCommStopBits value) {
+    if (value == stopBits_) return;
+    stopBits_ = value;
+    SetDcb();
+}
+
+void TRSComm::SetReceiveNotifySize(std::uint16_t value) {
+    if (value == receiveNotifySize_ || value < sendNotifySize_ || value > RecvBufSize) return;
+    receiveNotifySize_ = value;
+    SetDcb();
+}
+
+void TRSComm::SetSendNotifySize(std::uint16_t value) {
+    if (value == sendNotifySize_ || value < 1 || value > receiveNotifySize_) return;
+    sendNotifySize_ = value;
+    SetDcb();
+}
+
+CommLineSettings TRSComm::Line() const {
+    return {BaudRate, byteSize_, parity_, stopBits_, Flow};
+}
+
+// ---- Open and Close ---------------------------------------------------------
+
+int TRSComm::Open() {
+    std::lock_guard life(lifeMutex_);
+    if (IsOpen()) return 1;
+
+    int stopFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (stopFd < 0) return -1;
+    int kickFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (kickFd < 0) {
+        CloseFd(stopFd);
+        return -2;
+    }
+
+    // Exclusive: flock keeps out every other opener that locks (root too),
+    // TIOCEXCL every other non-root opener.
+    const auto device = SerialDevicePath(PortName);
+    int fd = device.empty() ? -1 : ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) CloseFd(fd);
+    if (fd < 0) {
+        CloseFd(stopFd);
+        CloseFd(kickFd);
+        return 2;
+    }
+    // Whatever opens but is not a terminal (a plain file, /dev/null) cannot be
+    // set up as a serial line.
+    termios saved{};
+    if (::tcgetattr(fd, &saved) != 0) {
+        CloseFd(fd);
+        CloseFd(stopFd);
+        CloseFd(kickFd);
+        return 3;
+    }
+    ::ioctl(fd, TIOCEXCL);
+
+    {
+        std::unique_lock gate(gate_);
+        fd_ = fd;
+        stopFd_ = stopFd;
+        kickFd_ = kickFd;
+        *saved_ = saved;
+        closing_.store(false);
+        txPending_.store(false);
+        announced_.store(0);
+    }
+    ::tcflush(fd, TCIOFLUSH);
+    SetDcb();
+    const int dtr = TIOCM_DTR;
+    ::ioctl(fd, TIOCMBIS, &dtr); // refused by pseudo-terminals, which have no modem lines
+    MaskSet();
+
+    caller_.Restart();
+    auto thread = std::make_unique<CommThread>(*this, fd, stopFd, kickFd, caller_);
+    try {
+        thread->Start();
+    } catch (const std::system_error&) {
+        thread.reset();
+        ThreadDone();
+        return -1;
+    }
+    thread_ = std::move(thread);
+    return 0;
+}
+
+void TRSComm::Close() {
+    std::lock_guard life(lifeMutex_);
+    {
+        std::shared_lock gate(gate_);
+        if (fd_ < 0) return;
+        closing_.store(true);
+        Signal(stopFd_); // ends every wait on the port: the event thread's, Read's, Write's
+    }
+    mask_.store(0);
+    caller_.Stop(); // releases the event thread from a call that the GUI thread has not run
+    if (thread_) {
+        thread_->Terminate();
+        thread_->WaitFor();
+        thread_.reset();
+    }
+    ThreadDone();
+}
+
+void TRSComm::ThreadDone() {
+    // Waits for any Read or Write still holding the port; they end promptly
+    // now that the stop descriptor is readable.
+    std::unique_lock gate(gate_);
+    if (fd_ < 0) return;
+    mask_.store(0);
+    // Every Write has drained its bytes before it returned, so what is still
+    // queued can only be unsendable (a stalled handshake) and is dropped; a
+    // close would otherwise wait for it.
+    ::tcflush(fd_, TCIOFLUSH);
+    ::tcsetattr(fd_, TCSANOW, saved_.get());
+    // The exclusive flag outlives the close on a pseudo-terminal.
+    ::ioctl(fd_, TIOCNXCL);
+    CloseFd(fd_);
+    CloseFd(stopFd_);
+    CloseFd(kickFd_);
+    announced_.store(0);
+    txPending_.store(false);
+}
+
+bool TRSComm::IsOpen() const {
+    std::shared_lock gate(gate_);
+    return fd_ >= 0 && !closing_.load();
+}
+
+// ---- Transfers --------------------------------------------------------------
+
+void TRSComm::NoteRead(std::int64_t n) {
+    std::int64_t seen = announced_.load();
+    while (!announced_.compare_exchange_weak(seen, seen > n ? seen - n : 0)) {
+    }
+}
+
+int TRSComm::Read(void* buffer, std::size_t n) {
+    std::shared_lock gate(gate_);
+    if (fd_ < 0 || closing_.load()) return -1;
+    if (n > RecvBufSize) return -2;
+    auto* bytes = static_cast<unsigned char*>(buffer);
+    std::size_t got = 0;
+    bool hungUp = false;
+    const auto deadline = Clock::now() + kReadTimeout;
+    while (got < n) {
+        // With VMIN = VTIME = 0 a terminal answers 0 both for "nothing yet"
+        // and after a hang-up; poll tells the two apart.
+        const ssize_t r = ::read(fd_, bytes + got, n - got);
+        if (r > 0) {
+            got += std::size_t(r);
+            NoteRead(r);
+            continue;
+        }
+        if (r < 0 && errno == EINTR) continue;
+        if ((r < 0 && errno != EAGAIN) || hungUp) return -3;
+        const int left = MillisecondsLeft(deadline);
+        if (left == 0) return -3;
+        pollfd fds[2] = {{fd_, POLLIN, 0}, {stopFd_, POLLIN, 0}};
+        if (::poll(fds, 2, left) < 0 && errno != EINTR) return -3;
+        if (fds[1].revents != 0) return -1;                              // closed meanwhile
+        hungUp = (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0; // take what is left, then fail
+    }
+    return 0;
+}
+
+bool TRSComm::LockForWrite() {
+    if (!IsGuiThread()) {
+        writeMutex_.lock();
+        return true;
+    }
+    // Another thread's frame is on its way; the window stays alive meanwhile.
+    while (!writeMutex_.try_lock()) {
+        ProcessCallerEvents();
+        if (WaitStop(kWriteLockPollMs)) return false;
+    }
+    return true;
+}
+
+int TRSComm::Write(const void* buffer, std::size_t n) {
+    if (!IsOpen()) return -1;
+    if (n > SendBufSize) return -2;
+
+    // Wait for room for all n bytes in the output queue, looking at least once.
+    int lastQueued = -1;
+    auto lastProgress = Clock::now();
+    for (;;) {
+        if (ApplicationTerminated()) return -1;
+        ProcessCallerEvents();
+        const int queued = OutQueue();
+        if (queued < 0) return -1;
+        if (std::int64_t(SendBufSize) - queued >= std::int64_t(n)) break;
+        if (queued != lastQueued) {
+            lastQueued = queued;
+            lastProgress = Clock::now();
+        } else if (Clock::now() - lastProgress > kWriteTimeout) {
+            return -3;
+        }
+        if (WaitStop(kDrainPollMs)) return -1;
+    }
+    if (n == 0) return 0;
+
+    if (!LockForWrite()) return -1;
+    std::unique_lock writing(writeMutex_, std::adopt_lock);
+    std::shared_lock gate(gate_);
+    if (fd_ < 0 || closing_.load()) return -1;
+
+    const auto* bytes = static_cast<const unsigned char*>(buffer);
+    std::size_t done = 0;
+    lastProgress = Clock::now();
+    while (done < n) {
+        const ssize_t r = ::write(fd_, bytes + done, n - done);
+        if (r > 0) {
+            done += std::size_t(r);
+            lastProgress = Clock::now();
+            continue;
+        }
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0 && errno != EAGAIN) return -3;
+        const int left = MillisecondsLeft(lastProgress + kWriteTimeout);
+        if (left == 0) return -3;
+        pollfd fds[2] = {{fd_, POLLOUT, 0}, {stopFd_, POLLIN, 0}};
+        if (::poll(fds, 2, left) < 0 && errno != EINTR) return -3;
+        if (fds[1].revents != 0) return -1; // closed meanwhile
+    }
+
+    // The bytes are in the driver's queue; the write is complete once they
+    // have left it, so that a reply's time limit starts when the frame is out
+    // and a close cannot cut off its tail.
+    lastQueued = -1;
+    lastProgress = Clock::now();
+    for (;;) {
+        int queued = 0;
+        if (::ioctl(fd_, TIOCOUTQ, &queued) != 0 || queued == 0) break;
+        if (queued != lastQueued) {
+            lastQueued = queued;
+            lastProgress = Clock::now();
+        } else if (Clock::now() - lastProgress > kWriteTimeout) {
+            return -3;
+        }
+        pollfd stop{stopFd_, POLLIN, 0};
+        if (::poll(&stop, 1, kDrainPollMs) > 0) return -1;
+    }
+    ::tcdrain(fd_); // the UART's own buffer; bounded by the driver
+
+    txPending_.store(true);
+    Signal(kickFd_);
+    return 0;
+}
+
+bool TRSComm::WaitStop(int milliseconds) const {
+    std::shared_lock gate(gate_);
+    if (fd_ < 0) return true;
+    pollfd stop{stopFd_, POLLIN, 0};
+    return ::poll(&stop, 1, milliseconds) > 0;
+}
+
+int TRSComm::SendBreak() {
+    std::shared_lock gate(gate_);
+    if (fd_ < 0 || closing_.load()) return -1;
+    if (::ioctl(fd_, TIOCSBRK) != 0) return -2;
+    pollfd stop{stopFd_, POLLIN, 0};
+    ::poll(&stop, 1, kBreakMs); // a closing port ends the break early
+    if (::ioctl(fd_, TIOCCBRK) != 0) return -2;
+    return 0;
+}
+
+// ---- Queries ----------------------------------------------------------------
+
+int TRSComm::ModemBits() const {
+    std::shared_lock gate(gate_);
+    int bits = 0;
+    if (fd_ < 0 || ::ioctl(fd_, TIOCMGET, &bits) != 0) return 0;
+    return bits;
+}
+
+int TRSComm::GetDsrState() const {
+    return (ModemBits() & TIOCM_DSR) ? 1 : 0;
+}
+
+int TRSComm::GetCtsState() const {
+    return (ModemBits() & TIOCM_CTS) ? 1 : 0;
+}
+
+int TRSComm::GetRecvBytes() const {
+    std::shared_lock gate(gate_);
+    int n = 0;
+    if (fd_ < 0 || ::ioctl(fd_, FIONREAD, &n) != 0) return 0;
+    return n;
+}
+
+int TRSComm::OutQueue() const {
+    std::shared_lock gate(gate_);
+    if (fd_ < 0 || closing_.load()) return -1;
+    int n = 0;
+    return ::ioctl(fd_, TIOCOUTQ, &n) == 0 ? n : 0;
+}
+
+// ---- Settings and events ----------------------------------------------------
+
+bool TRSComm::SetDcb() {
+    std::shared_lock gate(gate_);
+    if (fd_ < 0 || closing_.load()) return false;
+    termios t{};
+    if (::tcgetattr(fd_, &t) != 0 || !ApplyLineSettings(t, Line())) return false;
+    if (::tcsetattr(fd_, TCSANOW, &t) != 0) return false;
+    // DTR and RTS are simply raised unless a handshake drives them.
+    int lines = TIOCM_DTR;
+    if (!Flow.Contains(cfRtsCts)) lines |= TIOCM_RTS;
+    ::ioctl(fd_, TIOCMBIS, &lines);
+    return true;
+}
+
+void TRSComm::MaskSet() {
+    mask_.store(CommEventMaskFor(Events));
+}
+
+void TRSComm::DoRecvEvent() {
+    if (!OnCommReceive || !IsOpen()) return;
+    const int size = GetRecvBytes();
+    if (size <= 0) return;
+    // Detached while it runs, so that it is never re-entered.
+    TCommRecvEvent handler = std::move(OnCommReceive);
+    OnCommReceive = nullptr;
+    struct Reattach {
+        TRSComm* self;
+        TCommRecvEvent& handler;
+        ~Reattach() {
+            if (!self->OnCommReceive) self->OnCommReceive = std::move(handler);
+        }
+    } reattach{this, handler};
+    handler(this, std::uint32_t(size));
+}
+
+} // namespace rk

@@ -1,0 +1,157 @@
+#pragma once
+// The serial port component: opens one port, applies the line settings and
+// hands the port's events to its handlers on the GUI thread through an event
+// thread (CommThread).
+//
+// Port names are those of platform/serialports.h ("COM1", "\\.\COM1", or a
+// device path). All results are codes; nothing is raised and nothing shown.
+//
+// Threads: handlers run on the GUI thread while the event thread waits for
+// them. Write may be called from any thread; one Write's bytes go out whole,
+// never mixed with another thread's. Read is meant for the receive handler.
+// Close may be called from any thread, including from inside a handler.
+#include "commtypes.h"
+#include "platform/guicall.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <shared_mutex>
+#include <string>
+#include <string_view>
+
+struct termios;
+
+namespace rk {
+
+class CommThread;
+class TRSComm;
+
+using TCommRecvEvent = std::function<void(TRSComm* Sender, std::uint32_t Size)>;
+using TCommNotifyEvent = std::function<void(TRSComm* Sender)>;
+
+class TRSComm {
+public:
+    TRSComm();
+    // Closes an open port first. Called off the GUI thread, it also waits for
+    // a handler of this port that is still running there. Not to be called
+    // from inside the component's own handler.
+    ~TRSComm();
+    TRSComm(const TRSComm&) = delete;
+    TRSComm& operator=(const TRSComm&) = delete;
+
+    // Plain properties, read at the next Open (the line ones also by SetDcb).
+    std::string PortName = "\\\\.\\COM1";
+    std::uint32_t BaudRate = 9600;
+    TCommFlow Flow{cfRtsCts};
+    std::uint32_t RecvBufSize = 4096; // largest single Read
+    std::uint32_t SendBufSize = 4096; // largest single Write
+    TCommEvents Events;
+    std::uint32_t SendTimeOut = 0; // kept for the callers; the port uses fixed limits
+    std::uint32_t RecvTimeOut = 0;
+
+    // Handlers, called on the GUI thread. The receive handler gets the number
+    // of bytes waiting and reads them itself; it is never re-entered.
+    TCommRecvEvent OnCommReceive;
+    TCommNotifyEvent OnCommTransmit; // the output queue became empty
+    TCommNotifyEvent OnCommEvent;    // after every port event
+
+    // Line properties that take effect at once on an open port.
+    TCommByteSize ByteSize() const { return byteSize_; }
+    void SetByteSize(TCommByteSize value);
+    TCommParity Parity() const { return parity_; }
+    void SetParity(TCommParity value);
+    TCommStopBits StopBits() const { return stopBits_; }
+    void SetStopBits(TCommStopBits value);
+    // The XOFF and XON limits under cfXonXoff (not emulated by the Linux
+    // driver). Refused unless SendNotifySize >= 1, SendNotifySize <=
+    // ReceiveNotifySize and ReceiveNotifySize <= RecvBufSize.
+    std::uint16_t ReceiveNotifySize() const { return receiveNotifySize_; }
+    void SetReceiveNotifySize(std::uint16_t value);
+    std::uint16_t SendNotifySize() const { return sendNotifySize_; }
+    void SetSendNotifySize(std::uint16_t value);
+
+    // 0 opened; 1 already open; -1 / -2 the event thread's wake-ups could not
+    // be made (-1 also when the thread cannot start); 2 the device could not
+    // be opened or is held by another program; 3 the device is not a serial
+    // line (not a terminal).
+    int Open();
+    // Ends the event thread and closes the port; returns when both are done.
+    // Nothing happens on a closed port.
+    void Close();
+    bool IsOpen() const;
+
+    // Reads exactly n bytes within 3 s. 0; -1 port closed (also by a Close
+    // while waiting); -2 n above RecvBufSize; -3 failed, hung up or too few
+    // bytes came.
+    int Read(void* buffer, std::size_t n);
+    // Writes all n bytes and returns once they have left the port. 0; -1 port
+    // closed (also by a Close while waiting) or application terminating; -2 n
+    // above SendBufSize; -3 failed, or the line took no byte for 3 s.
+    int Write(const void* buffer, std::size_t n);
+    int SendString(std::string_view text) { return Write(text.data(), text.size()); }
+    // Holds the break state for 500 ms. 0; -1 port closed; -2 refused.
+    int SendBreak();
+
+    int GetDsrState() const;
+    int GetCtsState() const;
+    // Bytes waiting to be read; 0 while closed.
+    int GetRecvBytes() const;
+
+    // Applies the line settings to the open port; false while closed or when
+    // the line cannot take them.
+    bool SetDcb();
+    // Sets the event mask from Events.
+    void MaskSet();
+    std::uint32_t EventMask() const { return mask_.load(); }
+
+    // A receive event, on the GUI thread (the event thread calls it).
+    void DoRecvEvent();
+
+private:
+    friend class CommThread;
+
+    CommLineSettings Line() const;
+    int ModemBits() const;
+    int OutQueue() const; // bytes not yet sent; -1 while closed
+    bool LockForWrite();
+    // Called when the event thread has ended: closes the port.
+    void ThreadDone();
+    // A Read took n bytes; they no longer count as announced.
+    void NoteRead(std::int64_t n);
+    bool WaitStop(int milliseconds) const; // true when the port is closing
+
+    TCommByteSize byteSize_ = cbs8;
+    TCommParity parity_ = cpNone;
+    TCommStopBits stopBits_ = csb1;
+    std::uint16_t receiveNotifySize_ = 3072;
+    std::uint16_t sendNotifySize_ = 1;
+
+    // Open and Close, one at a time.
+    std::mutex lifeMutex_;
+    std::unique_ptr<CommThread> thread_;
+
+    // Guards the descriptors: Read, Write and the queries hold it shared, so
+    // the port is never closed under them (nor its number reused).
+    mutable std::shared_mutex gate_;
+    int fd_ = -1;
+    int stopFd_ = -1; // readable once the port is closing; wakes every wait
+    int kickFd_ = -1; // wakes the event thread after a write
+    std::unique_ptr<termios> saved_;
+    std::atomic<bool> closing_{false};
+
+    // One Write on the line at a time.
+    std::mutex writeMutex_;
+
+    // Shared with the event thread.
+    std::atomic<std::uint32_t> mask_{0};
+    std::atomic<bool> txPending_{false};
+    std::atomic<std::int64_t> announced_{0}; // waiting bytes that had their receive event
+
+    GuiCaller caller_;
+};
+
+} // namespace rk

@@ -1,0 +1,186 @@
+// Calls from a worker onto the GUI thread, and releasing the worker from them.
+#include "platform/guicall.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
+
+namespace rk {
+namespace {
+
+using namespace std::chrono_literals;
+
+bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        std::this_thread::sleep_for(1ms);
+    }
+    return done();
+}
+
+TEST(GuiCallTest, TheGuiThreadIsTheApplicationsThread) {
+    EXPECT_TRUE(IsGuiThread());
+    EXPECT_FALSE(std::async(std::launch::async, [] { return IsGuiThread(); }).get());
+}
+
+TEST(GuiCallTest, AWorkersCallRunsOnTheGuiThreadAndTheWorkerWaitsForIt) {
+    GuiCaller caller;
+    bool ranOnGui = false;
+    int value = 0;
+    auto worker = std::async(std::launch::async, [&] {
+        const bool done = caller.Call([&] {
+            ranOnGui = IsGuiThread();
+            value = 42;
+        });
+        // What the call did is visible to the worker once it returns.
+        return done && value == 42;
+    });
+    ASSERT_TRUE(PumpUntil([&] { return worker.wait_for(0s) == std::future_status::ready; }));
+    EXPECT_TRUE(worker.get());
+    EXPECT_TRUE(ranOnGui);
+}
+
+TEST(GuiCallTest, OnTheGuiThreadTheCallRunsAtOnce) {
+    GuiCaller caller;
+    int calls = 0;
+    EXPECT_TRUE(caller.Call([&] { ++calls; }));
+    EXPECT_EQ(calls, 1);
+    caller.Stop();
+    EXPECT_FALSE(caller.Call([&] { ++calls; }));
+    EXPECT_EQ(calls, 1);
+    caller.Restart();
+    EXPECT_TRUE(caller.Call([&] { ++calls; }));
+    EXPECT_EQ(calls, 2);
+}
+
+TEST(GuiCallTest, StopReleasesAWaitingWorkerAndTheCallNeverRuns) {
+    // The GUI thread is busy (it does not process events) while the worker
+    // waits; Stop alone must let the worker go.
+    GuiCaller caller;
+    std::atomic<bool> ran{false};
+    std::atomic<bool> calling{false};
+    auto worker = std::async(std::launch::async, [&] {
+        calling = true;
+        return caller.Call([&] { ran = true; });
+    });
+    while (!calling.load())
+        std::this_thread::sleep_for(1ms);
+    std::this_thread::sleep_for(20ms); // most likely waiting by now; either way it must end
+    caller.Stop();
+    ASSERT_EQ(worker.wait_for(30s), std::future_status::ready);
+    EXPECT_FALSE(worker.get());
+    PumpUntil([] { return false; }, 100ms);
+    EXPECT_FALSE(ran.load());
+}
+
+TEST(GuiCallTest, StopFromInsideTheCallReleasesTheWorkerWhileTheCallGoesOn) {
+    // As when a handler closes its own port: the closing side joins the
+    // worker while the call is still running below it.
+    GuiCaller caller;
+    std::atomic<bool> returned{false};
+    std::atomic<bool> result{true};
+    bool releasedDuringCall = false;
+    bool ran = false;
+    std::thread worker([&] {
+        result = caller.Call([&] {
+            ran = true;
+            caller.Stop();
+            const auto deadline = std::chrono::steady_clock::now() + 30s;
+            while (!returned.load() && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(1ms);
+            releasedDuringCall = returned.load();
+        });
+        returned = true;
+    });
+    ASSERT_TRUE(PumpUntil([&] { return ran; }));
+    worker.join();
+    EXPECT_FALSE(result.load());
+    EXPECT_TRUE(releasedDuringCall);
+}
+
+TEST(GuiCallTest, StopFromAnotherThreadDuringTheCallReleasesTheWorkerBeforeTheCallEnds) {
+    GuiCaller caller;
+    std::atomic<bool> returned{false};
+    std::atomic<bool> result{true};
+    bool releasedDuringCall = false;
+    bool ran = false;
+    std::thread worker([&] {
+        result = caller.Call([&] {
+            ran = true;
+            std::thread stopper([&] { caller.Stop(); });
+            stopper.join();
+            const auto deadline = std::chrono::steady_clock::now() + 30s;
+            while (!returned.load() && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(1ms);
+            releasedDuringCall = returned.load();
+        });
+        returned = true;
+    });
+    ASSERT_TRUE(PumpUntil([&] { return ran; }));
+    worker.join();
+    EXPECT_FALSE(result.load());
+    EXPECT_TRUE(releasedDuringCall);
+}
+
+TEST(GuiCallTest, WaitIdleWaitsUntilARunningCallHasEnded) {
+    // While the call runs on the GUI thread, another thread stops the worker
+    // and waits for the call to be over, as a component's destructor does.
+    GuiCaller caller;
+    std::atomic<bool> ended{false};
+    std::atomic<bool> endedWhenIdle{false};
+    std::thread waiter;
+    std::thread worker([&] {
+        caller.Call([&] {
+            waiter = std::thread([&] {
+                caller.Stop();
+                caller.WaitIdle();
+                endedWhenIdle = ended.load();
+            });
+            std::this_thread::sleep_for(50ms);
+            ended = true;
+        });
+    });
+    ASSERT_TRUE(PumpUntil([&] { return ended.load(); }));
+    worker.join();
+    waiter.join();
+    EXPECT_TRUE(endedWhenIdle.load());
+    EXPECT_TRUE(std::async(std::launch::async, [&] {
+                    caller.WaitIdle(); // nothing runs: returns at once
+                    return true;
+                }).get());
+}
+
+TEST(GuiCallTest, ACallThatProcessesEventsLetsOtherWorkersCallsRunInside) {
+    // As when one port's handler waits with the window alive while another
+    // port's event comes in.
+    GuiCaller first;
+    GuiCaller second;
+    std::atomic<bool> firstInside{false};
+    std::atomic<bool> secondRan{false};
+    bool sawSecondInside = false;
+    std::thread one([&] {
+        first.Call([&] {
+            firstInside = true;
+            sawSecondInside = PumpUntil([&] { return secondRan.load(); });
+        });
+    });
+    std::thread two([&] {
+        while (!firstInside.load())
+            std::this_thread::sleep_for(1ms);
+        second.Call([&] { secondRan = true; });
+    });
+    ASSERT_TRUE(PumpUntil([&] { return secondRan.load(); }));
+    one.join();
+    two.join();
+    EXPECT_TRUE(sawSecondInside);
+}
+
+} // namespace
+} // namespace rk

@@ -1,0 +1,117 @@
+// Port names onto devices, the list of serial devices, and the probe.
+#include "platform/serialports.h"
+#include "support/pty.h"
+#include "support/tempdir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace rk {
+namespace {
+
+class EnvVar {
+public:
+    EnvVar(const char* name, const char* value) : name_(name) {
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~EnvVar() { ::unsetenv(name_); }
+
+private:
+    const char* name_;
+};
+
+TEST(SerialPortsTest, PortNamesMapOntoDevices) {
+    EnvVar com3("RK40_COM3", "/dev/ttyUSB0");
+    EnvVar com4("RK40_COM4", ""); // empty: as if not set
+    EnvVar com1("RK40_COM1", nullptr);
+    struct Case {
+        const char* name;
+        const char* device;
+    };
+    const Case cases[] = {
+        {"COM1", "/dev/ttyS0"},
+        {"\\\\.\\COM1", "/dev/ttyS0"},
+        {"com2", "/dev/ttyS1"},
+        {"COM12", "/dev/ttyS11"},
+        {"COM3", "/dev/ttyUSB0"},
+        {"\\\\.\\COM3", "/dev/ttyUSB0"},
+        {"COM4", "/dev/ttyS3"},
+        {"/dev/pts/7", "/dev/pts/7"},
+        {"./relative/tty", "./relative/tty"},
+        {"COM0", ""},
+        {"COM", ""},
+        {"COM1x", ""},
+        {"COM-1", ""},
+        {"LPT1", ""},
+        {"", ""},
+        {"\\\\.\\", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SerialDevicePath(c.name), std::filesystem::path(c.device)) << c.name;
+}
+
+TEST(SerialPortsTest, TheListShowsTheSerialDevicesThatExistInOrder) {
+    test::TempDir dev;
+    test::TempDir sys;
+    for (const char* name : {"ttyS10", "ttyS2", "ttyS0", "ttyS1", "ttyUSB1", "ttyUSB0", "ttyACM0", "tty5",
+                             "ttyS", "ttySX", "ttyprintk", "null", "ttyUSB1.bak"})
+        test::WriteAll(dev / name, "");
+    // ttyS1 is a node without a UART behind it; ttyS10 has no information.
+    for (const auto& [name, type] : {std::pair{"ttyS0", "4"}, {"ttyS1", "0"}, {"ttyS2", "4"}}) {
+        std::filesystem::create_directories(sys / name);
+        test::WriteAll(sys / name / "type", std::string(type) + "\n");
+    }
+    const auto ports = ListSerialPorts(dev.path(), sys.path());
+    std::vector<std::string> names;
+    for (const auto& p : ports) {
+        EXPECT_EQ(p.parent_path(), dev.path());
+        names.push_back(p.filename().string());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"ttyS0", "ttyS2", "ttyS10", "ttyUSB0", "ttyUSB1", "ttyACM0"}));
+}
+
+TEST(SerialPortsTest, AMissingDeviceFolderGivesAnEmptyList) {
+    test::TempDir dir;
+    EXPECT_TRUE(ListSerialPorts(dir / "none", dir / "none").empty());
+}
+
+TEST(SerialPortsTest, TheProbeTellsFreeTerminalsFromHeldOrUnusableOnesAndLeavesTheLineAsItWas) {
+    test::PtyPair pty;
+    ASSERT_TRUE(pty.ok()) << pty.error();
+    termios before{};
+    ASSERT_EQ(::tcgetattr(pty.master(), &before), 0);
+
+    EXPECT_TRUE(ProbeSerialPort(pty.slavePath()));
+    termios after{};
+    ASSERT_EQ(::tcgetattr(pty.master(), &after), 0);
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+    EXPECT_EQ(after.c_oflag, before.c_oflag);
+    EXPECT_EQ(after.c_cflag, before.c_cflag);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+
+    // Held by another opener that locks it, as the port component does.
+    const int holder = ::open(pty.slavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    EXPECT_FALSE(ProbeSerialPort(pty.slavePath()));
+    ::close(holder);
+    EXPECT_TRUE(ProbeSerialPort(pty.slavePath()));
+
+    test::TempDir dir;
+    test::WriteAll(dir / "plain", "x");
+    EXPECT_FALSE(ProbeSerialPort(dir / "plain"));
+    EXPECT_FALSE(ProbeSerialPort(dir / "missing"));
+    EXPECT_FALSE(ProbeSerialPort("/dev/null"));
+    EXPECT_FALSE(ProbeSerialPort(""));
+}
+
+} // namespace
+} // namespace rk
