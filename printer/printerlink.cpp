@@ -50,27 +50,39 @@ void PrinterLink::Write(const Bytes& frame) {
         throw PrinterLinkError(kRs232cError);
 }
 
+void PrinterLink::AbortWaits() {
+    {
+        std::lock_guard lock(waitMutex_);
+        aborted_ = true;
+    }
+    replied_.notify_all();
+}
+
 void PrinterLink::Wait(std::uint8_t letter, int polls) {
     const int i = FlagIndex(letter);
     const auto deadline = std::chrono::steady_clock::now() + PollInterval * polls;
+    const auto done = [&] { return !waiting_[std::size_t(i)].load() || aborted_.load(); };
     std::unique_lock lock(waitMutex_);
     if (OnGuiThread()) {
         // The parser runs on this thread: keep handing it the port's events.
-        while (waiting_[std::size_t(i)].load()) {
+        while (!done()) {
             if (std::chrono::steady_clock::now() >= deadline)
                 throw PrinterLinkError(kTimeoutError);
             lock.unlock();
             QCoreApplication::processEvents(QEventLoop::AllEvents);
             lock.lock();
-            replied_.wait_for(lock, std::chrono::milliseconds(1), [&] { return !waiting_[std::size_t(i)].load(); });
+            replied_.wait_for(lock, std::chrono::milliseconds(1), done);
         }
-        return;
-    }
-    if (!replied_.wait_until(lock, deadline, [&] { return !waiting_[std::size_t(i)].load(); }))
+    } else if (!replied_.wait_until(lock, deadline, done)) {
         throw PrinterLinkError(kTimeoutError);
+    }
+    if (aborted_.load())
+        throw PrinterLinkError(kPrintCancel);
 }
 
 int PrinterLink::SendAndWait(const Bytes& frame, std::uint8_t letter, int polls) {
+    if (aborted_.load())
+        throw PrinterLinkError(kPrintCancel);
     const int i = FlagIndex(letter);
     waiting_[std::size_t(i)] = true;
     Write(frame);
@@ -198,6 +210,14 @@ StatusBlock PrinterLink::Status() const {
 void PrinterLink::ClearStatus() {
     std::lock_guard lock(statusMutex_);
     status_ = StatusBlock{};
+}
+
+void PrinterLink::PresetCounters(std::uint16_t copies, std::uint16_t percent) {
+    std::lock_guard lock(statusMutex_);
+    status_.bytes[2] = std::uint8_t(copies & 0xFF);
+    status_.bytes[3] = std::uint8_t(copies >> 8);
+    status_.bytes[4] = std::uint8_t(percent & 0xFF);
+    status_.bytes[5] = std::uint8_t(percent >> 8);
 }
 
 SensorBytes PrinterLink::Sensors() const {

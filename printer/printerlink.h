@@ -57,6 +57,11 @@ public:
     // Set while a job runs; the sensor request is refused then.
     std::atomic<bool> JobActive{false};
 
+    // Ends every wait at once with "PRINT_CANCEL", and makes the next ones
+    // fail, until ResumeWaits: how a stopping printer thread lets go.
+    void AbortWaits();
+    void ResumeWaits() { aborted_ = false; }
+
     void RequestStatus();
     // 0 when the printer accepted the boundary, -1 when it refused it.
     int SendCopyBoundary(bool open, std::uint16_t repeat);
@@ -78,6 +83,8 @@ public:
 
     StatusBlock Status() const;
     void ClearStatus();
+    // Presets the copies and percent words a job then watches.
+    void PresetCounters(std::uint16_t copies, std::uint16_t percent);
     SensorBytes Sensors() const;
     int AckResultOf(std::uint8_t letter) const;
     int LastAckResult() const { return lastAck_.load(); }
@@ -97,6 +104,7 @@ private:
     std::array<std::atomic<bool>, 10> waiting_{};
     std::array<std::atomic<int>, 10> ackResult_{};
     std::atomic<int> lastAck_{0};
+    std::atomic<bool> aborted_{false};
     std::mutex waitMutex_;
     std::condition_variable replied_;
 

@@ -1,0 +1,88 @@
+#include "sound.h"
+
+#include "beep.h"
+#include "programdir.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <glob.h>
+#include <memory>
+#include <thread>
+
+namespace rk {
+
+namespace {
+
+bool HasPlaybackDevice() {
+    glob_t found{};
+    const bool any = glob("/dev/snd/pcmC*D*p", 0, nullptr, &found) == 0 && found.gl_pathc > 0;
+    globfree(&found);
+    return any;
+}
+
+class AplayOutput : public SoundOutput {
+public:
+    AplayOutput()
+        : player_(QStandardPaths::findExecutable(QStringLiteral("aplay"))),
+          available_(!player_.isEmpty() && HasPlaybackDevice()) {}
+
+    bool Available() const override { return available_; }
+
+    void Play(const std::filesystem::path& file, bool loop, bool synchronous) override {
+        Stop();
+        if (!available_)
+            return;
+        const QStringList args{QStringLiteral("-q"), QString::fromStdString(file.string())};
+        if (synchronous) {
+            QProcess::execute(player_, args);
+            return;
+        }
+        process_ = std::make_unique<QProcess>();
+        if (loop) {
+            QObject::connect(process_.get(), &QProcess::finished, process_.get(),
+                             [p = process_.get(), this, args] { p->start(player_, args); });
+        }
+        process_->start(player_, args);
+    }
+
+    void Stop() override {
+        if (!process_)
+            return;
+        process_->disconnect();
+        process_->kill();
+        process_->waitForFinished(1000);
+        process_.reset();
+    }
+
+    void Tone(int /*frequency*/, int milliseconds) override {
+        // No tone generator of our own: the desktop's beep for the length asked.
+        Beep();
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    }
+
+private:
+    QString player_;
+    bool available_;
+    std::unique_ptr<QProcess> process_;
+};
+
+} // namespace
+
+SoundOutput& SystemSound() {
+    static AplayOutput output;
+    return output;
+}
+
+std::filesystem::path FindSoundFile(const std::string& name) {
+    std::error_code ec;
+    const auto here = FindInFolder(std::filesystem::current_path(ec), name);
+    if (std::filesystem::exists(here, ec))
+        return here;
+    const auto beside = FindBesideProgram(name);
+    if (std::filesystem::exists(beside, ec))
+        return beside;
+    return {};
+}
+
+} // namespace rk

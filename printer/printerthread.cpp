@@ -1,0 +1,448 @@
+#include "printerthread.h"
+
+#include "document/editdocument.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace rk {
+
+namespace {
+
+// The printer link's view of the port.
+class PortLine : public SerialLine {
+public:
+    explicit PortLine(TRSComm& port) : port_(port) {}
+    int Write(const std::uint8_t* data, std::size_t size) override { return port_.Write(data, size); }
+    int Read(std::uint8_t* data, std::size_t size) override { return port_.Read(data, size); }
+
+private:
+    TRSComm& port_;
+};
+
+constexpr int kMaxCopies = 9999;
+
+bool FedAsStrip(std::uint8_t type) {
+    return type == wtTube || type == wtLongLabelEdge || type == wtLongLabelCentre;
+}
+
+} // namespace
+
+TPrinterThread::TPrinterThread(const Settings& settings, PrintMonitorSink* sink)
+    : settings_(settings), sink_(sink), line_(std::make_unique<PortLine>(Port)) {
+    Port.PortName = "\\\\.\\COM1";
+    Port.BaudRate = 38400;
+    Port.SendTimeOut = 4000;
+    Port.RecvTimeOut = 3000;
+    Link.SetLine(line_.get());
+    Port.OnCommReceive = [this](TRSComm*, std::uint32_t size) { Link.ParseReply(int(size)); };
+    Link.ShowStatus = [this](int code) { ShowStatus(code); };
+    Link.SetPausePrinting = [this](bool printing) {
+        if (sink_)
+            sink_->SetPausePrinting(printing);
+    };
+    Link.ScreenSaverOff = [this] {
+        if (sink_)
+            sink_->ScreenSaverOff();
+    };
+
+    RasterHooks hooks;
+    hooks.OnGuiThread = [this](const std::function<void()>& work) { return OnGui(work); };
+    hooks.JobTakenAway = [this] { return TakenAway(running_.load()); };
+    hooks.StopRequested = [this] { return StopRequested(); };
+    hooks.ResetPrinter = [this] {
+        try {
+            Link.SendControlCode(ccReset);
+        } catch (const PrinterLinkError&) {
+        }
+    };
+    hooks.ShowStatus = [this](int code) { ShowStatus(code); };
+    hooks.WaitWhilePrinterError = [this] {
+        if (StatusToCode(Link.Status()) < 0)
+            WaitErrorCleared(true);
+    };
+    builder_ = std::make_unique<RasterBuilder>(hooks);
+    sender_ = std::make_unique<RasterSender>(Link, [this] { return StopRequested() || TakenAway(running_.load()); });
+    sender_->OnGuiThread = hooks.OnGuiThread;
+}
+
+TPrinterThread::~TPrinterThread() { Stop(); }
+
+void TPrinterThread::Resume() {
+    if (thread_.joinable())
+        return;
+    stop_ = false;
+    gui_.Restart();
+    Link.ResumeWaits();
+    sender_->SetPacker(packer_);
+    thread_ = std::thread([this] { Execute(); });
+}
+
+void TPrinterThread::Stop() {
+    stop_ = true;
+    gui_.Stop();
+    Link.AbortWaits();
+    wake_.notify_all();
+    if (thread_.joinable())
+        thread_.join();
+    Port.Close();
+}
+
+bool TPrinterThread::OnGui(const std::function<void()>& work) {
+    if (IsGuiThread()) {
+        work();
+        return true;
+    }
+    return gui_.Call(work);
+}
+
+bool TPrinterThread::Sleep(std::chrono::milliseconds pause) {
+    std::unique_lock lock(sleepMutex_);
+    return !wake_.wait_for(lock, pause, [this] { return stop_.load(); });
+}
+
+bool TPrinterThread::TakenAway(const EditDocument* doc) const {
+    const EditDocument* current = job_.load();
+    return !current || current != doc;
+}
+
+void TPrinterThread::CheckJob(const EditDocument* doc) const {
+    if (TakenAway(doc))
+        throw PrinterLinkError(kPrintCancel);
+}
+
+int TPrinterThread::StartJob(EditDocument* document) {
+    if (Link.JobActive.load())
+        return -1;
+    job_ = document;
+    Link.JobActive = true;
+    if (sink_)
+        OnGui([this] { sink_->ScreenSaverOff(); });
+    return 0;
+}
+
+void TPrinterThread::ReleaseJob() {
+    EditDocument* doc = job_.exchange(nullptr);
+    Link.JobActive = false;
+    if (sink_) {
+        OnGui([this, doc] {
+            sink_->EnableDocument(doc);
+            sink_->ScreenSaverRestore();
+        });
+    }
+    Link.ClearStatus();
+    if (sink_)
+        OnGui([this] { sink_->PrintJobFinished(); });
+}
+
+void TPrinterThread::ShowStatus(int code) {
+    const int last = lastShown_.exchange(code);
+    if (code != last && settings_.Buzzer) {
+        if (const int kind = AlarmTypeFor(code); kind >= 0)
+            PlayAlarm(kind);
+    }
+    if (sink_)
+        OnGui([this, code] { sink_->DisplayStatus(code); });
+}
+
+void TPrinterThread::SetLoopDisplay(int n) {
+    if (sink_)
+        OnGui([this, n] { sink_->SetLoopDisplay(n); });
+}
+
+void TPrinterThread::SetProgress(int percent) {
+    if (sink_)
+        OnGui([this, percent] { sink_->SetProgress(percent); });
+}
+
+void TPrinterThread::ShowMonitor() {
+    if (sink_)
+        OnGui([this] { sink_->ShowMonitor(); });
+}
+
+void TPrinterThread::PlayAlarm(int kind) {
+    OnGui([this, kind] { Alarm.Play(kind); });
+}
+
+void TPrinterThread::StopAlarm() {
+    OnGui([this] { Alarm.Stop(); });
+}
+
+void TPrinterThread::Execute() {
+    while (!stop_.load()) {
+        if (EditDocument* doc = job_.load()) {
+            try {
+                if (settings_.Work[wsTube].SequentinalPrint && doc->WorkType == wtTube)
+                    PrintSequential(doc);
+                else if (Link.JobActive.load())
+                    PrintJob(doc);
+            } catch (...) {
+                try {
+                    ReleaseJob();
+                } catch (...) {
+                }
+                ShowStatus(psReady);
+            }
+        }
+        Sleep(IdlePause);
+    }
+}
+
+JobSetupFields TPrinterThread::SetupFieldsOf(const EditDocument& doc) const {
+    JobSetupFields f;
+    f.workCode = std::uint16_t(doc.WorkType >= wtLongLabelEdge ? 3 : doc.WorkType);
+    f.density = doc.PrintJob.Density;
+    f.headPosition = doc.PrintJob.HeadPosition;
+    f.firstPoleHeight = std::uint16_t(FirstPoleHeight(doc));
+    f.startPosition = doc.PrintJob.StartPosition;
+    f.feedCorrection = doc.PrintJob.FeedCorrection;
+    return f;
+}
+
+std::uint16_t TPrinterThread::ClosingRepeat(const EditDocument& doc) const {
+    if (doc.WorkType == wtPlate || doc.WorkSettings().LoopType)
+        return 0;
+    return std::uint16_t(std::clamp(doc.PrintJob.Loops, 0, 0xFFFF));
+}
+
+bool TPrinterThread::SetUp(EditDocument* doc) {
+    ShowStatus(psReady);
+    Link.ClearStatus();
+    try {
+        Link.SendControlCode(ccReset);
+        Link.SendTransferMode(true);
+        Link.SendJobSetup(SetupFieldsOf(*doc));
+        return true;
+    } catch (const PrinterLinkError&) {
+        // The job stays queued and starts again once the printer answers.
+        ShowStatus(psPowerOff);
+        WaitErrorCleared(false);
+        return false;
+    }
+}
+
+void TPrinterThread::PrintJob(EditDocument* doc) {
+    running_ = doc;
+    if (!SetUp(doc))
+        return;
+    int copies = std::min(doc->PrintJob.Loops, kMaxCopies);
+    doc->PrintJob.Loops = copies;
+    if (doc->WorkType == wtPlate)
+        copies = 1; // the printer repeats the plate by its blocks' repeat counts
+    copies = std::max(copies, 1);
+    extra_ = copies - 1;
+    share_ = 100.0 / copies;
+
+    try {
+        SetProgress(0);
+        SetLoopDisplay(extra_);
+        Link.PresetCounters(std::uint16_t(extra_), 0);
+        ShowStatus(psSending);
+        int pcLeft = copies;
+        bool pcCounts = false;
+        int shownProgress = 0, shownRemaining = extra_;
+        for (;;) {
+            while (pcLeft > 0) {
+                CheckJob(doc);
+                if (doc->InfoSize > 0 && doc->InfoPole)
+                    sender_->SendInfoArea(*builder_, doc);
+                if (SendCopy(doc, pcLeft) == 0) {
+                    pcLeft = 0;
+                } else {
+                    --pcLeft;
+                    pcCounts = true;
+                }
+                if (!Sleep(CopyPause))
+                    return;
+            }
+            const StatusBlock status = Link.Status();
+            const int percentWord = status.PercentDone();
+            const int percent = percentWord > 100 ? 99 : percentWord;
+            const int remaining = pcCounts ? pcLeft : status.CopiesLeft();
+            const int progress =
+                pcCounts ? percent : int(std::trunc((extra_ - remaining) * share_)) + percent / copies;
+            if (progress != shownProgress) {
+                shownProgress = progress;
+                SetProgress(progress);
+            }
+            if (remaining != shownRemaining) {
+                shownRemaining = remaining;
+                SetLoopDisplay(remaining);
+                doc->PrintJob.Loops = remaining + 1;
+            }
+            if (remaining == 0 && percentWord == 100)
+                break;
+            if (StatusToCode(status) < 0)
+                WaitErrorCleared(true);
+            CheckJob(doc);
+            if (StopRequested())
+                return;
+            Sleep(WatchPause);
+        }
+        Completed();
+    } catch (const std::exception& e) {
+        HandleJobFailure(e);
+    }
+}
+
+void TPrinterThread::Completed() {
+    ShowStatus(psComplete);
+    SetProgress(100);
+    SetLoopDisplay(0);
+    if (settings_.EndBuzzer)
+        PlayAlarm(1);
+    SetProgress(0);
+    ReleaseJob();
+    ShowStatus(psReady);
+    Link.SendTransferMode(false);
+}
+
+void TPrinterThread::HandleJobFailure(const std::exception& e) {
+    if (job_.load() && !TakenAway(running_.load()))
+        ReleaseJob();
+    if (std::string_view(e.what()) == kPrintCancel) {
+        try {
+            Link.SendControlCode(ccReset);
+            Link.SendTransferMode(false);
+        } catch (const PrinterLinkError&) {
+        }
+    } else {
+        ShowStatus(psPowerOff);
+        WaitErrorCleared(false);
+    }
+}
+
+int TPrinterThread::SendCopy(EditDocument* doc, int copiesLeft) {
+    const PrintJobParams& params = doc->PrintJob;
+    const bool backwards = RangeRunsBackwards(params);
+    KDat* start = doc->PoleByNumber(params.RangeFrom);
+
+    Link.RequestStatus();
+    if (StatusToCode(Link.Status()) < 0)
+        WaitErrorCleared(true);
+    CheckJob(doc);
+
+    const bool strip = FedAsStrip(doc->WorkType);
+    if (copiesLeft == extra_ + 1 && strip)
+        sender_->SendBlankColumns(doc, 40, false);
+    Link.SendCopyBoundary(true, 0);
+    if (strip && !params.CutBefore && !(start && start->Cut))
+        sender_->SendBlankColumns(doc, 2, true);
+
+    std::uint8_t leadCut = start ? start->Cut : 0;
+    if (backwards && start && start->PrevPole)
+        leadCut = start->PrevPole->Cut;
+    if ((params.CutBefore || leadCut) && doc->WorkType != wtGridLabel)
+        Link.SendCut();
+
+    highestShown_ = 0;
+    const auto poles = PolesOfRange(*doc, params);
+    for (KDat* pole : poles) {
+        if (StatusToCode(Link.Status()) < 0)
+            WaitErrorCleared(true);
+        CheckJob(doc);
+        if (StopRequested())
+            return -1;
+        std::optional<Raster> raster =
+            doc->WorkType == wtPlate ? builder_->BuildPlateRaster(doc) : builder_->BuildCopyPoleRaster(doc, pole);
+        CheckJob(doc);
+        if (StopRequested())
+            return -1;
+        if (!raster)
+            throw PrinterLinkError(kRasterError);
+        const int cut = backwards && pole->PrevPole ? pole->PrevPole->Cut : pole->Cut;
+        if (sender_->SendJobRaster(doc, *raster, cut, pole->Quantity) != 0) {
+            CheckJob(doc);
+            return -1;
+        }
+        if (copiesLeft <= extra_) {
+            const int word = Link.Status().PercentDone();
+            const int percent = word > 100 ? 99 : word;
+            const int progress = int(std::trunc((extra_ - copiesLeft + 2) * share_)) * percent / 100;
+            if (progress > highestShown_) {
+                highestShown_ = progress;
+                SetProgress(progress);
+            }
+        }
+        if (doc->WorkType == wtPlate)
+            break; // the plate is one raster
+    }
+    return Link.SendCopyBoundary(false, ClosingRepeat(*doc));
+}
+
+void TPrinterThread::PrintSequential(EditDocument* doc) {
+    running_ = doc;
+    if (!SetUp(doc))
+        return;
+    try {
+        Link.SendCopyBoundary(true, 0);
+        KDat* pole = doc->HeadPole;
+        while (pole) {
+            if (StatusToCode(Link.Status()) < 0) {
+                ShowMonitor();
+                WaitErrorCleared(true);
+            }
+            CheckJob(doc);
+            if (StopRequested())
+                return;
+            // A pole goes once it has a successor; the last one waits for the
+            // operator to append another.
+            if (pole->NextPole) {
+                SendSequentialPole(doc, pole);
+                pole = pole->NextPole;
+            } else {
+                Sleep(WatchPause);
+            }
+        }
+        doc->PrintJob.Loops = 1;
+        Link.SendCopyBoundary(false, ClosingRepeat(*doc));
+        Completed();
+    } catch (const std::exception& e) {
+        HandleJobFailure(e);
+    }
+}
+
+void TPrinterThread::SendSequentialPole(EditDocument* doc, KDat* pole) {
+    Link.SendCut();
+    std::optional<Raster> raster = builder_->BuildPoleRaster(doc, pole);
+    if (!raster) {
+        CheckJob(doc);
+        throw PrinterLinkError(kRasterError);
+    }
+    sender_->SendRasterRaw(doc, raster->Data, pole->Cut, pole->Quantity);
+}
+
+bool TPrinterThread::WaitErrorCleared(bool alarm) {
+    bool alarmStarted = false;
+    while (!StopRequested()) {
+        int code;
+        try {
+            Link.RequestStatus();
+            code = StatusToCode(Link.Status());
+        } catch (const PrinterLinkError& e) {
+            code = std::string_view(e.what()) == kRs232cError ? psPowerOff : psCommError;
+        }
+        if (!job_.load())
+            code = 0;
+        ShowStatus(code);
+        if (code == 0) {
+            StopAlarm();
+            return true;
+        }
+        if (!Link.JobActive.load()) {
+            ShowStatus(psReady);
+            StopAlarm();
+            return false;
+        }
+        if (alarm && settings_.Buzzer) {
+            if (!Alarm.SoundAvailable() || !alarmStarted)
+                PlayAlarm(2);
+            alarmStarted = true;
+        }
+        ShowMonitor();
+        Sleep(Link.PollInterval);
+    }
+    return false;
+}
+
+} // namespace rk

@@ -1,0 +1,118 @@
+#pragma once
+// The printer worker: one thread that owns the serial port, takes the job
+// the monitor hands it, drives the printer through it, follows the
+// printer's progress and errors and hands the end of the job back.
+//
+// The thread itself only talks to the port; displays, alarms, pole drawing
+// and the end-of-job step run on the GUI thread through calls it waits
+// for, which give up when the thread is told to stop, so stopping never
+// deadlocks. The document and the job flags are shared as atomics.
+#include "components/rscomm.h"
+#include "document/settings.h"
+#include "platform/guicall.h"
+#include "printer/alarm.h"
+#include "printer/packer.h"
+#include "printer/printerlink.h"
+#include "printer/printmonitorsink.h"
+#include "printer/rasterbuilder.h"
+#include "printer/rastersender.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace rk {
+
+class EditDocument;
+class KDat;
+
+class TPrinterThread {
+public:
+    TPrinterThread(const Settings& settings, PrintMonitorSink* sink);
+    // Stops the thread and closes the port.
+    ~TPrinterThread();
+    TPrinterThread(const TPrinterThread&) = delete;
+    TPrinterThread& operator=(const TPrinterThread&) = delete;
+
+    TRSComm Port;
+    PrinterLink Link;
+    AlarmPlayer Alarm;
+
+    // Pauses the job loop takes; tests shorten them.
+    std::chrono::milliseconds IdlePause{300};
+    std::chrono::milliseconds CopyPause{1200};
+    std::chrono::milliseconds WatchPause{20};
+
+    // The compressor, loaded by the monitor; may stay empty.
+    void SetPacker(const Packer* packer) { packer_ = packer; }
+
+    // Starts the thread (it was made suspended); Stop tells it to stop,
+    // waits for it and closes the port.
+    void Resume();
+    void Stop();
+    bool StopRequested() const { return stop_.load(); }
+
+    // GUI thread: -1 while a job runs, else takes the document and 0.
+    int StartJob(EditDocument* document);
+    // Ends the current job; also the monitor's cancel.
+    void ReleaseJob();
+
+    EditDocument* JobDocument() const { return job_.load(); }
+    bool JobActive() const { return Link.JobActive.load(); }
+
+    // The display code: stores it, sounds its alarm when it changed, shows it.
+    void ShowStatus(int code);
+    int LastShownStatus() const { return lastShown_.load(); }
+
+private:
+    void Execute();
+    void PrintJob(EditDocument* doc);
+    void PrintSequential(EditDocument* doc);
+    bool SetUp(EditDocument* doc);
+    int SendCopy(EditDocument* doc, int copiesLeft);
+    void SendSequentialPole(EditDocument* doc, KDat* pole);
+    bool WaitErrorCleared(bool alarm);
+    void Completed();
+    void HandleJobFailure(const std::exception& e);
+
+    void SetLoopDisplay(int n);
+    void SetProgress(int percent);
+    void ShowMonitor();
+    void PlayAlarm(int kind);
+    void StopAlarm();
+    bool OnGui(const std::function<void()>& work);
+
+    bool TakenAway(const EditDocument* doc) const;
+    void CheckJob(const EditDocument* doc) const;
+    bool Sleep(std::chrono::milliseconds pause);
+    JobSetupFields SetupFieldsOf(const EditDocument& doc) const;
+    std::uint16_t ClosingRepeat(const EditDocument& doc) const;
+
+    const Settings& settings_;
+    PrintMonitorSink* sink_;
+    std::unique_ptr<SerialLine> line_;
+    const Packer* packer_ = nullptr;
+    GuiCaller gui_;
+    std::unique_ptr<RasterBuilder> builder_;
+    std::unique_ptr<RasterSender> sender_;
+
+    std::atomic<EditDocument*> job_{nullptr};
+    // The document the running job started with; the job is taken away
+    // when job_ no longer names it.
+    std::atomic<EditDocument*> running_{nullptr};
+    std::atomic<bool> stop_{false};
+    std::atomic<int> lastShown_{-9999};
+    std::thread thread_;
+    std::mutex sleepMutex_;
+    std::condition_variable wake_;
+
+    // Copy counters of the running job.
+    int extra_ = 0;
+    double share_ = 100.0;
+    int highestShown_ = 0;
+};
+
+} // namespace rk
