@@ -15,7 +15,7 @@ DEPS := cmake ninja-build g++ make pkg-config \
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test bench fuzz fuzz-deps clean
 
 all: build
 
@@ -51,5 +51,31 @@ bench: deps
 	cmake --build $(BUILD)-bench -j $(JOBS)
 	cd $(BUILD)-bench/bin && for b in bench_*; do [ -x "$$b" ] && QT_QPA_PLATFORM=offscreen ./$$b; done
 
+# Fuzzing needs clang and its libFuzzer runtime; they are not part of DEPS.
+FUZZ_DEPS    := clang libclang-rt-14-dev
+FUZZ_SECONDS ?= 120
+
+fuzz-deps:
+	@missing=""; \
+	for p in $(FUZZ_DEPS); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:$$missing"; \
+	  $(SUDO) apt-get update -qq && \
+	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
+	fi
+
+# Runs each fuzz target for FUZZ_SECONDS, starting from the committed seeds;
+# what it finds lands in $(BUILD)-fuzz/ (corpus/ and crash-* files).
+fuzz: deps fuzz-deps
+	CC=clang CXX=clang++ cmake -S . -B $(BUILD)-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DRK_BUILD_TESTS=OFF -DRK_BUILD_FUZZ=ON
+	cmake --build $(BUILD)-fuzz --target nativefile_fuzz -j $(JOBS)
+	mkdir -p $(BUILD)-fuzz/corpus/nativefile
+	QT_QPA_PLATFORM=offscreen LSAN_OPTIONS=suppressions=$(CURDIR)/fuzz/lsan.supp \
+	  $(BUILD)-fuzz/bin/nativefile_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=4096 \
+	  -artifact_prefix=$(BUILD)-fuzz/ $(BUILD)-fuzz/corpus/nativefile fuzz/corpus/nativefile
+
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-fuzz

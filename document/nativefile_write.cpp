@@ -95,8 +95,14 @@ void WriteFileHeader(ByteWriter& out, const EditDocument& doc, int page) {
 }
 
 void WriteCustomBlock(ByteWriter& out, const EditDocument& doc) {
-    const int lines = doc.HeadPole ? doc.HeadPole->Lines + doc.SecondLines : doc.CustomAreaCount;
-    out.U16(unsigned(std::clamp(lines, 0, 0xFFFF)));
+    // The number of data areas. It is the first pole's lines plus the second
+    // paragraph's whenever the document is whole; the count itself is what
+    // the reader restores, so a pole whose lines disagree cannot shrink it
+    // from one save to the next.
+    const int areas = doc.CustomAreaCount > 0 ? doc.CustomAreaCount
+                      : doc.HeadPole          ? doc.HeadPole->Lines + doc.SecondLines
+                                              : 1;
+    out.U16(unsigned(std::clamp(areas, 1, 6)));
     for (std::size_t i = 0; i < doc.CustomAreaRects.size(); ++i) {
         const TRect& r = doc.CustomAreaRects[i];
         out.I16(r.Top);

@@ -38,7 +38,9 @@ bool WriteAllBytes(int fd, std::string_view bytes) {
 ReplaceResult ReplaceFileContents(const std::filesystem::path& target, std::string_view bytes) {
     std::filesystem::path folder = target.parent_path();
     if (folder.empty()) folder = ".";
-    std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    std::string name = ".";
+    name.append(target.filename().string()).append(".XXXXXX");
+    std::string pattern = (folder / name).string();
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0) return ReplaceResult::CannotCreate;
 

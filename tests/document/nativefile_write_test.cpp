@@ -306,6 +306,21 @@ TEST_F(NativeWrite, WrittenFileReadAndWrittenAgainIsTheSame) {
     check("tube custom", *TubeCustom(NewDocument()));
 }
 
+TEST_F(NativeWrite, CustomAreaCountSurvivesAPoleWithFewerLines) {
+    // Found by fuzzing: the count was written as the first pole's lines plus
+    // the second paragraph's, so a pole that disagreed lost areas each save.
+    auto doc = TubeCustom(NewDocument());
+    doc->HeadPole->Lines = 1;
+    doc->SecondLines = 0;
+    auto once = Read(NativeFileBytes(*doc));
+    EXPECT_EQ(once->CustomAreaCount, 4);
+    const std::string second = NativeFileBytes(*once);
+    auto twice = Read(second);
+    EXPECT_EQ(twice->CustomAreaCount, 4);
+    EXPECT_EQ(twice->SecondLines, 1);
+    EXPECT_TRUE(NativeFileBytes(*twice) == second);
+}
+
 TEST_F(NativeWrite, RichPlateReadsBackItsFeatures) {
     auto doc = RichPlate(NewDocument());
     auto back = Read(NativeFileBytes(*doc));
