@@ -1,0 +1,16 @@
+#pragma once
+// The printer's port as the settings name it: port index 0-3 and a speed
+// that is either an index or a baud rate.
+#include <cstdint>
+#include <string>
+
+namespace rk {
+
+// 1 → "\\.\COM2", 2 → "\\.\COM3", 3 → "\\.\COM4", anything else "\\.\COM1".
+std::string PrinterPortName(int portIndex);
+
+// Below 9600 an index: 0 → 19200, 2 → 57600, 3 → 115200, any other 38400.
+// 9600 and above is the rate itself.
+std::uint32_t PrinterBaudRate(int speed);
+
+} // namespace rk

@@ -1,0 +1,19 @@
+#pragma once
+// How a work is named to the operator: the work-type name, the width with
+// its unit. The print queue's rows, its work-change question and the
+// print-start dialog show them. All texts are CP932.
+#include <string>
+
+namespace rk {
+
+// "マークチューブ" for 0 and any unknown value, "端子記銘板", "マス目ラベル",
+// "長尺ラベル(端)", "長尺ラベル(中央)".
+std::string WorkTypeName(int workType);
+
+// "φ" for a tube (a diameter), "mm" otherwise.
+std::string WidthUnit(int workType);
+
+// The width fixed-point with one decimal, "4.0".
+std::string WorkWidthText(double width);
+
+} // namespace rk
