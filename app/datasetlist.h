@@ -66,6 +66,10 @@ public:
     int CurrentDataSet = -1;
     std::uint8_t ReadingSwapFile = 0;
 
+    // The glyph sets of the documents read back (they are loaded after the
+    // list is made).
+    void SetGlyphsets(const Glyphset* glyphsets) { glyphsets_ = glyphsets; }
+
     int Count() const { return static_cast<int>(DataSets.size()); }
     // The entry of an editor, searched from the last; -1 when it has none.
     int Find(const DataSetEditor* editor) const;

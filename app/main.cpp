@@ -1,15 +1,65 @@
+#include "aboutbox.h"
+#include "dialogmessagebox.h"
 #include "mainwindow.h"
 
+#include "platform/messagebox.h"
+#include "platform/singleinstance.h"
 #include "platform/terminating.h"
 
 #include <QApplication>
+#include <QSocketNotifier>
+
+#include <exception>
+#include <filesystem>
+#include <optional>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    rk::InstallDialogMessageBoxes();
+    std::optional<std::filesystem::path> argument;
+    if (argc > 1) argument = std::filesystem::path(argv[1]);
+
+    rk::SingleInstance instance;
+    if (!instance.Acquire()) {
+        if (!argument)
+            rk::MessageBox(QStringLiteral("アプリケーションは既に実行されています"), QStringLiteral("Error"),
+                           rk::MB_ICONERROR);
+        // The running instance resolves nothing against its own folder.
+        std::error_code ec;
+        const auto path = argument ? std::filesystem::absolute(*argument, ec) : std::filesystem::path();
+        instance.Send(path.string());
+        return 1;
+    }
+
     // Long waits on any thread (a serial write waiting for room) give up
     // once the program is quitting.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { rk::SetApplicationTerminated(true); });
-    rk::MainWindow window;
-    window.show();
-    return app.exec();
+
+    auto* splash = new rk::TAboutBox();
+    splash->Splash = 1;
+    splash->show();
+    splash->repaint();
+    rk::TMainForm::Splash = splash;
+    QApplication::processEvents();
+
+    try {
+        rk::TMainForm window;
+        if (argument) window.SetStartFile(*argument);
+
+        std::unique_ptr<QSocketNotifier> handOver;
+        if (instance.ListenSocket() >= 0) {
+            handOver = std::make_unique<QSocketNotifier>(instance.ListenSocket(), QSocketNotifier::Read);
+            QObject::connect(handOver.get(), &QSocketNotifier::activated, &window, [&] {
+                const auto line = instance.TakeMessage();
+                if (!line) return;
+                window.BringForward();
+                if (!line->empty()) window.QueueOpen(std::filesystem::path(*line));
+            });
+        }
+        window.show();
+        return app.exec();
+    } catch (const std::exception& e) {
+        rk::MessageBox(QString::fromLocal8Bit(e.what()), QStringLiteral("ソルヴァ"), rk::MB_ICONERROR);
+        return 1;
+    }
 }

@@ -1,30 +1,711 @@
 #include "mainwindow.h"
 
+#include "app/aboutbox.h"
+#include "app/canceldialog.h"
+#include "components/rectobj.h"
+#include "document/nativefile.h"
+#include "document/recentfiles.h"
+#include "document/savedocument.h"
+#include "platform/cp932.h"
+#include "platform/messagebox.h"
+#include "platform/programdir.h"
+#include "platform/sysinfo.h"
+
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <cstdio>
 
 namespace rk {
 
-MainWindow::MainWindow(std::filesystem::path settingsFile, QWidget* parent)
-    : QMainWindow(parent), settingsFile_(std::move(settingsFile)) {
-    setWindowTitle(QStringLiteral("ソルヴァ"));
+namespace {
+
+const QString kTitle = QStringLiteral("ソルヴァ");
+constexpr int kIdleIntervalMs = 250;
+constexpr int kFuncButtons = 12;
+
+QString OpenFilter() {
+    // The fixed open filter, in Qt's form.
+    return QStringLiteral(
+        "Korvelプリンタファイル (*.RVF *.RCX *.40T *.40P *.40L);;RK Win版データ (*.RVF);;"
+        "RK-40Winカスタムデータ (*.RCX);;RK-40チューブ (*.40T);;RK-40記銘板 (*.40P);;"
+        "RK-40マス目ラベル (*.40L);;ゼフィラチューブデータ (*.MT?);;ゼフィラ記銘板データ (*.MTK);;"
+        "ゼフィラマス目ラベルデータ (*.MTL)");
+}
+
+// A hint "tooltip|status text" as Qt keeps it.
+void SetHint(QAction* action, const QString& hint) {
+    const int bar = hint.indexOf(QLatin1Char('|'));
+    action->setToolTip(bar < 0 ? hint : hint.left(bar));
+    action->setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
+}
+
+QAction* NewAction(QObject* owner, const QString& caption, const QString& hint = {}) {
+    auto* action = new QAction(caption, owner);
+    if (!hint.isEmpty()) SetHint(action, hint);
+    return action;
+}
+
+} // namespace
+
+TAboutBox* TMainForm::Splash = nullptr;
+
+QString CommErrorText(int code) {
+    QString reason;
+    switch (code) {
+    case 1:
+        reason = QStringLiteral("既に使われているため使えない");
+        break;
+    case 2:
+        reason = QStringLiteral("ハンドル取得に失敗");
+        break;
+    case 3:
+        reason = QStringLiteral("通信パラメータ初期化に失敗");
+        break;
+    case -1:
+        reason = QStringLiteral("受信オーバーラップが作成できない");
+        break;
+    case -2:
+        reason = QStringLiteral("送信オーバーラップが作成できない");
+        break;
+    default:
+        break;
+    }
+    return QStringLiteral("ErrorNO[%1]:").arg(code) + reason;
+}
+
+std::vector<ButtonPlace> FuncButtonLayout(int panelWidth) {
+    const int w = (panelWidth - 3) / kFuncButtons;
+    const int r = (panelWidth - 3) % kFuncButtons;
+    std::vector<ButtonPlace> places;
+    int x = 2;
+    for (int k = 0; k < kFuncButtons; ++k) {
+        const int width = w + (k < r ? 1 : 0);
+        places.push_back({x, width});
+        x += width;
+    }
+    return places;
+}
+
+QString FreeMemoryText(std::uint64_t bytes) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.1f", static_cast<double>(bytes) / (1024.0 * 1024.0));
+    return QStringLiteral("空きメモリ : ") + QString::fromLatin1(text) + QStringLiteral(" MB");
+}
+
+// ---- Construction ----------------------------------------------------------
+
+TMainForm::TMainForm(std::filesystem::path settingsFile, QWidget* parent)
+    : QMainWindow(parent), settingsFile_(std::move(settingsFile)), dataSets_(*this, settings_, nullptr) {
+    // The frame, its captions and hints.
+    setWindowTitle(kTitle);
+    MdiArea = new QMdiArea(this);
+    auto* centre = new QWidget(this);
+    auto* column = new QVBoxLayout(centre);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(MdiArea, 1);
+    BuildActions();
+    BuildFunctionButtons();
+    column->addWidget(FuncPnl);
+    setCentralWidget(centre);
+
+    // Files dropped from the desktop.
+    setAcceptDrops(true);
+
+    // Application handlers: the status tips show the hints' long parts,
+    // F1-F4 go to the function buttons before any control sees them, and
+    // the idle step runs while nothing else happens.
+    StatusFiles = new QLabel(this);
+    StatusFiles->setAlignment(Qt::AlignCenter);
+    StatusFiles->setMinimumWidth(120);
+    StatusMemory = new QLabel(this);
+    StatusMemory->setAlignment(Qt::AlignCenter);
+    StatusMemory->setMinimumWidth(160);
+    statusBar()->addWidget(StatusFiles);
+    statusBar()->addWidget(StatusMemory);
+    qApp->installEventFilter(this);
+    idleTimer_ = new QTimer(this);
+    idleTimer_->setInterval(kIdleIntervalMs);
+    connect(idleTimer_, &QTimer::timeout, this, &TMainForm::OnIdle);
+
+    // The import plug-ins are scanned here, before the data-set fields; their
+    // filters extend the open dialog's.
+
+    // The data-set list starts empty (its own construction); NewDataNumber 1.
+
+    // The print monitor is made here (it makes the printer thread, not yet
+    // running), stored in PrintForm, and joined through SetPrintMonitor.
+    CancelDialog = new TCancelDialog(this);
+    CancelDialog->hide();
+
+    // The screen's font list for the font boxes is made here.
+
     glyphsets_.Load();
+    dataSets_.SetGlyphsets(glyphsets_.Head());
 
     // Keys that are missing keep the window's own bounds.
     const QRect g = geometry();
     settings_.NormalBounds = {g.x(), g.y(), g.width(), g.height()};
     LoadSettings(settingsFile_, settings_);
-
     const auto& b = settings_.NormalBounds;
     setGeometry(b.Left, b.Top, b.Width, b.Height);
     if (settings_.WindowState == 2) setWindowState(windowState() | Qt::WindowMaximized);
+
+    OpenPrinterPort();
+    if (monitor_.ResumePrinterThread) monitor_.ResumePrinterThread();
+
+    // The property panel's dividing-line list, the help file and the screen
+    // saver's saved state follow; help needs nothing loaded (HelpShow).
 }
 
-void MainWindow::closeEvent(QCloseEvent* event) {
+TMainForm::~TMainForm() {
+    qApp->removeEventFilter(this);
+    // The printer thread reads documents and glyph sets: it ends first.
+    if (monitor_.StopPrinter) monitor_.StopPrinter();
+    // The editors still open go without their close query.
+    for (auto& entry : dataSets_.DataSets) {
+        if (auto* editor = static_cast<TEditFrm*>(entry.Editor)) {
+            editor->Document().Modified = 0;
+            entry.Editor = nullptr;
+            DestroyEditor(editor);
+        }
+    }
+    dataSets_.DeleteSwapFiles();
+}
+
+void TMainForm::BuildActions() {
+    ActionNew = NewAction(this, QStringLiteral("新規作成(&N)..."),
+                          QStringLiteral("新規作成|新しく印字データ作成します"));
+    ActionFileOpen = NewAction(this, QStringLiteral("ファイルを開く(&O)..."),
+                               QStringLiteral("ファイルを読み込みます|保存されているデータを読み込みます"));
+    ActionFileSave = NewAction(this, QStringLiteral("上書き保存(&S)"),
+                               QStringLiteral("データを保存します|編集中のデータを上書き保存します"));
+    ActionFileClose = NewAction(this, QStringLiteral("ファイルを閉じる(&C)"),
+                                QStringLiteral("ファイルを閉じます|編集中のデータを閉じます"));
+    ActionPrevWin = NewAction(this, QStringLiteral("前のデータへ"),
+                              QStringLiteral("前のデータへ|１つ前のデータを表示します"));
+    ActionNextWin = NewAction(this, QStringLiteral("次のデータへ"),
+                              QStringLiteral("次のデータへ|次のデータを表示します"));
+    FileSaveAsItem = NewAction(this, QStringLiteral("名前を付けて保存(&A)..."),
+                               QStringLiteral("ﾌｧｲﾙに別の名前を付けて保存"));
+    FilePrintItem = NewAction(this, QStringLiteral("データリスト印刷(&P)"), QStringLiteral("ﾌｧｲﾙを印刷"));
+    FileExitItem = NewAction(this, QStringLiteral("終了(&X)"), QStringLiteral("ｱﾌﾟﾘｹｰｼｮﾝの終了"));
+    MenuConfig = NewAction(this, QStringLiteral("環境設定(&O)..."));
+    MenuShowMenu = NewAction(this, QStringLiteral("初期メニューの表示(&M)..."));
+    MenuClear = NewAction(this, QStringLiteral("最近使ったファイルをクリア(&C)"));
+    MenuSensor = NewAction(this, QStringLiteral("センサー状態確認(&S)..."));
+    MenuWinState = NewAction(this, QStringLiteral("その他状態確認(&W)..."));
+    HelpContentsItem = NewAction(this, QStringLiteral("目次(&C)..."), QStringLiteral("ﾍﾙﾌﾟ目次画面を表示"));
+    HelpAboutItem =
+        NewAction(this, QStringLiteral("バージョン情報(&A)..."), QStringLiteral("ﾌﾟﾛｸﾞﾗﾑ情報を表示"));
+
+    connect(ActionNew, &QAction::triggered, this, &TMainForm::ActionNewExecute);
+    connect(ActionFileOpen, &QAction::triggered, this, &TMainForm::ActionFileOpenExecute);
+    connect(ActionFileSave, &QAction::triggered, this, &TMainForm::ActionFileSaveExecute);
+    connect(ActionFileClose, &QAction::triggered, this, &TMainForm::ActionFileCloseExecute);
+    connect(ActionPrevWin, &QAction::triggered, this, &TMainForm::ActionPrevWinExecute);
+    connect(ActionNextWin, &QAction::triggered, this, &TMainForm::ActionNextWinExecute);
+    connect(FileSaveAsItem, &QAction::triggered, this, &TMainForm::FileSaveAs);
+    connect(FilePrintItem, &QAction::triggered, this, &TMainForm::FilePrint);
+    connect(FileExitItem, &QAction::triggered, this, &TMainForm::FileExit);
+    connect(MenuConfig, &QAction::triggered, this, &TMainForm::MenuConfigClick);
+    connect(MenuClear, &QAction::triggered, this, &TMainForm::MenuClearClick);
+    connect(HelpContentsItem, &QAction::triggered, this, &TMainForm::HelpShow);
+    connect(HelpAboutItem, &QAction::triggered, this, &TMainForm::HelpAbout);
+
+    QMenu* files = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
+    files->addActions({ActionNew, ActionFileOpen, ActionFileSave, FileSaveAsItem, ActionFileClose});
+    files->addSeparator();
+    files->addAction(FilePrintItem);
+    files->addSeparator();
+    files->addAction(FileExitItem);
+    QMenu* options = menuBar()->addMenu(QStringLiteral("オプション(&O)"));
+    options->addActions({MenuConfig, MenuShowMenu, MenuClear});
+    QMenu* mente = options->addMenu(QStringLiteral("メンテナンス(&M)"));
+    mente->addActions({MenuSensor, MenuWinState});
+    QMenu* help = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
+    help->addActions({HelpContentsItem, HelpAboutItem});
+
+    QToolBar* bar = addToolBar(QStringLiteral("MainBar"));
+    bar->addActions(
+        {ActionNew, ActionFileOpen, ActionFileSave, ActionFileClose, ActionPrevWin, ActionNextWin});
+    auto tool = [&](const QString& text, const QString& hint) {
+        auto* button = new QToolButton(bar);
+        button->setText(text);
+        const int b = hint.indexOf(QLatin1Char('|'));
+        button->setToolTip(b < 0 ? hint : hint.left(b));
+        button->setStatusTip(b < 0 ? hint : hint.mid(b + 1));
+        bar->addWidget(button);
+        return button;
+    };
+    SpeedShowPrinterBtn =
+        tool(QStringLiteral("印字状態"), QStringLiteral("印字状態の表示|プリンタの印字状態を表示します"));
+    SpeedCutBtn = tool(QStringLiteral("切り取り"), QStringLiteral("切り取り"));
+    SpeedCopyBtn = tool(QStringLiteral("コピー"), QStringLiteral("コピー"));
+    SpeedPasteBtn = tool(QStringLiteral("貼り付け"), QStringLiteral("貼り付け"));
+    SpeedHelpBtn = tool(QStringLiteral("ヘルプ"), QStringLiteral("ヘルプの表示"));
+    connect(SpeedShowPrinterBtn, &QToolButton::clicked, this, &TMainForm::SpeedShowPrinterBtnClick);
+    connect(SpeedHelpBtn, &QToolButton::clicked, this, &TMainForm::HelpShow);
+}
+
+void TMainForm::BuildFunctionButtons() {
+    FuncPnl = new QWidget(this);
+    FuncPnl->setFixedHeight(32);
+    const QString captions[] = {QStringLiteral("ﾒﾆｭｰ"), QStringLiteral("文字"), QStringLiteral("編集"),
+                                QStringLiteral("印字")};
+    for (int k = 0; k < kFuncButtons; ++k) {
+        auto* button = new QPushButton(k < 4 ? captions[k] : QString(), FuncPnl);
+        button->setObjectName(QStringLiteral("Func%1Btn").arg(k + 1));
+        button->setFocusPolicy(Qt::NoFocus);
+        FuncBtns.push_back(button);
+    }
+    connect(FuncBtns[0], &QPushButton::clicked, this, &TMainForm::Func1BtnClick);
+    connect(FuncBtns[1], &QPushButton::clicked, this, &TMainForm::Func2BtnClick);
+    connect(FuncBtns[2], &QPushButton::clicked, this, &TMainForm::Func3BtnClick);
+    connect(FuncBtns[3], &QPushButton::clicked, this, &TMainForm::Func4BtnClick);
+
+    F1Menu = new QMenu(this);
+    F1Menu->addAction(ActionNew);
+    QMenu* file = F1Menu->addMenu(QStringLiteral("ファイル"));
+    file->addAction(QStringLiteral("開く"), this, &TMainForm::ActionFileOpenExecute);
+    file->addAction(QStringLiteral("上書き保存"), this, &TMainForm::ActionFileSaveExecute);
+    file->addAction(QStringLiteral("名前を付けて保存"), this, &TMainForm::FileSaveAs);
+    F2MenuShow = F1Menu->addAction(QStringLiteral("文字変更メニュー"), this, &TMainForm::Func2BtnClick);
+    F3MenuShow = F1Menu->addAction(QStringLiteral("編集メニュー"), this, &TMainForm::Func3BtnClick);
+    F1Menu->addAction(QStringLiteral("ヘルプ"), this, &TMainForm::HelpShow);
+    // 初期設定の変更 runs the property panel's work-property command.
+    F1Menu->addAction(QStringLiteral("初期設定の変更"));
+    F1Menu->addAction(QStringLiteral("アプリケーションの終了"), this, &TMainForm::FileExit);
+    connect(F1Menu, &QMenu::aboutToShow, this, [this] {
+        F2MenuShow->setVisible(true);
+        F3MenuShow->setVisible(true);
+    });
+
+    // The items act on the property panel's boxes while it is visible.
+    F2Menu = new QMenu(this);
+    for (const char* item : {"フォント変更", "文字サイズ変更", "行数変更", "印字方向変更", "記号入力"})
+        F2Menu->addAction(QString::fromUtf8(item));
+
+    // The items run the active editor's own pole commands. Their
+    // Ctrl+Shift shortcuts are bound once, by the editor's menu.
+    F3Menu = new QMenu(this);
+    F3Menu_Copy = F3Menu->addAction(QStringLiteral("極のコピー"));
+    F3Menu_Cut = F3Menu->addAction(QStringLiteral("極の切り取り"));
+    F3Menu_Paste = F3Menu->addAction(QStringLiteral("極の貼り付け"));
+    F3Menu->addAction(QStringLiteral("極の挿入"));
+    F3Menu->addAction(QStringLiteral("極の削除"));
+    F3Menu->addAction(QStringLiteral("連番入力"));
+    F3Menu_Group = F3Menu->addAction(QStringLiteral("グループ化"));
+    F3Menu_GroupSplit = F3Menu->addAction(QStringLiteral("グループ解除"));
+    connect(F3Menu, &QMenu::aboutToShow, this, [this] {
+        TEditFrm* editor = ActiveEditor();
+        const int type = editor ? int(editor->Document().WorkType) : int(wtTube);
+        const bool groups = type == wtPlate || type == wtLongLabelEdge || type == wtLongLabelCentre;
+        const KDat* pole = editor ? editor->Document().CurrentPole : nullptr;
+        const bool grouped = pole && pole->MemberCount > 0;
+        F3Menu_Group->setVisible(groups && !grouped);
+        F3Menu_GroupSplit->setVisible(groups && grouped);
+        // The pole clipboard comes with the editor's pole commands.
+        F3Menu_Paste->setEnabled(false);
+    });
+}
+
+// ---- Editors and the data-set list ------------------------------------------
+
+TEditFrm* TMainForm::ActiveEditor() const {
+    if (auto* sub = MdiArea->currentSubWindow())
+        if (auto* editor = qobject_cast<TEditFrm*>(sub->widget())) return editor;
+    return static_cast<TEditFrm*>(dataSets_.CurrentEditor());
+}
+
+TEditFrm* TMainForm::AddEditor(std::unique_ptr<EditDocument> document) {
+    auto* editor = new TEditFrm(std::move(document));
+    editor->SaveRequested = [this](TEditFrm& e) { return SaveEditor(e); };
+    editor->Closing = [this](TEditFrm& e) {
+        dataSets_.UnregisterDataSet(&e);
+        // Closed by its own window button: the next data set comes back as
+        // the close command brings it.
+        QTimer::singleShot(0, this, [this] {
+            if (!ActiveEditor()) dataSets_.ActivateCurrent();
+        });
+    };
+    QMdiSubWindow* sub = MdiArea->addSubWindow(editor);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->show();
+    return editor;
+}
+
+DataSetEditor* TMainForm::CreateEditor(std::unique_ptr<EditDocument> document) {
+    return AddEditor(std::move(document));
+}
+
+void TMainForm::DestroyEditor(DataSetEditor* editor) {
+    auto* frame = static_cast<TEditFrm*>(editor);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(frame->parentWidget())) {
+        MdiArea->removeSubWindow(sub);
+        delete sub;
+    } else {
+        delete frame;
+    }
+}
+
+bool TMainForm::InUseByPrinter(const EditDocument& document) const {
+    return monitor_.DocumentInUse && monitor_.DocumentInUse(document);
+}
+
+bool TMainForm::SaveEditor(TEditFrm& editor) {
+    const SaveStatus status = SaveDocument(editor.Document(), settings_);
+    editor.Refresh();
+    return status == SaveStatus::Saved;
+}
+
+bool TMainForm::CloseEditor(TEditFrm& editor) {
+    if (!editor.QueryClose()) return false;
+    DestroyEditor(&editor);
+    return true;
+}
+
+// ---- File actions -------------------------------------------------------------
+
+void TMainForm::ActionNewExecute() {
+    // The new-data wizard fills these in; until it runs, a data set gets
+    // the tube defaults of the settings.
+    auto doc = std::make_unique<EditDocument>(settings_, glyphsets_.Head());
+    doc->SetWorkType(wtTube);
+    doc->WorkWidth = settings_.ForWorkType(wtTube).DefaultWidth;
+    doc->WorkPitch = settings_.ForWorkType(wtTube).DefaultPitch;
+    doc->Caption = Cp932("新規") + std::to_string(NewDataNumber++);
+    doc->AppendLastPole(true);
+    doc->SelectPole(doc->HeadPole);
+    TEditFrm* editor = AddEditor(std::move(doc));
+    dataSets_.RegisterDataSet(editor);
+    editor->Focus();
+}
+
+void TMainForm::ActionFileOpenExecute() {
+    std::optional<std::filesystem::path> path;
+    if (AskOpenPath) {
+        path = AskOpenPath();
+    } else {
+        const auto dir = PathFromCp932(settings_.LastOpenDir);
+        const QString start =
+            std::filesystem::is_directory(dir) ? QString::fromStdString(dir.string()) : QString();
+        const QString chosen = QFileDialog::getOpenFileName(this, QString(), start, OpenFilter());
+        if (!chosen.isEmpty()) path = std::filesystem::path(chosen.toStdString());
+    }
+    if (path) OpenDataFile(*path);
+}
+
+int TMainForm::OpenDataFile(const std::filesystem::path& path) {
+    opening_ = true;
+    setEnabled(false);
+    auto doc = std::make_unique<EditDocument>(settings_, glyphsets_.Head());
+    doc->Caption = PathToCp932(path).value_or(std::string());
+    std::string failure = "FILE READ ERROR";
+    bool read = false;
+    // The import plug-ins and the other built-in readers join here by the
+    // file's extension; the native data file is read directly.
+    if (SameNameNoCase(path.extension().string(), ".rvf")) {
+        std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+        try {
+            read = file && ReadNativeFile(file.get(), *doc, CancelDialog);
+        } catch (const EReadError& e) {
+            failure = e.what();
+        }
+    }
+    CancelDialog->Hide();
+    setEnabled(true);
+    opening_ = false;
+    if (!read) {
+        MessageBox(QStringLiteral("ファイル \"") + QString::fromStdString(path.string()) +
+                       QStringLiteral("\" の読込に失敗しました。\n\n例外コード：") + FromCp932(failure),
+                   kTitle, MB_ICONERROR);
+        return -1;
+    }
+    AddRecentFile(settings_, path);
+    if (auto folder = PathToCp932(path.parent_path())) settings_.LastOpenDir = *folder;
+    doc->Modified = 0;
+    doc->SelectPole(doc->CurrentPole ? doc->CurrentPole : doc->HeadPole);
+    TEditFrm* editor = AddEditor(std::move(doc));
+    dataSets_.RegisterDataSet(editor);
+    editor->Focus();
+    return 0;
+}
+
+void TMainForm::ActionFileSaveExecute() {
+    if (TEditFrm* editor = ActiveEditor()) SaveEditor(*editor);
+}
+
+void TMainForm::FileSaveAs() {
+    TEditFrm* editor = ActiveEditor();
+    if (!editor) return;
+    rk::FileSaveAs(editor->Document(), settings_, [this](const SaveDialogRequest& request) {
+        const QString chosen = QFileDialog::getSaveFileName(
+            this, QString(), QString::fromStdString(request.startFolder.string()), request.filter);
+        return chosen.isEmpty() ? std::nullopt : std::optional(std::filesystem::path(chosen.toStdString()));
+    });
+    editor->Refresh();
+}
+
+void TMainForm::ActionFileCloseExecute() {
+    TEditFrm* editor = ActiveEditor();
+    if (!editor || !CloseEditor(*editor)) return;
+    dataSets_.ActivateCurrent();
+}
+
+void TMainForm::ActionPrevWinExecute() {
+    dataSets_.Step(-1, ActiveEditor());
+}
+
+void TMainForm::ActionNextWinExecute() {
+    dataSets_.Step(+1, ActiveEditor());
+}
+
+// ---- Opening what others hand over ------------------------------------------
+
+void TMainForm::QueueOpen(std::filesystem::path path) {
+    pendingOpens_.push_back(std::move(path));
+    QTimer::singleShot(0, this, &TMainForm::OpenPending);
+}
+
+void TMainForm::OpenPending() {
+    // A modal dialog or another open keeps them waiting for the idle step.
+    while (!pendingOpens_.empty() && !opening_ && !QApplication::activeModalWidget() && isEnabled()) {
+        const auto path = pendingOpens_.front();
+        pendingOpens_.pop_front();
+        OpenDataFile(path);
+    }
+}
+
+void TMainForm::BringForward() {
+    if (isMinimized()) showNormal();
+    if (!QApplication::activeModalWidget() && !QApplication::activePopupWidget()) {
+        raise();
+        activateWindow();
+    }
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent* event) {
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile()) QueueOpen(std::filesystem::path(url.toLocalFile().toStdString()));
+    event->acceptProposedAction();
+}
+
+// ---- Commands -------------------------------------------------------------------
+
+void TMainForm::PopupAbove(QMenu* menu, QWidget* button, int up) {
+    menu->popup(button->mapToGlobal(QPoint(0, 0)) - QPoint(0, up));
+}
+
+void TMainForm::Func1BtnClick() {
+    PopupAbove(F1Menu, FuncBtns[0], 120);
+}
+
+void TMainForm::Func2BtnClick() {
+    if (dataSets_.Count() > 0 && ActiveEditor()) PopupAbove(F2Menu, FuncBtns[1], 88);
+}
+
+void TMainForm::Func3BtnClick() {
+    TEditFrm* editor = ActiveEditor();
+    if (!editor) return;
+    const int type = editor->Document().WorkType;
+    const bool tall = type == wtPlate || type == wtLongLabelEdge || type == wtLongLabelCentre;
+    PopupAbove(F3Menu, FuncBtns[2], tall ? 120 : 104);
+}
+
+void TMainForm::Func4BtnClick() {
+    TEditFrm* editor = ActiveEditor();
+    if (editor && PrintStart) PrintStart(*editor);
+}
+
+void TMainForm::FilePrint() {
+    TEditFrm* editor = ActiveEditor();
+    if (editor && editor->Document().HeadPole) {
+        // The pole-list report and its preview are shown here.
+        return;
+    }
+    MessageBox(QStringLiteral("印刷可能なデータがありません"), kTitle, MB_ICONERROR);
+}
+
+void TMainForm::FileExit() {
+    close();
+}
+
+void TMainForm::HelpShow() {
+    // The desktop's viewer opens the help file when one is there; the request
+    // counts as handled either way.
+    const auto file = FindBesideProgram("RK40Win.chm");
+    if (std::filesystem::exists(file))
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file.string())));
+}
+
+void TMainForm::HelpAbout() {
+    TAboutBox box(this);
+    box.exec();
+}
+
+void TMainForm::SpeedShowPrinterBtnClick() {
+    if (monitor_.Show) monitor_.Show();
+}
+
+void TMainForm::MenuConfigClick() {
+    if (monitor_.PrintJobCount && monitor_.PrintJobCount() > 0) {
+        MessageBox(QStringLiteral("印字中は環境設定を変更できません"), kTitle);
+        return;
+    }
+    // The settings dialog is shown here and its values copied back.
+}
+
+void TMainForm::MenuClearClick() {
+    for (auto& file : settings_.UsedFiles)
+        file.clear();
+}
+
+void TMainForm::OpenPrinterPort() {
+    if (!monitor_.OpenPrinterPort) return;
+    const int r = monitor_.OpenPrinterPort(settings_.Port, settings_.Baudrate);
+    if (r != 0 && settings_.CommError)
+        MessageBox(CommErrorText(r), QStringLiteral("COMM Error!"), MB_ICONERROR);
+}
+
+// ---- Events ---------------------------------------------------------------------
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        auto* widget = qobject_cast<QWidget*>(watched);
+        // Only for this window: a modal dialog keeps its own keys.
+        if (key >= Qt::Key_F1 && key <= Qt::Key_F4 && widget && widget->window() == this &&
+            !QApplication::activeModalWidget() && isEnabled()) {
+            FuncBtns[key - Qt::Key_F1]->click();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainForm::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (firstShown_) return;
+    firstShown_ = true;
+    if (Splash) {
+        Splash->deleteLater();
+        Splash = nullptr;
+    }
+    statusBar()->setVisible(settings_.Hint);
+    idleTimer_->start();
+    // Activation may never come without a window manager: the first-show
+    // step runs once the window is up.
+    QTimer::singleShot(0, this, &TMainForm::FirstActivation);
+}
+
+void TMainForm::FirstActivation() {
+    if (startFile_) {
+        QueueOpen(std::filesystem::absolute(*startFile_));
+        startFile_.reset();
+    }
+    // Without a file the start menu is shown here when StartMenu is on.
+}
+
+void TMainForm::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (windowState() == Qt::WindowNoState) {
+        settings_.NormalBounds.Width = width();
+        settings_.NormalBounds.Height = height();
+    }
+    LayoutFuncButtons();
+}
+
+void TMainForm::LayoutFuncButtons() {
+    const auto places = FuncButtonLayout(FuncPnl->width());
+    for (int k = 0; k < kFuncButtons; ++k)
+        FuncBtns[k]->setGeometry(places[k].left, 2, places[k].width, FuncPnl->height() - 4);
+}
+
+void TMainForm::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::WindowStateChange) {
+        if (isMaximized())
+            settings_.WindowState = 2;
+        else if (windowState() == Qt::WindowNoState)
+            settings_.WindowState = 0;
+    }
+    QMainWindow::changeEvent(event);
+}
+
+void TMainForm::OnIdle() {
+    const int n = dataSets_.Count();
+    StatusFiles->setText(QStringLiteral("オープンファイル ： %1").arg(n));
+    ActionFileSave->setEnabled(n > 0);
+    ActionFileClose->setEnabled(n > 0);
+    FileSaveAsItem->setEnabled(n > 0);
+    ActionPrevWin->setEnabled(n > 1);
+    ActionNextWin->setEnabled(n > 1);
+    if (windowState() == Qt::WindowNoState && isVisible()) {
+        settings_.NormalBounds.Left = x();
+        settings_.NormalBounds.Top = y();
+    }
+    LayoutFuncButtons();
+    if (statusBar()->isVisible()) StatusMemory->setText(FreeMemoryText(AvailablePhysicalMemory()));
+    if (TEditFrm* editor = ActiveEditor()) editor->Refresh();
+    OpenPending();
+}
+
+// ---- The end ---------------------------------------------------------------------
+
+bool TMainForm::QueryCloseAll() {
+    // The editors in memory first, each through its own close query.
+    for (int i = dataSets_.Count() - 1; i >= 0; --i) {
+        if (i >= dataSets_.Count()) continue;
+        if (auto* editor = static_cast<TEditFrm*>(dataSets_.DataSets[i].Editor))
+            if (!CloseEditor(*editor)) return false;
+    }
+    return dataSets_.QueryCloseSwappedOut(
+        [this](DataSetEditor& e) {
+            auto& editor = static_cast<TEditFrm&>(e);
+            editor.Focus();
+            return CloseEditor(editor);
+        },
+        [](TmpFileInfo& entry) {
+            const QString text = QStringLiteral("「") + FromCp932(entry.Caption) +
+                                 QStringLiteral("」の変更を読み戻せません。\n変更は ") +
+                                 QString::fromStdString(entry.SwapPath.string()) +
+                                 QStringLiteral(" に残します。\n終了しますか？");
+            return MessageBox(text, kTitle, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+        });
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    // A close while a file is read would pull the window from under the reader.
+    if (opening_ || !QueryCloseAll()) {
+        event->ignore();
+        return;
+    }
     StoreSettings();
+    if (monitor_.Hide) monitor_.Hide();
     QMainWindow::closeEvent(event);
 }
 
-void MainWindow::StoreSettings() {
+void TMainForm::StoreSettings() {
     if (stored_) return;
     stored_ = true;
     settings_.WindowState = isMaximized() ? 2 : 0;

@@ -1,20 +1,74 @@
 #pragma once
-// The main window of RK40Win. It owns the glyph sets and the settings: both
-// are loaded while the window is built, the settings written once when it
-// closes.
+// The main window of RK40Win: the MDI frame around the editors, with the
+// tool bar, the function buttons, the menus and the status bar. It owns the
+// glyph sets, the settings (loaded while it is built, written once when it
+// closes) and the list of open data sets, and opens the files that the
+// operator picks, drops or hands over from a second start.
+#include "app/datasetlist.h"
+#include "app/editframe.h"
 #include "document/glyphsetlist.h"
 #include "document/settings.h"
 
 #include <QMainWindow>
 
+#include <deque>
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QPushButton;
+class QTimer;
+class QToolButton;
+class QWidget;
 
 namespace rk {
 
-class MainWindow : public QMainWindow {
+class TAboutBox;
+class TCancelDialog;
+class TPrintForm;
+
+// The print monitor as the main window uses it. The monitor (TPrintForm)
+// is made in the constructor's monitor step and fills these in; until then
+// every call does nothing.
+struct PrintMonitorLink {
+    // Opens the serial port: 0, or the port's error code.
+    std::function<int(int port, int baudrate)> OpenPrinterPort;
+    std::function<void()> ResumePrinterThread;
+    // Queued jobs, the printing one included.
+    std::function<int()> PrintJobCount;
+    // True while the document is queued or printing: the printer thread
+    // reads it.
+    std::function<bool(const EditDocument&)> DocumentInUse;
+    std::function<void()> Show;
+    std::function<void()> Hide;
+    // Stops the printer thread and waits for it, first thing at the end.
+    std::function<void()> StopPrinter;
+};
+
+// The text of a port error at start: "ErrorNO[r]:" and the reason.
+QString CommErrorText(int code);
+
+// Left edges and widths of the twelve function buttons across a panel.
+struct ButtonPlace {
+    int left;
+    int width;
+};
+std::vector<ButtonPlace> FuncButtonLayout(int panelWidth);
+
+// The status text of the free memory: "空きメモリ : x.x MB".
+QString FreeMemoryText(std::uint64_t bytes);
+
+class TMainForm : public QMainWindow, private DataSetEditors {
     Q_OBJECT
 public:
-    explicit MainWindow(std::filesystem::path settingsFile = SettingsFilePath(), QWidget* parent = nullptr);
+    explicit TMainForm(std::filesystem::path settingsFile = SettingsFilePath(), QWidget* parent = nullptr);
+    ~TMainForm() override;
 
     // The six glyph sets every pole points to, from the glyph library beside
     // the program or from the program's own sheets.
@@ -23,10 +77,129 @@ public:
     Settings& AppSettings() { return settings_; }
     const Settings& AppSettings() const { return settings_; }
 
+    DataSetList& DataSets() { return dataSets_; }
+    // The editor of the active data set, when it is in memory.
+    TEditFrm* ActiveEditor() const;
+    int NewDataNumber = 1;
+
+    void SetPrintMonitor(PrintMonitorLink link) { monitor_ = std::move(link); }
+
+    // The command-line argument, opened at the first show instead of the
+    // start menu.
+    void SetStartFile(std::filesystem::path path) { startFile_ = std::move(path); }
+
+    // A file path from a second start or a drop: opened as soon as no modal
+    // dialog and no other open is running.
+    void QueueOpen(std::filesystem::path path);
+    // A second start without a file: come forward.
+    void BringForward();
+
+    // Reads a data file into a new editor: 0, or -1 after the operator was
+    // told why not.
+    int OpenDataFile(const std::filesystem::path& path);
+    bool Opening() const { return opening_; }
+
+    // The print-start dialog plugs in here: F4 and the editor's print button.
+    std::function<void(TEditFrm&)> PrintStart;
+    // The open dialog; tests answer it.
+    std::function<std::optional<std::filesystem::path>()> AskOpenPath;
+
+    // Actions.
+    QAction* ActionNew;
+    QAction* ActionFileOpen;
+    QAction* ActionFileSave;
+    QAction* ActionFileClose;
+    QAction* ActionPrevWin;
+    QAction* ActionNextWin;
+    QAction* FileSaveAsItem;
+    QAction* FilePrintItem;
+    QAction* FileExitItem;
+    QAction* MenuConfig;
+    QAction* MenuShowMenu;
+    QAction* MenuClear;
+    QAction* MenuSensor;
+    QAction* MenuWinState;
+    QAction* HelpContentsItem;
+    QAction* HelpAboutItem;
+
+    QToolButton* SpeedShowPrinterBtn;
+    QToolButton* SpeedCutBtn;
+    QToolButton* SpeedCopyBtn;
+    QToolButton* SpeedPasteBtn;
+    QToolButton* SpeedHelpBtn;
+
+    QWidget* FuncPnl;
+    std::vector<QPushButton*> FuncBtns; // Func1Btn-Func12Btn
+    QMenu* F1Menu;
+    QMenu* F2Menu;
+    QMenu* F3Menu;
+    QAction* F2MenuShow;
+    QAction* F3MenuShow;
+    QAction* F3Menu_Copy;
+    QAction* F3Menu_Cut;
+    QAction* F3Menu_Paste;
+    QAction* F3Menu_Group;
+    QAction* F3Menu_GroupSplit;
+
+    QLabel* StatusFiles;  // panel 0
+    QLabel* StatusMemory; // panel 1
+    QMdiArea* MdiArea;
+    TCancelDialog* CancelDialog;
+    // The print monitor, made by the monitor step of the constructor.
+    TPrintForm* PrintForm = nullptr;
+
+    // The splash while the program starts; FormShow releases it.
+    static TAboutBox* Splash;
+
+public slots:
+    void ActionNewExecute();
+    void ActionFileOpenExecute();
+    void ActionFileSaveExecute();
+    void FileSaveAs();
+    void ActionFileCloseExecute();
+    void ActionPrevWinExecute();
+    void ActionNextWinExecute();
+    void Func1BtnClick();
+    void Func2BtnClick();
+    void Func3BtnClick();
+    void Func4BtnClick();
+    void FilePrint();
+    void FileExit();
+    void HelpShow();
+    void HelpAbout();
+    void SpeedShowPrinterBtnClick();
+    void MenuConfigClick();
+    void MenuClearClick();
+    // The idle step: status texts, action states, the window's position,
+    // and the files waiting to be opened.
+    void OnIdle();
+
 protected:
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // DataSetEditors.
+    DataSetEditor* CreateEditor(std::unique_ptr<EditDocument> document) override;
+    void DestroyEditor(DataSetEditor* editor) override;
+    bool InUseByPrinter(const EditDocument& document) const override;
+
+    void BuildActions();
+    void BuildFunctionButtons();
+    void OpenPrinterPort();
+    TEditFrm* AddEditor(std::unique_ptr<EditDocument> document);
+    bool SaveEditor(TEditFrm& editor);
+    bool CloseEditor(TEditFrm& editor);
+    bool QueryCloseAll();
+    void FirstActivation();
+    void OpenPending();
+    void LayoutFuncButtons();
+    void PopupAbove(QMenu* menu, QWidget* button, int up);
     // Brings WindowState and the normal bounds up to date and writes every
     // key; a failure to write does not keep the program from closing.
     void StoreSettings();
@@ -34,6 +207,13 @@ private:
     GlyphsetList glyphsets_;
     std::filesystem::path settingsFile_;
     Settings settings_;
+    DataSetList dataSets_;
+    PrintMonitorLink monitor_;
+    std::optional<std::filesystem::path> startFile_;
+    std::deque<std::filesystem::path> pendingOpens_;
+    QTimer* idleTimer_;
+    bool opening_ = false;
+    bool firstShown_ = false;
     bool stored_ = false;
 };
 

@@ -34,7 +34,7 @@ protected:
 
 TEST_F(MainWindowTest, AppliesTheStoredBoundsAndSettings) {
     StoreBounds(0);
-    MainWindow w(file);
+    TMainForm w(file);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("ソルヴァ"));
     EXPECT_EQ(w.geometry(), QRect(30, 40, 500, 300));
     EXPECT_FALSE(w.isMaximized());
@@ -43,7 +43,7 @@ TEST_F(MainWindowTest, AppliesTheStoredBoundsAndSettings) {
 
 TEST_F(MainWindowTest, StartsMaximizedWhenTheStateSaysSo) {
     StoreBounds(2);
-    MainWindow w(file);
+    TMainForm w(file);
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     EXPECT_TRUE(w.isMaximized());
@@ -53,7 +53,7 @@ TEST_F(MainWindowTest, StartsMaximizedWhenTheStateSaysSo) {
 TEST_F(MainWindowTest, ClosingMaximizedStoresStateTwoAndTheNormalBounds) {
     StoreBounds(0);
     {
-        MainWindow w(file);
+        TMainForm w(file);
         w.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
         w.showMaximized();
@@ -71,7 +71,7 @@ TEST_F(MainWindowTest, ClosingMaximizedStoresStateTwoAndTheNormalBounds) {
 TEST_F(MainWindowTest, ClosingNormalStoresTheCurrentBounds) {
     StoreBounds(2);
     {
-        MainWindow w(file);
+        TMainForm w(file);
         w.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
         w.showNormal();
@@ -87,7 +87,7 @@ TEST_F(MainWindowTest, ClosingNormalStoresTheCurrentBounds) {
 
 TEST_F(MainWindowTest, WithoutAFileClosingWritesEveryKey) {
     {
-        MainWindow w(file);
+        TMainForm w(file);
         w.close();
     }
     Settings s;
@@ -101,7 +101,7 @@ TEST_F(MainWindowTest, WithoutAFileClosingWritesEveryKey) {
 }
 
 TEST_F(MainWindowTest, ASettingsFileThatCannotBeWrittenDoesNotStopTheClose) {
-    MainWindow w(dir / "missing" / "RK40Win.INI");
+    TMainForm w(dir / "missing" / "RK40Win.INI");
     w.show();
     EXPECT_TRUE(w.close());
     EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
@@ -109,7 +109,7 @@ TEST_F(MainWindowTest, ASettingsFileThatCannotBeWrittenDoesNotStopTheClose) {
 
 TEST_F(MainWindowTest, SettingsAreWrittenOnlyOnce) {
     StoreBounds(0);
-    MainWindow w(file);
+    TMainForm w(file);
     w.show();
     w.close();
     std::filesystem::remove(file);
@@ -128,7 +128,7 @@ TEST(MainWindowGlyphsTest, LoadsTheGlyphSetsAtStart) {
     // A program folder without the glyph library: the program's own sheets.
     test::TempDir dir;
     SetProgramDirForTesting(dir.path());
-    MainWindow w(dir / "RK40Win.INI");
+    TMainForm w(dir / "RK40Win.INI");
     SetProgramDirForTesting({});
     EXPECT_EQ(w.Glyphsets().Source(), GlyphSource::OwnSheets);
     EXPECT_EQ(w.Glyphsets().Heights(), (std::array<int, 6>{12, 24, 40, 16, 20, 26}));

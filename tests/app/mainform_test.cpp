@@ -1,0 +1,382 @@
+// The main window with its data sets: opening and stepping through files
+// with their swap files, the close queries of one editor and of the whole
+// program, the shutdown order against the printer, files handed over while
+// a dialog is open, the function keys and the idle status.
+#include "app/mainwindow.h"
+
+#include "document/nativefile.h"
+#include "platform/cp932.h"
+#include "platform/messagebox.h"
+#include "support/glyphfixture.h"
+#include "support/tempdir.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace rk {
+namespace {
+
+// Answers message boxes from a list (the last answer repeats) and keeps them.
+class Answers {
+public:
+    explicit Answers(std::vector<int> answers) : answers_(std::move(answers)) {
+        previous_ = SetMessageBoxHandler([this](const MessageBoxRequest& r) {
+            asked.push_back(r);
+            const std::size_t i = std::min(asked.size(), answers_.size()) - 1;
+            return answers_.empty() ? r.DefaultAnswer() : answers_[i];
+        });
+    }
+    ~Answers() { SetMessageBoxHandler(previous_); }
+    std::vector<MessageBoxRequest> asked;
+
+private:
+    std::vector<int> answers_;
+    MessageBoxHandler previous_;
+};
+
+class MainFormTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(tmp);
+        previousTmp_ = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
+        ::setenv("TMPDIR", tmp.c_str(), 1);
+        window = std::make_unique<TMainForm>(dir / "RK40Win.INI");
+    }
+    void TearDown() override {
+        window.reset();
+        if (previousTmp_.empty())
+            ::unsetenv("TMPDIR");
+        else
+            ::setenv("TMPDIR", previousTmp_.c_str(), 1);
+    }
+
+    // A native data file of `poles` poles.
+    std::filesystem::path DataFile(const std::string& name, int poles = 1) {
+        EditDocument doc(settings, glyphs.Head());
+        doc.WorkWidth = 4;
+        doc.WorkPitch = 20;
+        for (int i = 0; i < poles; ++i)
+            doc.AppendLastPole(false)->AddPoleText(name.c_str())->LineTag = '1';
+        const auto path = dir / (name + ".rvf");
+        EXPECT_EQ(WriteDataFile(path, doc), 0);
+        return path;
+    }
+    TEditFrm* Open(const std::filesystem::path& path) {
+        EXPECT_EQ(window->OpenDataFile(path), 0);
+        return window->ActiveEditor();
+    }
+    int PolesIn(const std::filesystem::path& path) {
+        auto doc = ReadTempDataSet(path, settings, glyphs.Head());
+        return doc ? doc->PoleCount : -1;
+    }
+    int SwapFiles() const {
+        int n = 0;
+        for (const auto& e : std::filesystem::directory_iterator(tmp))
+            if (e.path().filename().string().rfind("RVT", 0) == 0) ++n;
+        return n;
+    }
+    // Unsaved changes: one more pole.
+    static void Change(TEditFrm* editor) {
+        editor->Document().AppendLastPole(false)->AddPoleText("NEW")->LineTag = '1';
+        editor->Document().Modified = 1;
+    }
+    static std::string Caption(const TEditFrm* editor) {
+        return editor ? const_cast<TEditFrm*>(editor)->Document().Caption : "(none)";
+    }
+    static std::string Cp(const std::filesystem::path& p) { return PathToCp932(p).value(); }
+
+    test::TempDir dir;
+    std::filesystem::path tmp = dir / "tmp";
+    Settings settings;
+    test::GlyphList glyphs;
+    std::unique_ptr<TMainForm> window;
+
+private:
+    std::string previousTmp_;
+};
+
+TEST_F(MainFormTest, ThreeOpenFilesKeepOneEditorAndTheirSwapFilesUntilTheEnd) {
+    const auto a = DataFile("a"), b = DataFile("b"), c = DataFile("c");
+    Open(a);
+    Open(b);
+    Open(c);
+    EXPECT_EQ(window->DataSets().Count(), 3);
+    EXPECT_EQ(window->MdiArea->subWindowList().size(), 1);
+    EXPECT_EQ(Caption(window->ActiveEditor()), Cp(c));
+    EXPECT_EQ(SwapFiles(), 2);
+
+    window->ActionNextWinExecute(); // wraps to the first
+    EXPECT_EQ(Caption(window->ActiveEditor()), Cp(a));
+    EXPECT_EQ(window->MdiArea->subWindowList().size(), 1);
+    EXPECT_EQ(SwapFiles(), 2);
+    window->ActionPrevWinExecute(); // wraps to the last
+    EXPECT_EQ(Caption(window->ActiveEditor()), Cp(c));
+    window->ActionPrevWinExecute();
+    EXPECT_EQ(Caption(window->ActiveEditor()), Cp(b));
+
+    window.reset();
+    EXPECT_EQ(SwapFiles(), 0);
+}
+
+TEST_F(MainFormTest, CloseQueryOfOneDataSet) {
+    struct Case {
+        const char* name;
+        int answer;
+        bool saveFails;
+        bool closed;
+        int polesOnDisk;
+    } cases[] = {
+        {"cancel", IDCANCEL, false, false, 1},
+        {"no", IDNO, false, true, 1},
+        {"yes", IDYES, false, true, 2},
+        {"yes but the save fails", IDYES, true, false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto path = DataFile(std::string("q") + c.name);
+        TEditFrm* editor = Open(path);
+        Change(editor);
+        if (c.saveFails) editor->Document().Caption = Cp(dir / "missing" / "x.rvf");
+        Answers answers({c.answer, IDOK});
+        window->ActionFileCloseExecute();
+        ASSERT_GE(answers.asked.size(), 1u);
+        EXPECT_TRUE(answers.asked[0].text.endsWith(QStringLiteral(" を保存しますか？")));
+        EXPECT_EQ(answers.asked[0].caption, QStringLiteral("ソルヴァ"));
+        EXPECT_EQ(window->DataSets().Count(), c.closed ? 0 : 1);
+        EXPECT_EQ(PolesIn(path), c.polesOnDisk);
+        if (!c.closed) {
+            EXPECT_EQ(window->ActiveEditor(), editor);
+            EXPECT_EQ(editor->Document().Modified, 1);
+            editor->Document().Modified = 0;
+            window->ActionFileCloseExecute();
+        }
+        EXPECT_EQ(window->DataSets().Count(), 0);
+    }
+}
+
+TEST_F(MainFormTest, TheProgramsCloseSavesTheDataSetItAsksAbout) {
+    const auto a = DataFile("a"), b = DataFile("b");
+    Change(Open(a));
+    Open(b); // a waits in its swap file, b is active and saved
+    Answers answers({IDYES});
+    EXPECT_TRUE(window->close());
+    ASSERT_EQ(answers.asked.size(), 1u);
+    EXPECT_TRUE(answers.asked[0].text.startsWith(QString::fromStdString(a.string())));
+    EXPECT_EQ(PolesIn(a), 2);
+    EXPECT_EQ(PolesIn(b), 1);
+}
+
+TEST_F(MainFormTest, RefusingTheProgramsCloseKeepsThatDataSetOpen) {
+    const auto a = DataFile("a"), b = DataFile("b"), c = DataFile("c");
+    Change(Open(a));
+    Change(Open(b));
+    Open(c);
+    Answers answers({IDNO, IDCANCEL});
+    EXPECT_FALSE(window->close());
+    // c is saved and closes without a question; b is asked first, then a.
+    ASSERT_EQ(answers.asked.size(), 2u);
+    EXPECT_TRUE(answers.asked[0].text.startsWith(QString::fromStdString(b.string())));
+    EXPECT_TRUE(answers.asked[1].text.startsWith(QString::fromStdString(a.string())));
+    EXPECT_EQ(Caption(window->ActiveEditor()), Cp(a));
+    EXPECT_EQ(window->ActiveEditor()->Document().Modified, 1);
+    EXPECT_EQ(window->DataSets().Count(), 1);
+}
+
+TEST_F(MainFormTest, ChangesThatCannotBeReadBackAreReportedNotDropped) {
+    const auto a = DataFile("a"), b = DataFile("b");
+    Change(Open(a));
+    Open(b);
+    const auto swap = window->DataSets().DataSets[0].SwapPath;
+    test::WriteAll(swap, "damaged");
+    {
+        Answers stay({IDNO});
+        EXPECT_FALSE(window->close());
+        ASSERT_EQ(stay.asked.size(), 1u);
+        EXPECT_TRUE(stay.asked[0].text.contains(QString::fromStdString(swap.string())));
+        EXPECT_TRUE(stay.asked[0].text.contains(QString::fromStdString(a.string())));
+    }
+    Answers quit({IDYES});
+    EXPECT_TRUE(window->close());
+    window.reset();
+    EXPECT_TRUE(std::filesystem::exists(swap));
+}
+
+TEST_F(MainFormTest, ThePrinterStopsBeforeAnyEditorGoes) {
+    bool editorAlive = false;
+    int stops = 0;
+    TMainForm* w = window.get();
+    PrintMonitorLink link;
+    link.StopPrinter = [&] {
+        ++stops;
+        editorAlive = w->ActiveEditor() != nullptr;
+    };
+    window->SetPrintMonitor(link);
+    Open(DataFile("a"));
+    window.reset();
+    EXPECT_EQ(stops, 1);
+    EXPECT_TRUE(editorAlive);
+}
+
+TEST_F(MainFormTest, ADocumentThePrinterHoldsKeepsItsEditor) {
+    TEditFrm* printing = Open(DataFile("a"));
+    PrintMonitorLink link;
+    link.DocumentInUse = [&](const EditDocument& doc) { return &doc == &printing->Document(); };
+    window->SetPrintMonitor(link);
+    Open(DataFile("b"));
+    EXPECT_EQ(window->MdiArea->subWindowList().size(), 2);
+    EXPECT_EQ(SwapFiles(), 0);
+    EXPECT_EQ(window->DataSets().DataSets[0].Editor, printing);
+}
+
+TEST_F(MainFormTest, AFileHandedOverWaitsUntilTheDialogIsClosed) {
+    const auto a = DataFile("a");
+    QDialog dialog(window.get());
+    int countInDialog = -1;
+    QTimer::singleShot(0, &dialog, [&] {
+        window->QueueOpen(a);
+        QTest::qWait(20);
+        window->OnIdle();
+        countInDialog = window->DataSets().Count();
+        dialog.reject();
+    });
+    dialog.exec();
+    EXPECT_EQ(countInDialog, 0);
+    window->OnIdle();
+    EXPECT_EQ(window->DataSets().Count(), 1);
+    EXPECT_EQ(Caption(window->ActiveEditor()), Cp(a));
+}
+
+TEST_F(MainFormTest, FunctionKeysRunTheFunctionButtons) {
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    std::vector<TEditFrm*> printed;
+    window->PrintStart = [&](TEditFrm& e) { printed.push_back(&e); };
+
+    // Without an editor only the menu opens.
+    QTest::keyClick(window->MdiArea, Qt::Key_F4);
+    QTest::keyClick(window->MdiArea, Qt::Key_F3);
+    EXPECT_TRUE(printed.empty());
+    EXPECT_FALSE(window->F3Menu->isVisible());
+    QTest::keyClick(window->MdiArea, Qt::Key_F1);
+    EXPECT_TRUE(window->F1Menu->isVisible());
+    window->F1Menu->hide();
+
+    window->ActionNewExecute();
+    TEditFrm* editor = window->ActiveEditor();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_F2);
+    EXPECT_TRUE(window->F2Menu->isVisible());
+    window->F2Menu->hide();
+    QTest::keyClick(editor, Qt::Key_F3);
+    EXPECT_TRUE(window->F3Menu->isVisible());
+    // A tube has no groups.
+    EXPECT_FALSE(window->F3Menu_Group->isVisible());
+    EXPECT_FALSE(window->F3Menu_GroupSplit->isVisible());
+    window->F3Menu->hide();
+    QTest::keyClick(editor, Qt::Key_F4);
+    EXPECT_EQ(printed, (std::vector<TEditFrm*>{editor}));
+
+    // A modal dialog keeps its keys.
+    QDialog dialog(window.get());
+    QTimer::singleShot(0, &dialog, [&] {
+        QTest::keyClick(&dialog, Qt::Key_F4);
+        dialog.reject();
+    });
+    dialog.exec();
+    EXPECT_EQ(printed.size(), 1u);
+}
+
+TEST_F(MainFormTest, IdleStatusCountsTheOpenDataSets) {
+    window->OnIdle();
+    EXPECT_EQ(window->StatusFiles->text(), QStringLiteral("オープンファイル ： 0"));
+    EXPECT_FALSE(window->ActionFileSave->isEnabled());
+    Open(DataFile("a"));
+    window->OnIdle();
+    EXPECT_EQ(window->StatusFiles->text(), QStringLiteral("オープンファイル ： 1"));
+    EXPECT_TRUE(window->ActionFileClose->isEnabled());
+    EXPECT_FALSE(window->ActionNextWin->isEnabled());
+    Open(DataFile("b"));
+    window->OnIdle();
+    EXPECT_EQ(window->StatusFiles->text(), QStringLiteral("オープンファイル ： 2"));
+    EXPECT_TRUE(window->ActionPrevWin->isEnabled());
+}
+
+TEST_F(MainFormTest, NewDataSetsAreNumberedWithoutReuse) {
+    window->ActionNewExecute();
+    window->ActionNewExecute();
+    EXPECT_EQ(Caption(window->ActiveEditor()), Cp932("新規2"));
+    window->ActionFileCloseExecute();
+    window->ActionNewExecute();
+    EXPECT_EQ(Caption(window->ActiveEditor()), Cp932("新規3"));
+    EXPECT_EQ(window->DataSets().Count(), 2);
+}
+
+TEST_F(MainFormTest, AFileThatCannotBeReadIsReportedAndLeavesTheActiveDataSet) {
+    const auto a = DataFile("a");
+    Open(a);
+    const auto bad = dir / "bad.rvf";
+    test::WriteAll(bad, "short");
+    Answers answers({IDOK});
+    EXPECT_EQ(window->OpenDataFile(bad), -1);
+    ASSERT_EQ(answers.asked.size(), 1u);
+    EXPECT_EQ(answers.asked[0].text,
+              QStringLiteral("ファイル \"%1\" の読込に失敗しました。\n\n例外コード：FILE READ ERROR")
+                  .arg(QString::fromStdString(bad.string())));
+    EXPECT_EQ(window->DataSets().Count(), 1);
+    EXPECT_EQ(Caption(window->ActiveEditor()), Cp(a));
+}
+
+TEST_F(MainFormTest, CommandsThatNeedDataOrAnIdlePrinterSaySo) {
+    Answers answers({IDOK});
+    window->FilePrint();
+    PrintMonitorLink link;
+    link.PrintJobCount = [] { return 1; };
+    window->SetPrintMonitor(link);
+    window->MenuConfigClick();
+    ASSERT_EQ(answers.asked.size(), 2u);
+    EXPECT_EQ(answers.asked[0].text, QStringLiteral("印刷可能なデータがありません"));
+    EXPECT_EQ(answers.asked[0].caption, QStringLiteral("ソルヴァ"));
+    EXPECT_EQ(answers.asked[0].flags & 0xF0, unsigned(MB_ICONERROR));
+    EXPECT_EQ(answers.asked[1].text, QStringLiteral("印字中は環境設定を変更できません"));
+}
+
+TEST(MainFormTexts, FunctionButtonsShareThePanelWidth) {
+    const auto places = FuncButtonLayout(632); // w = 52, r = 5
+    ASSERT_EQ(places.size(), 12u);
+    int x = 2;
+    for (int k = 0; k < 12; ++k) {
+        EXPECT_EQ(places[k].left, x) << k;
+        EXPECT_EQ(places[k].width, k < 5 ? 53 : 52) << k;
+        x += places[k].width;
+    }
+}
+
+TEST(MainFormTexts, PortErrorsAndFreeMemory) {
+    const struct {
+        int code;
+        const char* text;
+    } cases[] = {
+        {1, "ErrorNO[1]:既に使われているため使えない"},
+        {2, "ErrorNO[2]:ハンドル取得に失敗"},
+        {3, "ErrorNO[3]:通信パラメータ初期化に失敗"},
+        {-1, "ErrorNO[-1]:受信オーバーラップが作成できない"},
+        {-2, "ErrorNO[-2]:送信オーバーラップが作成できない"},
+        {7, "ErrorNO[7]:"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CommErrorText(c.code), QString::fromUtf8(c.text));
+    EXPECT_EQ(FreeMemoryText(3 * 1024 * 1024 / 2), QStringLiteral("空きメモリ : 1.5 MB"));
+    EXPECT_EQ(FreeMemoryText(0), QStringLiteral("空きメモリ : 0.0 MB"));
+}
+
+} // namespace
+} // namespace rk
