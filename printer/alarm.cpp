@@ -33,6 +33,7 @@ AlarmSound AlarmFor(int kind, const std::function<bool(const std::string&)>& fil
 }
 
 void AlarmPlayer::Play(int kind) {
+    alarmType_ = kind;
     if (BuzzerDown && BuzzerDown())
         return;
     if (!output_.Available()) {

@@ -4,6 +4,7 @@
 // system has no sound.
 #include "platform/sound.h"
 
+#include <atomic>
 #include <functional>
 #include <string>
 
@@ -33,10 +34,14 @@ public:
 
     bool SoundAvailable() const { return output_.Available(); }
     void Play(int kind);
+    // The kind last asked for, also while the buzzer button was down: what
+    // releasing the button plays again.
+    int AlarmType() const { return alarmType_.load(); }
     void Stop() { output_.Stop(); }
 
 private:
     SoundOutput& output_;
+    std::atomic<int> alarmType_{0};
 };
 
 } // namespace rk

@@ -8,8 +8,7 @@ std::string PrinterPortName(int portIndex) {
 }
 
 std::uint32_t PrinterBaudRate(int speed) {
-    if (speed >= 9600)
-        return std::uint32_t(speed);
+    if (speed >= 9600) return std::uint32_t(speed);
     switch (speed) {
     case 0:
         return 19200;

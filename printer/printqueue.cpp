@@ -28,8 +28,7 @@ EditDocument* PrintQueue::Slot(int i) const {
 
 bool PrintQueue::Contains(const EditDocument* document) const {
     for (int i = 0; i < count_; ++i)
-        if (slots_[std::size_t(i)] == document)
-            return true;
+        if (slots_[std::size_t(i)] == document) return true;
     return false;
 }
 
@@ -51,7 +50,8 @@ EditDocument* PrintQueue::Advance() {
     }
     EditDocument* next = slots_[1];
     if (NeedsWorkChange(rows_[0], rows_[1], *next))
-        MessageBox(FromCp932(WorkChangeMessage(rows_[1], *next)), SolverCaption(), MB_OK | MB_ICONINFORMATION);
+        MessageBox(FromCp932(WorkChangeMessage(rows_[1], *next)), SolverCaption(),
+                   MB_OK | MB_ICONINFORMATION);
     for (int i = 0; i + 1 < kSlots; ++i) {
         slots_[std::size_t(i)] = slots_[std::size_t(i + 1)];
         rows_[std::size_t(i)] = rows_[std::size_t(i + 1)];
@@ -68,7 +68,8 @@ void PrintQueue::Clear() {
     count_ = 0;
 }
 
-bool NeedsWorkChange(const PrintQueue::Row& current, const PrintQueue::Row& next, const EditDocument& nextDocument) {
+bool NeedsWorkChange(const PrintQueue::Row& current, const PrintQueue::Row& next,
+                     const EditDocument& nextDocument) {
     // Grid labels come on sheets: the same sheet serves the next job.
     const bool sameSheet = current.workType == next.workType && current.width == next.width &&
                            nextDocument.WorkType == wtGridLabel;

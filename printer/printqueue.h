@@ -51,7 +51,8 @@ private:
 };
 
 // Whether the work must be changed from the job of row `current` to the next.
-bool NeedsWorkChange(const PrintQueue::Row& current, const PrintQueue::Row& next, const EditDocument& nextDocument);
+bool NeedsWorkChange(const PrintQueue::Row& current, const PrintQueue::Row& next,
+                     const EditDocument& nextDocument);
 
 // "ワークを交換してください - マークチューブ, 4.0φ " and, for a grid label,
 // "x " + the pitch in whole millimetres + "mm ". CP932.

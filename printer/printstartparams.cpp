@@ -10,8 +10,7 @@
 namespace rk {
 
 int HeadPositionHeight(const EditDocument& document) {
-    if (document.WorkType == wtLongLabelEdge)
-        return document.WorkWidth >= 10.0 ? 96 : 80;
+    if (document.WorkType == wtLongLabelEdge) return document.WorkWidth >= 10.0 ? 96 : 80;
     return FirstPoleHeight(document);
 }
 
@@ -24,7 +23,9 @@ int HeadPositionFor(int height, int headBar, int headPosSetting) {
     return (96 - height) / 2 + (headBar - 4) * 2 + offset;
 }
 
-int StartPositionFor(int positionBar) { return (16 - positionBar) * 4 + 48; }
+int StartPositionFor(int positionBar) {
+    return (16 - positionBar) * 4 + 48;
+}
 
 int PitchCorrectionTerm(const EditDocument& document, int from, int to) {
     const int count = std::abs(to - from) + 1;
@@ -35,25 +36,18 @@ int PitchCorrectionTerm(const EditDocument& document, int from, int to) {
         pitchDots += pole->Pitch * 8;
         widthDots += PoleDotsWide(*pole);
     }
-    if (widthDots <= 0)
-        return 0;
+    if (widthDots <= 0) return 0;
     const double term = (pitchDots / widthDots - 1) * 1000 + 0.5;
     return int(std::trunc(term));
 }
 
 double ThicknessRevision(double diameter, const Settings& settings) {
-    if (diameter < 3)
-        return settings.ThickRevision2_3;
-    if (diameter < 4)
-        return settings.ThickRevision3_4;
-    if (diameter < 5)
-        return settings.ThickRevision4_5;
-    if (diameter < 6)
-        return settings.ThickRevision5_6;
-    if (diameter < 7)
-        return settings.ThickRevision6_7;
-    if (diameter < 8)
-        return settings.ThickRevision7_8;
+    if (diameter < 3) return settings.ThickRevision2_3;
+    if (diameter < 4) return settings.ThickRevision3_4;
+    if (diameter < 5) return settings.ThickRevision4_5;
+    if (diameter < 6) return settings.ThickRevision5_6;
+    if (diameter < 7) return settings.ThickRevision6_7;
+    if (diameter < 8) return settings.ThickRevision7_8;
     return 100.0;
 }
 
@@ -63,10 +57,10 @@ int ThicknessTerm(double diameter, const Settings& settings) {
     return int(std::trunc(product - 1000));
 }
 
-int FeedCorrectionFor(const EditDocument& document, const Settings& settings, int okuriBar, int from, int to) {
+int FeedCorrectionFor(const EditDocument& document, const Settings& settings, int okuriBar, int from,
+                      int to) {
     int feed = okuriBar * 5 + 160 + PitchCorrectionTerm(document, from, to);
-    if (document.WorkType == wtTube)
-        feed += ThicknessTerm(document.WorkWidth, settings);
+    if (document.WorkType == wtTube) feed += ThicknessTerm(document.WorkWidth, settings);
     return feed;
 }
 
@@ -78,7 +72,8 @@ PrintJobParams ComputePrintJobParams(const EditDocument& document, const Setting
     p.Reverse = answers.reverse ? 1 : 0;
     p.Loops = answers.loops;
     p.Density = answers.bars.PBarPow;
-    p.HeadPosition = HeadPositionFor(HeadPositionHeight(document), answers.bars.PBarHeadPos, settings.HeadPos);
+    p.HeadPosition =
+        HeadPositionFor(HeadPositionHeight(document), answers.bars.PBarHeadPos, settings.HeadPos);
     p.StartPosition = StartPositionFor(answers.bars.PBarPitchPos);
     p.FeedCorrection = FeedCorrectionFor(document, settings, answers.bars.PBarOkuri, p.RangeFrom, p.RangeTo);
     if (document.WorkType == wtPlate) {
@@ -96,8 +91,7 @@ PrintRange ProposedPrintRange(const EditDocument& document, std::optional<GridSe
     if (selection && selection->lastRow > selection->firstRow)
         return {selection->firstRow, selection->lastRow};
     int end = document.PoleCount;
-    if (document.PoleCount > 1 && !EditDocument::PoleHasText(document.LastPole()))
-        --end;
+    if (document.PoleCount > 1 && !EditDocument::PoleHasText(document.LastPole())) --end;
     return {1, end};
 }
 

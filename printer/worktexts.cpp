@@ -21,8 +21,12 @@ std::string WorkTypeName(int workType) {
     }
 }
 
-std::string WidthUnit(int workType) { return workType == wtTube ? Cp932("φ") : std::string("mm"); }
+std::string WidthUnit(int workType) {
+    return workType == wtTube ? Cp932("φ") : std::string("mm");
+}
 
-std::string WorkWidthText(double width) { return FormatFixed(width, 1); }
+std::string WorkWidthText(double width) {
+    return FormatFixed(width, 1);
+}
 
 } // namespace rk

@@ -119,20 +119,19 @@ TEST_P(WorkChangeTest, AsksBetweenJobsUnlessTheSameGridSheetFollows) {
 
 INSTANTIATE_TEST_SUITE_P(
     Jobs, WorkChangeTest,
-    ::testing::Values(
-        WorkChangeCase{"GridSameWidth", wtGridLabel, 8, wtGridLabel, 8, 12.9, ""},
-        WorkChangeCase{"GridAfterWiderGrid", wtGridLabel, 10, wtGridLabel, 8, 12.9,
-                       "ワークを交換してください - マス目ラベル, 8.0mm x 12mm "},
-        WorkChangeCase{"TubesOfOneDiameter", wtTube, 4, wtTube, 4, 20,
-                       "ワークを交換してください - マークチューブ, 4.0φ "},
-        WorkChangeCase{"PlatesOfOneWidth", wtPlate, 12, wtPlate, 12, 20,
-                       "ワークを交換してください - 端子記銘板, 12.0mm "},
-        WorkChangeCase{"GridAfterTubeOfSameWidth", wtTube, 8, wtGridLabel, 8, 5,
-                       "ワークを交換してください - マス目ラベル, 8.0mm x 5mm "},
-        WorkChangeCase{"TubeAfterGridOfSameWidth", wtGridLabel, 6, wtTube, 6, 20,
-                       "ワークを交換してください - マークチューブ, 6.0φ "},
-        WorkChangeCase{"LongLabelEdge", wtTube, 4, wtLongLabelEdge, 9.5, 30,
-                       "ワークを交換してください - 長尺ラベル(端), 9.5mm "}),
+    ::testing::Values(WorkChangeCase{"GridSameWidth", wtGridLabel, 8, wtGridLabel, 8, 12.9, ""},
+                      WorkChangeCase{"GridAfterWiderGrid", wtGridLabel, 10, wtGridLabel, 8, 12.9,
+                                     "ワークを交換してください - マス目ラベル, 8.0mm x 12mm "},
+                      WorkChangeCase{"TubesOfOneDiameter", wtTube, 4, wtTube, 4, 20,
+                                     "ワークを交換してください - マークチューブ, 4.0φ "},
+                      WorkChangeCase{"PlatesOfOneWidth", wtPlate, 12, wtPlate, 12, 20,
+                                     "ワークを交換してください - 端子記銘板, 12.0mm "},
+                      WorkChangeCase{"GridAfterTubeOfSameWidth", wtTube, 8, wtGridLabel, 8, 5,
+                                     "ワークを交換してください - マス目ラベル, 8.0mm x 5mm "},
+                      WorkChangeCase{"TubeAfterGridOfSameWidth", wtGridLabel, 6, wtTube, 6, 20,
+                                     "ワークを交換してください - マークチューブ, 6.0φ "},
+                      WorkChangeCase{"LongLabelEdge", wtTube, 4, wtLongLabelEdge, 9.5, 30,
+                                     "ワークを交換してください - 長尺ラベル(端), 9.5mm "}),
     [](const ::testing::TestParamInfo<WorkChangeCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PrintQueueTest, WidthsThatShowAlikeCountAsOneSheet) {

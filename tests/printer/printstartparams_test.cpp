@@ -13,8 +13,8 @@ namespace rk {
 namespace {
 
 struct PoleSpec {
-    int width = 160; // dots
-    int height = 48; // dots
+    int width = 160;   // dots
+    int height = 48;   // dots
     double pitch = 20; // mm
     std::uint8_t cut = 0;
     bool text = true;
@@ -32,8 +32,7 @@ protected:
             p->Height = s.height;
             p->Pitch = s.pitch;
             p->Cut = s.cut;
-            if (s.text)
-                p->AddPoleText("A")->LineTag = '1';
+            if (s.text) p->AddPoleText("A")->LineTag = '1';
         }
         return *doc;
     }
@@ -87,14 +86,14 @@ TEST_F(PrintStartParamsTest, ReverseRangeAndBarsTurnIntoTheRecord) {
     EXPECT_EQ(p.RangeTo, 2);
     EXPECT_EQ(p.Reverse, 1);
     EXPECT_EQ(p.Density, 12);
-    EXPECT_EQ(p.HeadPosition, 24 + 8 + 8);             // head bar 8: (8 - 4) * 2
-    EXPECT_EQ(p.StartPosition, 112);                   // (16 - 0) * 4 + 48
+    EXPECT_EQ(p.HeadPosition, 24 + 8 + 8);               // head bar 8: (8 - 4) * 2
+    EXPECT_EQ(p.StartPosition, 112);                     // (16 - 0) * 4 + 48
     EXPECT_EQ(p.FeedCorrection, 16 * 5 + 160 + 250 + 0); // 4 mm: ThickRevision4_5 = 100
 }
 
 TEST_F(PrintStartParamsTest, PitchTermCountsFromTheLowerEndOfTheRange) {
     EditDocument& d = Document(wtTube, 4.0, {{}, {}, {160, 48, 30}});
-    EXPECT_EQ(PitchCorrectionTerm(d, 2, 1), 0);   // poles 1 and 2
+    EXPECT_EQ(PitchCorrectionTerm(d, 2, 1), 0); // poles 1 and 2
     EXPECT_EQ(PitchCorrectionTerm(d, 1, 2), 0);
     EXPECT_EQ(PitchCorrectionTerm(d, 3, 2), 250); // poles 2 and 3
     EXPECT_EQ(PitchCorrectionTerm(d, 3, 3), 500); // 240 / 160

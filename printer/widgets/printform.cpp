@@ -1,0 +1,346 @@
+#include "printform.h"
+
+#include "components/widgets/blinklabel.h"
+#include "components/widgets/floatedit.h"
+#include "document/editdocument.h"
+#include "platform/color.h"
+#include "platform/cp932.h"
+#include "printer/printerport.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace rk {
+
+namespace {
+
+const QString kPauseCaption = QStringLiteral("一時停止");
+const QString kResumeCaption = QStringLiteral("印字再開");
+
+constexpr TColor kSilver = RGBColor(192, 192, 192);
+constexpr TColor kMagenta = RGBColor(255, 0, 255);
+constexpr unsigned kStatusBlink = 1000;
+
+QWidget* Panel(const QString& title, QWidget* content) {
+    auto* panel = new QWidget;
+    auto* layout = new QHBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* label = new QLabel(title);
+    label->setFrameShape(QFrame::Panel);
+    label->setFrameShadow(QFrame::Raised);
+    layout->addWidget(label);
+    layout->addWidget(content, 1);
+    return panel;
+}
+
+} // namespace
+
+TPrintForm::TPrintForm(const Settings& settings, QWidget* parent) : QMainWindow(parent), settings_(settings) {
+    BuildForm();
+    packer_.Load();
+    queue_.Clear();
+    thread_ = std::make_unique<TPrinterThread>(settings_, this);
+    thread_->SetPacker(&packer_);
+    thread_->Alarm.BuzzerDown = [this] { return BuzzerBtn->isChecked(); };
+}
+
+TPrintForm::~TPrintForm() {
+    if (!queue_.Empty()) thread_->Link.SendControl(ccReset);
+    thread_->Alarm.Stop();
+    thread_.reset();
+}
+
+void TPrintForm::BuildForm() {
+    setWindowTitle(QStringLiteral("ＲＫモニタ"));
+    // A window of its own (its own taskbar entry) that can only be minimized.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    Status = new TBlinkLabel(QStringLiteral("印字可能"));
+    Status->setObjectName(QStringLiteral("Status"));
+    Status->setMinimumWidth(240);
+    {
+        QPalette pal = Status->palette();
+        pal.setColor(QPalette::Window, ToQColor(clBlack));
+        pal.setColor(QPalette::WindowText, ToQColor(clWhite));
+        Status->setPalette(pal);
+    }
+    Status->Shadow().SetColor(kSilver);
+    Status->SetBlinkRate(0);
+    layout->addWidget(Panel(QStringLiteral(" 印字状態 "), Status));
+
+    ProgressBar = new QProgressBar;
+    ProgressBar->setRange(0, 100);
+    ProgressBar->setValue(0);
+    {
+        QPalette pal = ProgressBar->palette();
+        pal.setColor(QPalette::Highlight, ToQColor(clBlue));
+        ProgressBar->setPalette(pal);
+    }
+    layout->addWidget(Panel(QStringLiteral(" 進行状況 "), ProgressBar));
+
+    Loop = new TFloatEdit;
+    Loop->SetFMajor(4);
+    Loop->SetFMiner(0);
+    Loop->SetFltMin(0);
+    Loop->SetFltMax(9999);
+    Loop->SetValue(0);
+    Loop->setReadOnly(true);
+    layout->addWidget(Panel(QStringLiteral(" 残ループ "), Loop));
+
+    auto* buttons = new QHBoxLayout;
+    BuzzerBtn = new QToolButton;
+    BuzzerBtn->setText(QStringLiteral("ブザー"));
+    BuzzerBtn->setCheckable(true);
+    StopBtn = new QPushButton(kPauseCaption);
+    StopBtn->setEnabled(false);
+    CancelBtn = new QPushButton(QStringLiteral("キャンセル"));
+    buttons->addWidget(BuzzerBtn);
+    buttons->addStretch(1);
+    buttons->addWidget(StopBtn);
+    buttons->addWidget(CancelBtn);
+    layout->addLayout(buttons);
+
+    layout->addWidget(new QLabel(QStringLiteral("現在印字中のデータ")));
+    ListView = new QTreeWidget;
+    ListView->setRootIsDecorated(false);
+    ListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListView->setHeaderLabels({QStringLiteral("ファイル名"), QStringLiteral("ワーク種類"),
+                               QStringLiteral("ワーク幅"), QStringLiteral("進行状況"),
+                               QStringLiteral("状態")});
+    const int widths[] = {96, 96, 64, 64, 64};
+    for (int i = 0; i < 5; ++i)
+        ListView->setColumnWidth(i, widths[i]);
+    ListView->setMinimumWidth(96 + 96 + 64 * 3 + 8);
+    layout->addWidget(ListView);
+    setCentralWidget(central);
+
+    QMenu* printer = menuBar()->addMenu(QStringLiteral("プリンタ(&P)"));
+    PauseMenu = printer->addAction(QStringLiteral("一時停止(&A)"));
+    CancelMenu = printer->addAction(QStringLiteral("キャンセル(&S)"));
+    printer->addSeparator();
+    Close1 = printer->addAction(QStringLiteral("閉じる(&C)"));
+    QMenu* data = menuBar()->addMenu(QStringLiteral("データ(&D)"));
+    DataCancelMenu = data->addAction(QStringLiteral("キャンセル(&C)"));
+
+    connect(StopBtn, &QPushButton::clicked, this, &TPrintForm::StopBtnClick);
+    connect(CancelBtn, &QPushButton::clicked, this, &TPrintForm::CancelBtnClick);
+    connect(CancelMenu, &QAction::triggered, this, &TPrintForm::CancelBtnClick);
+    connect(Close1, &QAction::triggered, this, &TPrintForm::Close1Click);
+    connect(BuzzerBtn, &QToolButton::clicked, this, &TPrintForm::BuzzerBtnClick);
+}
+
+int TPrintForm::OpenPrinterPort(int portIndex, int speed) {
+    thread_->Port.PortName = PrinterPortName(portIndex);
+    thread_->Port.BaudRate = PrinterBaudRate(speed);
+    return ReopenPrinterPort();
+}
+
+int TPrintForm::ReopenPrinterPort() {
+    thread_->Port.Close();
+    int result = thread_->Port.Open();
+    if (result != 0) {
+        thread_->Port.Close();
+        result = thread_->Port.Open();
+    }
+    return result;
+}
+
+void TPrintForm::ResumePrinterThread() {
+    thread_->Resume();
+}
+
+int TPrintForm::PrintJobCount() const {
+    return ListView->topLevelItemCount();
+}
+
+void TPrintForm::SetEditorEnabled(EditDocument* document, bool enabled) {
+    if (document && OnEnableEditor) OnEnableEditor(document, enabled);
+}
+
+int TPrintForm::AddPrintJob(EditDocument* document) {
+    if (!document) return -1;
+    // A sequentially printed tube stays editable: the operator appends the
+    // poles the thread is to print.
+    if (!(document->WorkType == wtTube && settings_.Work[wsTube].SequentinalPrint))
+        SetEditorEnabled(document, false);
+    const int slot = queue_.Add(document);
+    if (slot < 0) {
+        SetEditorEnabled(document, true);
+        return -1;
+    }
+    const PrintQueue::Row& row = queue_.RowAt(slot);
+    auto* item = new QTreeWidgetItem(QStringList{FromCp932(row.caption), FromCp932(row.workType),
+                                                 FromCp932(row.width), QString(), QString()});
+    ListView->addTopLevelItem(item);
+    if (slot == 0) StartNextJob(document);
+    ShowNormal();
+    return 0;
+}
+
+void TPrintForm::StartNextJob(EditDocument* document) {
+    thread_->StartJob(document);
+    StopBtn->setText(kPauseCaption);
+    StopBtn->setEnabled(true);
+}
+
+int TPrintForm::PrintHeldData() {
+    return thread_->Link.SendControl(ccPrintHeld);
+}
+
+int TPrintForm::GetSensorBytes(SensorBytes& out) {
+    out = thread_->Link.RequestSensors();
+    return 0;
+}
+
+void TPrintForm::EnableDocument(EditDocument* document) {
+    released_ = document;
+    SetEditorEnabled(document, true);
+}
+
+void TPrintForm::PrintJobFinished() {
+    // The end of a job that is not the one printing (a second release of a
+    // job already taken away) must not drop the next job unprinted.
+    EditDocument* released = std::exchange(released_, nullptr);
+    if (!released || released != queue_.Slot(0)) return;
+    if (cancelling_) {
+        // The next job starts once the cancel has reached the printer.
+        finishPending_ = true;
+        return;
+    }
+    if (queue_.Count() <= 1) {
+        queue_.Clear();
+        ListView->clear();
+        showMinimized();
+        StopBtn->setText(kPauseCaption);
+        StopBtn->setEnabled(false);
+    } else {
+        EditDocument* next = queue_.Advance();
+        StartNextJob(next);
+        delete ListView->takeTopLevelItem(0);
+    }
+    update();
+}
+
+void TPrintForm::StopBtnClick() {
+    if (cancelling_) return;
+    thread_->Link.SendControl(StopBtn->text() == kPauseCaption ? ccPause : ccResume);
+}
+
+void TPrintForm::CancelBtnClick() {
+    // The link's wait keeps events flowing, so a second click can arrive
+    // while the first cancel is still being sent.
+    if (cancelling_) return;
+    showMinimized();
+    thread_->Alarm.Stop();
+    cancelling_ = true;
+    if (thread_->JobDocument()) {
+        released_ = nullptr;
+        thread_->ReleaseJob();
+    }
+    thread_->Link.SendControl(ccCancel);
+    cancelling_ = false;
+    if (std::exchange(finishPending_, false)) {
+        released_ = queue_.Slot(0);
+        PrintJobFinished();
+    }
+}
+
+void TPrintForm::BuzzerBtnClick() {
+    if (BuzzerBtn->isChecked())
+        thread_->Alarm.Stop();
+    else
+        thread_->Alarm.Play(thread_->Alarm.AlarmType());
+}
+
+void TPrintForm::Close1Click() {
+    showMinimized();
+}
+
+void TPrintForm::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    showMinimized();
+}
+
+void TPrintForm::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (event->spontaneous()) return;
+    BuzzerBtn->setVisible(settings_.Buzzer);
+    BuzzerBtn->setChecked(false);
+    if (!std::exchange(centred_, true)) {
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            move(frame.topLeft());
+        }
+    }
+}
+
+void TPrintForm::ShowNormal() {
+    showNormal();
+    update();
+}
+
+void TPrintForm::ShowMonitor() {
+    ShowNormal();
+}
+
+void TPrintForm::DisplayStatus(int code) {
+    if (code < psOtherError || code > psComplete) return;
+    if (code != lastDisplayed_) {
+        lastDisplayed_ = code;
+        Status->setText(PrinterStatusText(code));
+    }
+    QPalette pal = Status->palette();
+    if (code >= 0) {
+        pal.setColor(QPalette::WindowText, ToQColor(clWhite));
+        Status->setPalette(pal);
+        Status->Shadow().SetColor(kSilver);
+        Status->SetBlinkRate(code == psSending || code == psCreatingData ? kStatusBlink : 0);
+        if (code == psPaused) StopBtn->setText(kResumeCaption);
+    } else {
+        pal.setColor(QPalette::WindowText, ToQColor(clRed));
+        Status->setPalette(pal);
+        Status->Shadow().SetColor(kMagenta);
+        Status->SetBlinkRate(kStatusBlink);
+        if (thread_->JobDocument()) ShowNormal();
+    }
+    if (isVisible()) Status->update();
+}
+
+void TPrintForm::SetLoopDisplay(int copiesLeft) {
+    Loop->SetValue(copiesLeft);
+}
+
+void TPrintForm::SetProgress(int percent) {
+    ProgressBar->setValue(percent);
+}
+
+void TPrintForm::SetPausePrinting(bool printing) {
+    StopBtn->setText(printing ? kPauseCaption : kResumeCaption);
+}
+
+void TPrintForm::ScreenSaverOff() {
+    if (OnScreenSaverOff) OnScreenSaverOff();
+}
+
+void TPrintForm::ScreenSaverRestore() {
+    if (OnScreenSaverRestore) OnScreenSaverRestore();
+}
+
+} // namespace rk

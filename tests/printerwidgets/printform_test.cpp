@@ -1,0 +1,307 @@
+// The print monitor against the printer emulator through a real serial
+// port: the queue of five, jobs one after another with the work-change
+// question, pause and resume, cancel, and the status display.
+#include "printer/widgets/printform.h"
+
+#include "components/widgets/blinklabel.h"
+#include "components/widgets/floatedit.h"
+#include "document/editdocument.h"
+#include "document/glyphsetlist.h"
+#include "platform/cp932.h"
+#include "platform/messagebox.h"
+#include "platform/programdir.h"
+#include "support/printeremulator.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace rk::test {
+namespace {
+
+using Record = PrinterEmulator::Record;
+
+// The index of the first record at or after `from` whose transcript line
+// holds `text`; -1 when there is none.
+int FindLine(const std::vector<Record>& records, const std::string& text, int from = 0) {
+    for (int i = std::max(0, from); i < int(records.size()); ++i)
+        if (records[std::size_t(i)].line.find(text) != std::string::npos) return i;
+    return -1;
+}
+
+class PrintFormTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(emu.ok()) << emu.error();
+        SetProgramDirForTesting(dir.path().toStdString()); // no glyph library, no packer
+        glyphs.Load();
+        settings.Buzzer = false;
+        settings.EndBuzzer = false;
+        savedBox = SetMessageBoxHandler([this](const MessageBoxRequest& r) {
+            boxes.push_back(r);
+            return IDOK;
+        });
+        form = std::make_unique<TPrintForm>(settings);
+        form->OnEnableEditor = [this](EditDocument* d, bool enabled) { editor.push_back({d, enabled}); };
+        TPrinterThread& thread = form->PrinterThread();
+        thread.IdlePause = std::chrono::milliseconds(10);
+        thread.CopyPause = std::chrono::milliseconds(10);
+        thread.WatchPause = std::chrono::milliseconds(5);
+        ASSERT_EQ(form->OpenPrinterPort(1, 1), 0); // COM2, 38400
+        EXPECT_EQ(thread.Port.PortName, "\\\\.\\COM2");
+        EXPECT_EQ(thread.Port.BaudRate, 38400u);
+        form->ResumePrinterThread();
+    }
+    void TearDown() override {
+        form.reset();
+        SetMessageBoxHandler(savedBox);
+        SetProgramDirForTesting({});
+    }
+
+    EditDocument* TubeDocument(double width, int poles = 2) {
+        docs.push_back(std::make_unique<EditDocument>(settings, glyphs.Head()));
+        EditDocument* doc = docs.back().get();
+        doc->SetWorkType(wtTube);
+        doc->WorkWidth = width;
+        doc->WorkPitch = 10;
+        doc->Caption = "job" + std::to_string(docs.size());
+        for (int i = 0; i < poles; ++i) {
+            KDat* p = doc->AppendLastPole(false);
+            p->Font.Name = Cp932("チューブ文字");
+            p->FontHeight = 16;
+            p->AddPoleText(("P" + std::to_string(i + 1)).c_str())->LineTag = '1';
+            p->RebuildPole(0);
+        }
+        doc->PrintJob.RangeFrom = 1;
+        doc->PrintJob.RangeTo = poles;
+        doc->PrintJob.Loops = 1;
+        return doc;
+    }
+
+    // Keeps the GUI thread serving the printer thread meanwhile.
+    static bool PumpUntil(const std::function<bool()>& done, int limitMs = 20000) {
+        QElapsedTimer timer;
+        timer.start();
+        while (!done() && timer.elapsed() < limitMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return done();
+    }
+    bool AllJobsDone() {
+        return PumpUntil([&] { return form->PrintJobCount() == 0 && !form->PrinterThread().JobDocument(); });
+    }
+
+    PrinterEmulator emu;
+    ScopedComPort com{2, emu.SlavePath()};
+    QTemporaryDir dir;
+    GlyphsetList glyphs;
+    Settings settings;
+    std::vector<MessageBoxRequest> boxes;
+    MessageBoxHandler savedBox;
+    std::vector<std::pair<EditDocument*, bool>> editor;
+    std::vector<std::unique_ptr<EditDocument>> docs; // outlive the monitor
+    std::unique_ptr<TPrintForm> form;
+};
+
+TEST_F(PrintFormTest, Form) {
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("ＲＫモニタ"));
+    EXPECT_EQ(form->Status->text(), QStringLiteral("印字可能"));
+    EXPECT_EQ(form->StopBtn->text(), QStringLiteral("一時停止"));
+    EXPECT_EQ(form->CancelBtn->text(), QStringLiteral("キャンセル"));
+    EXPECT_EQ(form->Loop->Major(), 4);
+    EXPECT_EQ(form->Loop->Miner(), 0);
+    EXPECT_EQ(form->Loop->Max(), 9999);
+    EXPECT_TRUE(form->Loop->isReadOnly());
+    ASSERT_EQ(form->ListView->columnCount(), 5);
+    const QStringList headers{QStringLiteral("ファイル名"), QStringLiteral("ワーク種類"),
+                              QStringLiteral("ワーク幅"), QStringLiteral("進行状況"), QStringLiteral("状態")};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(form->ListView->headerItem()->text(i), headers[i]);
+    EXPECT_FALSE(form->PackerAvailable());
+}
+
+TEST_F(PrintFormTest, FiveJobsQueueAndASixthIsRefused) {
+    emu.HoldPrinting(true); // the first job stays in the printer
+    std::vector<EditDocument*> jobs;
+    for (int i = 0; i < 5; ++i) {
+        jobs.push_back(TubeDocument(4));
+        EXPECT_EQ(form->AddPrintJob(jobs.back()), 0);
+    }
+    EXPECT_EQ(form->PrintJobCount(), 5);
+    EXPECT_EQ(form->Queue().Slot(4), jobs[4]);
+    EXPECT_EQ(form->PrinterThread().JobDocument(), jobs[0]) << "only the first job starts";
+    EXPECT_TRUE(form->StopBtn->isEnabled());
+    EXPECT_EQ(form->ListView->topLevelItem(0)->text(0), QStringLiteral("job1"));
+    EXPECT_EQ(form->ListView->topLevelItem(0)->text(1), QStringLiteral("マークチューブ"));
+    EXPECT_EQ(form->ListView->topLevelItem(0)->text(2), QStringLiteral("4.0"));
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(boxes.empty());
+
+    EditDocument* sixth = TubeDocument(4);
+    editor.clear();
+    EXPECT_EQ(form->AddPrintJob(sixth), -1);
+    EXPECT_EQ(form->PrintJobCount(), 5);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("これ以上印字登録できません"));
+    EXPECT_EQ(boxes[0].caption, QStringLiteral("ソルヴァ"));
+    EXPECT_EQ(boxes[0].flags & 0xF0, unsigned(MB_ICONERROR));
+    ASSERT_EQ(editor.size(), 2u);
+    EXPECT_EQ(editor[1], std::make_pair(sixth, true)) << "the refused document stays editable";
+
+    // The program's end with jobs queued resets the printer.
+    ASSERT_TRUE(PumpUntil([&] { return emu.CommandCount('E') >= 2; })) << emu.Transcript();
+    emu.ClearRecords();
+    form.reset();
+    EXPECT_TRUE(emu.WaitFor([](const std::vector<Record>& r) { return FindLine(r, "code=ccReset") >= 0; }))
+        << emu.Transcript();
+}
+
+TEST_F(PrintFormTest, JobsPrintOneAfterAnotherWithTheWorkChangeQuestion) {
+    EditDocument* first = TubeDocument(4);
+    EditDocument* second = TubeDocument(4);
+    ASSERT_EQ(form->AddPrintJob(first), 0);
+    ASSERT_EQ(form->AddPrintJob(second), 0);
+    ASSERT_TRUE(AllJobsDone()) << emu.Transcript();
+    ASSERT_EQ(boxes.size(), 1u) << "tubes of one diameter still ask";
+    EXPECT_EQ(boxes[0].text, QStringLiteral("ワークを交換してください - マークチューブ, 4.0φ "));
+    EXPECT_EQ(boxes[0].flags & 0xF0, unsigned(MB_ICONINFORMATION));
+    EXPECT_EQ(emu.CommandCount('M'), 2u);
+    EXPECT_EQ(form->ListView->topLevelItemCount(), 0);
+    EXPECT_TRUE(form->isMinimized());
+    EXPECT_FALSE(form->StopBtn->isEnabled());
+    EXPECT_EQ(form->StopBtn->text(), QStringLiteral("一時停止"));
+    const std::vector<std::pair<EditDocument*, bool>> expected{
+        {first, false}, {second, false}, {first, true}, {second, true}};
+    EXPECT_EQ(editor, expected);
+}
+
+TEST_F(PrintFormTest, PauseAndResumeFollowTheCaption) {
+    emu.HoldPrinting(true);
+    ASSERT_EQ(form->AddPrintJob(TubeDocument(4)), 0);
+    ASSERT_TRUE(PumpUntil([&] { return emu.CommandCount('E') >= 2; })) << emu.Transcript();
+    // Once the printer reports that it prints, the button offers the pause.
+    ASSERT_TRUE(PumpUntil([&] { return form->StopBtn->text() == QStringLiteral("一時停止"); }))
+        << emu.Transcript();
+
+    QTest::mouseClick(form->StopBtn, Qt::LeftButton);
+    EXPECT_TRUE(PumpUntil([&] { return form->StopBtn->text() == QStringLiteral("印字再開"); }));
+    auto records = emu.Records();
+    const int pause = FindLine(records, "code=ccPause");
+    ASSERT_GE(pause, 0) << emu.Transcript();
+    EXPECT_GE(FindLine(records, "> R StatusRequest", pause), 0) << "the status follows the pause";
+
+    QTest::mouseClick(form->StopBtn, Qt::LeftButton);
+    EXPECT_TRUE(PumpUntil([&] { return form->StopBtn->text() == QStringLiteral("一時停止"); }));
+    records = emu.Records();
+    EXPECT_GE(FindLine(records, "code=ccResume", pause), 0) << emu.Transcript();
+
+    emu.HoldPrinting(false);
+    EXPECT_TRUE(AllJobsDone()) << emu.Transcript();
+}
+
+TEST_F(PrintFormTest, CancelReachesThePrinterBeforeTheNextJobStarts) {
+    emu.HoldPrinting(true);
+    EditDocument* first = TubeDocument(4);
+    EditDocument* second = TubeDocument(6);
+    ASSERT_EQ(form->AddPrintJob(first), 0);
+    ASSERT_EQ(form->AddPrintJob(second), 0);
+    ASSERT_TRUE(PumpUntil([&] { return emu.CommandCount('E') >= 2; })) << emu.Transcript();
+    emu.ClearRecords();
+
+    form->CancelBtnClick();
+    EXPECT_TRUE(form->isMinimized());
+    EXPECT_EQ(form->PrinterThread().JobDocument(), second);
+    EXPECT_EQ(form->PrintJobCount(), 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("ワークを交換してください - マークチューブ, 6.0φ "));
+    EXPECT_NE(std::find(editor.begin(), editor.end(), std::make_pair(first, true)), editor.end());
+
+    emu.HoldPrinting(false);
+    ASSERT_TRUE(AllJobsDone()) << emu.Transcript();
+    const auto records = emu.Records();
+    const int cancel = FindLine(records, "code=ccCancel");
+    ASSERT_GE(cancel, 0) << emu.Transcript();
+    EXPECT_GE(FindLine(records, "> T TransferMode", cancel), 0) << emu.Transcript();
+    const int setup = FindLine(records, "> M JobSetup");
+    ASSERT_GE(setup, 0) << emu.Transcript();
+    EXPECT_GT(setup, cancel) << "the next job is set up after the cancel\n" << emu.Transcript();
+    EXPECT_EQ(emu.CommandCount('M'), 1u);
+    EXPECT_LT(FindLine(records, "code=ccCancel", cancel + 1), 0) << "one cancel only";
+}
+
+TEST_F(PrintFormTest, CancelWithoutAJobOnlySendsTheCancel) {
+    form->CancelBtnClick();
+    EXPECT_TRUE(emu.WaitFor([](const std::vector<Record>& r) { return FindLine(r, "code=ccCancel") >= 0; }));
+    EXPECT_TRUE(editor.empty());
+    EXPECT_EQ(form->PrintJobCount(), 0);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(PrintFormTest, StatusColoursAndBlinking) {
+    form->DisplayStatus(psWorkOut);
+    EXPECT_EQ(form->Status->text(), PrinterStatusText(psWorkOut));
+    EXPECT_EQ(form->Status->palette().color(QPalette::WindowText), QColor(Qt::red));
+    EXPECT_EQ(form->Status->Shadow().Color(), RGBColor(255, 0, 255));
+    EXPECT_EQ(form->Status->BlinkRate(), 1000u);
+
+    form->DisplayStatus(psSending);
+    EXPECT_EQ(form->Status->text(), PrinterStatusText(psSending));
+    EXPECT_EQ(form->Status->palette().color(QPalette::WindowText), QColor(Qt::white));
+    EXPECT_EQ(form->Status->Shadow().Color(), RGBColor(192, 192, 192));
+    EXPECT_EQ(form->Status->BlinkRate(), 1000u);
+
+    form->DisplayStatus(psReady);
+    EXPECT_EQ(form->Status->BlinkRate(), 0u);
+    form->DisplayStatus(psPaused);
+    EXPECT_EQ(form->StopBtn->text(), QStringLiteral("印字再開"));
+    EXPECT_EQ(form->Status->BlinkRate(), 0u);
+
+    form->DisplayStatus(6); // not a display code
+    EXPECT_EQ(form->Status->text(), PrinterStatusText(psPaused));
+    form->DisplayStatus(-16);
+    EXPECT_EQ(form->Status->text(), PrinterStatusText(psPaused));
+}
+
+TEST_F(PrintFormTest, AnErrorWithoutAJobLeavesTheMonitorMinimized) {
+    form->showMinimized();
+    form->DisplayStatus(psRibbonOut);
+    EXPECT_TRUE(form->isMinimized());
+}
+
+TEST_F(PrintFormTest, ClosingOnlyMinimizes) {
+    form->show();
+    EXPECT_FALSE(form->close());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->isMinimized());
+    form->showNormal();
+    form->Close1->trigger();
+    EXPECT_TRUE(form->isMinimized());
+}
+
+TEST_F(PrintFormTest, BuzzerButtonShowsWithTheBuzzerSettingAndMutes) {
+    form->show();
+    EXPECT_TRUE(form->BuzzerBtn->isHidden());
+    form.reset();
+    settings.Buzzer = true;
+    form = std::make_unique<TPrintForm>(settings);
+    form->show();
+    EXPECT_FALSE(form->BuzzerBtn->isHidden());
+    EXPECT_FALSE(form->BuzzerBtn->isChecked());
+    QTest::mouseClick(form->BuzzerBtn, Qt::LeftButton);
+    EXPECT_TRUE(form->BuzzerBtn->isChecked());
+    // While the button is down an alarm is remembered but not played.
+    form->PrinterThread().Alarm.Play(7);
+    EXPECT_EQ(form->PrinterThread().Alarm.AlarmType(), 7);
+}
+
+} // namespace
+} // namespace rk::test
