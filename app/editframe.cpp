@@ -41,6 +41,11 @@ void TEditFrm::Activate() {
 
 bool TEditFrm::QueryClose() {
     if (!isEnabled()) return false;
+    if (InUseByPrinter && InUseByPrinter(*document_)) {
+        MessageBox(QStringLiteral("印字中のデータは閉じることができません"), QStringLiteral("ソルヴァ"),
+                   MB_ICONWARNING);
+        return false;
+    }
     if (document_->AppSettings().SaveConfirms && document_->Modified == 1) {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->showMaximized();
         const int answer = MessageBox(FromCp932(document_->Caption) + QStringLiteral(" を保存しますか？"),

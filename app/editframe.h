@@ -26,13 +26,15 @@ public:
     // The window caption follows the document's (CP932) caption.
     void Refresh();
 
-    // The close query: a disabled editor cannot close. An unsaved document
+    // The close query: a disabled editor cannot close, nor one whose
+    // document the printer still reads (InUseByPrinter; the operator is told). An unsaved document
     // is asked about when the SaveConfirms setting is on: Cancel keeps the
     // window, Yes saves this document through SaveRequested and closes only
     // when that worked, No closes. When the editor may close, Closing runs
     // (it leaves the data-set list) and Modified becomes 0.
     bool QueryClose();
     std::function<bool(TEditFrm&)> SaveRequested;
+    std::function<bool(const EditDocument&)> InUseByPrinter;
     std::function<void(TEditFrm&)> Closing;
 
     QLabel* InfoLbl;

@@ -337,6 +337,7 @@ TEditFrm* TMainForm::ActiveEditor() const {
 TEditFrm* TMainForm::AddEditor(std::unique_ptr<EditDocument> document) {
     auto* editor = new TEditFrm(std::move(document));
     editor->SaveRequested = [this](TEditFrm& e) { return SaveEditor(e); };
+    editor->InUseByPrinter = [this](const EditDocument& doc) { return InUseByPrinter(doc); };
     editor->Closing = [this](TEditFrm& e) {
         dataSets_.UnregisterDataSet(&e);
         // Closed by its own window button: the next data set comes back as
@@ -621,7 +622,7 @@ void TMainForm::showEvent(QShowEvent* event) {
 
 void TMainForm::FirstActivation() {
     if (startFile_) {
-        QueueOpen(std::filesystem::absolute(*startFile_));
+        QueueOpen(*startFile_);
         startFile_.reset();
     }
     // Without a file the start menu is shown here when StartMenu is on.

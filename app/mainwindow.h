@@ -86,7 +86,8 @@ public:
 
     // The command-line argument, opened at the first show instead of the
     // start menu.
-    void SetStartFile(std::filesystem::path path) { startFile_ = std::move(path); }
+    // A relative path is taken in the current folder of the moment.
+    void SetStartFile(const std::filesystem::path& path) { startFile_ = std::filesystem::absolute(path); }
 
     // A file path from a second start or a drop: opened as soon as no modal
     // dialog and no other open is running.

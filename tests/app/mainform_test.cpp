@@ -4,6 +4,8 @@
 // a dialog is open, the function keys and the idle status.
 #include "app/mainwindow.h"
 
+#include "app/aboutbox.h"
+
 #include "document/nativefile.h"
 #include "platform/cp932.h"
 #include "platform/messagebox.h"
@@ -11,12 +13,15 @@
 #include "support/tempdir.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
+#include <QMimeData>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -235,6 +240,50 @@ TEST_F(MainFormTest, ADocumentThePrinterHoldsKeepsItsEditor) {
     EXPECT_EQ(window->MdiArea->subWindowList().size(), 2);
     EXPECT_EQ(SwapFiles(), 0);
     EXPECT_EQ(window->DataSets().DataSets[0].Editor, printing);
+}
+
+TEST_F(MainFormTest, ADocumentThePrinterReadsCannotBeClosed) {
+    TEditFrm* printing = Open(DataFile("a"));
+    bool inUse = true;
+    PrintMonitorLink link;
+    link.DocumentInUse = [&](const EditDocument& doc) { return inUse && &doc == &printing->Document(); };
+    window->SetPrintMonitor(link);
+    Answers answers({IDOK});
+    window->ActionFileCloseExecute();
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(window->DataSets().Count(), 1);
+    EXPECT_EQ(window->ActiveEditor(), printing);
+    ASSERT_EQ(answers.asked.size(), 2u);
+    EXPECT_EQ(answers.asked[0].text, QStringLiteral("印字中のデータは閉じることができません"));
+    inUse = false;
+    EXPECT_TRUE(window->close());
+}
+
+TEST_F(MainFormTest, DroppedFilesOpenInTheirOrder) {
+    const auto a = DataFile("a"), b = DataFile("b");
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(a.string())),
+                  QUrl::fromLocalFile(QString::fromStdString(b.string()))});
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &drop);
+    QTRY_COMPARE_WITH_TIMEOUT(window->DataSets().Count(), 2, 2000);
+    EXPECT_EQ(window->DataSets().DataSets[0].Caption, Cp(a));
+    EXPECT_EQ(Caption(window->ActiveEditor()), Cp(b));
+}
+
+TEST_F(MainFormTest, TheFirstShowOpensTheStartFileAndReleasesTheSplash) {
+    const auto a = DataFile("a");
+    TMainForm::Splash = new TAboutBox();
+    TMainForm::Splash->Splash = 1;
+    TMainForm::Splash->show();
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    window->SetStartFile("a.rvf");
+    std::filesystem::current_path(cwd);
+    window->show();
+    EXPECT_EQ(TMainForm::Splash, nullptr);
+    QTRY_COMPARE_WITH_TIMEOUT(window->DataSets().Count(), 1, 2000);
+    EXPECT_EQ(Caption(window->ActiveEditor()), Cp(a));
 }
 
 TEST_F(MainFormTest, AFileHandedOverWaitsUntilTheDialogIsClosed) {
