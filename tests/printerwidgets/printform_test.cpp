@@ -49,6 +49,7 @@ protected:
         settings.EndBuzzer = false;
         savedBox = SetMessageBoxHandler([this](const MessageBoxRequest& r) {
             boxes.push_back(r);
+            if (onBox) onBox();
             return IDOK;
         });
         form = std::make_unique<TPrintForm>(settings);
@@ -106,6 +107,7 @@ protected:
     GlyphsetList glyphs;
     Settings settings;
     std::vector<MessageBoxRequest> boxes;
+    std::function<void()> onBox; // runs while the box is up
     MessageBoxHandler savedBox;
     std::vector<std::pair<EditDocument*, bool>> editor;
     std::vector<std::unique_ptr<EditDocument>> docs; // outlive the monitor
@@ -216,8 +218,15 @@ TEST_F(PrintFormTest, CancelReachesThePrinterBeforeTheNextJobStarts) {
     ASSERT_EQ(form->AddPrintJob(second), 0);
     ASSERT_TRUE(PumpUntil([&] { return emu.CommandCount('E') >= 2; })) << emu.Transcript();
     emu.ClearRecords();
+    // The operator is asked to change the work, and the next job starts,
+    // only once the whole cancel has reached the printer.
+    std::vector<Record> atBox;
+    onBox = [&] { atBox = emu.Records(); };
 
     form->CancelBtnClick();
+    const int cancelAtBox = FindLine(atBox, "code=ccCancel");
+    EXPECT_GE(cancelAtBox, 0) << "the box came before the cancel was sent";
+    EXPECT_GE(FindLine(atBox, "> T TransferMode data=0", cancelAtBox), 0);
     EXPECT_TRUE(form->isMinimized());
     EXPECT_EQ(form->PrinterThread().JobDocument(), second);
     EXPECT_EQ(form->PrintJobCount(), 1);
@@ -243,6 +252,91 @@ TEST_F(PrintFormTest, CancelWithoutAJobOnlySendsTheCancel) {
     EXPECT_TRUE(emu.WaitFor([](const std::vector<Record>& r) { return FindLine(r, "code=ccCancel") >= 0; }));
     EXPECT_TRUE(editor.empty());
     EXPECT_EQ(form->PrintJobCount(), 0);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(PrintFormTest, CancellingTheOnlyJobEmptiesTheMonitor) {
+    emu.HoldPrinting(true);
+    EditDocument* doc = TubeDocument(4);
+    ASSERT_EQ(form->AddPrintJob(doc), 0);
+    ASSERT_TRUE(PumpUntil([&] { return emu.CommandCount('E') >= 2; })) << emu.Transcript();
+    form->CancelBtnClick();
+    EXPECT_EQ(form->PrintJobCount(), 0);
+    EXPECT_EQ(form->PrinterThread().JobDocument(), nullptr);
+    EXPECT_TRUE(form->isMinimized());
+    EXPECT_FALSE(form->StopBtn->isEnabled());
+    EXPECT_EQ(editor.back(), std::make_pair(doc, true));
+    EXPECT_TRUE(boxes.empty());
+    // The printer thread lets go of the job: reset and the end of transfer.
+    EXPECT_TRUE(PumpUntil([&] { return !emu.TransferMode(); })) << emu.Transcript();
+}
+
+TEST_F(PrintFormTest, ASequentialTubeStaysEditableWhileItPrints) {
+    settings.Work[wsTube].SequentinalPrint = true;
+    EditDocument* doc = TubeDocument(4, 3);
+    ASSERT_EQ(form->AddPrintJob(doc), 0);
+    // The first two poles go; the last waits for a successor.
+    ASSERT_TRUE(PumpUntil([&] { return emu.RasterImages().size() >= 2; })) << emu.Transcript();
+    EXPECT_TRUE(editor.empty()) << "the operator keeps appending poles";
+    form->CancelBtnClick();
+    EXPECT_EQ(form->PrintJobCount(), 0);
+    EXPECT_EQ(editor, (std::vector<std::pair<EditDocument*, bool>>{{doc, true}}));
+}
+
+TEST_F(PrintFormTest, AnErrorDuringAJobBringsTheMonitorBack) {
+    emu.HoldPrinting(true);
+    ASSERT_EQ(form->AddPrintJob(TubeDocument(4)), 0);
+    ASSERT_TRUE(PumpUntil([&] { return emu.CommandCount('E') >= 2; })) << emu.Transcript();
+    form->showMinimized();
+    PrinterErrors workOut;
+    workOut.error = 0x02;
+    emu.RaiseError(workOut);
+    ASSERT_TRUE(PumpUntil([&] { return form->Status->text() == PrinterStatusText(psWorkOut); }))
+        << emu.Transcript();
+    EXPECT_FALSE(form->isMinimized());
+    EXPECT_EQ(form->Status->palette().color(QPalette::WindowText), QColor(Qt::red));
+    EXPECT_EQ(form->Status->BlinkRate(), 1000u);
+
+    emu.ClearError();
+    emu.HoldPrinting(false);
+    EXPECT_TRUE(AllJobsDone()) << emu.Transcript();
+    EXPECT_EQ(form->Status->text(), PrinterStatusText(psReady));
+    EXPECT_EQ(form->Status->BlinkRate(), 0u);
+}
+
+TEST_F(PrintFormTest, SensorsAreReadOnlyBetweenJobs) {
+    emu.SetSensors(0x41, 0x05);
+    SensorBytes sensors;
+    EXPECT_EQ(form->GetSensorBytes(sensors), 0);
+    EXPECT_EQ(sensors.bytes[0], 0x41);
+    EXPECT_EQ(sensors.bytes[1], 0x05);
+
+    emu.HoldPrinting(true);
+    ASSERT_EQ(form->AddPrintJob(TubeDocument(4)), 0);
+    const std::size_t asked = emu.CommandCount('S');
+    try {
+        form->GetSensorBytes(sensors);
+        ADD_FAILURE() << "the sensors were read during a job";
+    } catch (const PrinterLinkError& e) {
+        EXPECT_STREQ(e.what(), "PRINTER_ERROR");
+    }
+    EXPECT_EQ(emu.CommandCount('S'), asked);
+}
+
+TEST_F(PrintFormTest, AnEndOfJobThatIsNotThePrintingJobsLeavesTheQueue) {
+    emu.HoldPrinting(true);
+    EditDocument* first = TubeDocument(4);
+    EditDocument* second = TubeDocument(4);
+    ASSERT_EQ(form->AddPrintJob(first), 0);
+    ASSERT_EQ(form->AddPrintJob(second), 0);
+    // A release that found no job, and one of a document that is not printing.
+    form->EnableDocument(nullptr);
+    form->PrintJobFinished();
+    form->EnableDocument(second);
+    form->PrintJobFinished();
+    EXPECT_EQ(form->PrintJobCount(), 2);
+    EXPECT_EQ(form->Queue().Slot(0), first);
+    EXPECT_EQ(form->PrinterThread().JobDocument(), first);
     EXPECT_TRUE(boxes.empty());
 }
 
