@@ -118,10 +118,8 @@ void TPrintStartDialog::BuildForm() {
     print->addWidget(dataGrp, 1, 1);
 
     ZenkaiBtn = new QPushButton(QStringLiteral("前回印字時パラメータのセット"));
-    ZenkaiBtn->setAutoDefault(false);
     print->addWidget(ZenkaiBtn, 2, 0);
     BuffDataBtn = new QPushButton(QStringLiteral("プリンタ内データの印字"));
-    BuffDataBtn->setAutoDefault(false);
     BuffDataBtn->setVisible(false);
     print->addWidget(BuffDataBtn, 2, 1);
     Pages->addTab(PrintPage, QStringLiteral("印字設定"));
@@ -154,10 +152,9 @@ void TPrintStartDialog::BuildForm() {
     StartBtn = new QPushButton(QStringLiteral("印字開始"));
     CancelBtn = new QPushButton(QStringLiteral("キャンセル"));
     OpSetBtn = new QPushButton(QStringLiteral("適　用"));
-    for (QPushButton* b : {StartBtn, CancelBtn, OpSetBtn}) {
-        b->setAutoDefault(false);
+    // Enter on a button presses it; elsewhere Enter belongs to the focus walk.
+    for (QPushButton* b : {StartBtn, CancelBtn, OpSetBtn})
         buttons->addWidget(b);
-    }
     layout->addLayout(buttons);
 
     connect(StartBtn, &QPushButton::clicked, this, &TPrintStartDialog::StartBtnClick);
@@ -174,9 +171,8 @@ void TPrintStartDialog::FormShow() {
     PrintHeadPosReviseBar->setValue(bars.PBarHeadPos);
     PrintOkuriReviseBar->setValue(bars.PBarOkuri);
     PrnIndexWk->setText(FromCp932(WorkTypeName(document_.WorkType)));
-    const std::string unit =
-        document_.WorkType == wtTube ? " " + WidthUnit(wtTube) : WidthUnit(document_.WorkType);
-    PrnIndexHaba->setText(FromCp932(WorkWidthText(document_.WorkWidth) + unit));
+    PrnIndexHaba->setText(
+        FromCp932(WorkWidthText(document_.WorkWidth) + " " + WidthUnit(document_.WorkType)));
     Pages->setCurrentWidget(PrintPage);
     PrintScopeEdit1->setFocus();
 }

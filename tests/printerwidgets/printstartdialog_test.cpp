@@ -106,7 +106,7 @@ TEST_F(PrintStartDialogTest, ShowsTheBarsAndTheWorkOfTheDocumentsType) {
     EXPECT_EQ(dialog.PrintHeadPosReviseBar->value(), 2);
     EXPECT_EQ(dialog.PrintOkuriReviseBar->value(), 10);
     EXPECT_EQ(dialog.PrnIndexWk->text(), QStringLiteral("長尺ラベル(端)"));
-    EXPECT_EQ(dialog.PrnIndexHaba->text(), QStringLiteral("8.0mm"));
+    EXPECT_EQ(dialog.PrnIndexHaba->text(), QStringLiteral("8.0 mm"));
 
     TPrintStartDialog tube(Document(wtTube, 3.2, 1), settings);
     tube.FormShow();
@@ -172,6 +172,9 @@ TEST_F(PrintStartDialogTest, EnterWalksForwardOnTheFirstPage) {
     Key(Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), dialog.StartBtn);
     EXPECT_TRUE(dialog.isVisible()) << "Enter only moves the focus";
+    Key(Qt::Key_Return);
+    EXPECT_FALSE(dialog.isVisible()) << "Enter on the start button starts";
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
 
 TEST_F(PrintStartDialogTest, EscWalksBackAndCancelsInTheFirstField) {
