@@ -56,9 +56,15 @@ TPrintForm::TPrintForm(const Settings& settings, QWidget* parent) : QMainWindow(
 }
 
 TPrintForm::~TPrintForm() {
+    StopPrinter();
+    thread_.reset();
+}
+
+void TPrintForm::StopPrinter() {
+    if (std::exchange(stopped_, true)) return;
     if (!queue_.Empty()) thread_->Link.SendControl(ccReset);
     thread_->Alarm.Stop();
-    thread_.reset();
+    thread_->Stop();
 }
 
 void TPrintForm::BuildForm() {

@@ -34,7 +34,7 @@ public:
     // Loads the packer, makes the printer thread (not yet running) and an
     // empty queue.
     explicit TPrintForm(const Settings& settings, QWidget* parent = nullptr);
-    // Resets a printer that still has jobs, stops the alarm and the thread.
+    // StopPrinter, when the program has not yet.
     ~TPrintForm() override;
 
     TBlinkLabel* Status;
@@ -72,6 +72,12 @@ public:
     int PrintHeldData();
     // The sensor bytes; throws the link's failure ("PRINTER_ERROR" while a job runs).
     int GetSensorBytes(SensorBytes& out);
+    // The document is queued or printing: the printer thread reads it.
+    bool DocumentInUse(const EditDocument& document) const { return queue_.Contains(&document); }
+    // The program's end: resets a printer that still has jobs, stops the
+    // alarm, stops the printer thread and waits for it. Once; the
+    // destructor calls it too.
+    void StopPrinter();
 
     // PrintMonitorSink, on the GUI thread.
     void DisplayStatus(int code) override;
@@ -113,6 +119,7 @@ private:
     bool cancelling_ = false;
     bool finishPending_ = false;
     bool centred_ = false;
+    bool stopped_ = false;
 };
 
 } // namespace rk

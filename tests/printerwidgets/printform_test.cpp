@@ -162,9 +162,15 @@ TEST_F(PrintFormTest, FiveJobsQueueAndASixthIsRefused) {
     // The program's end with jobs queued resets the printer.
     ASSERT_TRUE(PumpUntil([&] { return emu.CommandCount('E') >= 2; })) << emu.Transcript();
     emu.ClearRecords();
-    form.reset();
+    form->StopPrinter();
     EXPECT_TRUE(emu.WaitFor([](const std::vector<Record>& r) { return FindLine(r, "code=ccReset") >= 0; }))
         << emu.Transcript();
+    EXPECT_TRUE(form->DocumentInUse(*jobs[4]));
+    EXPECT_FALSE(form->DocumentInUse(*sixth));
+    // Stopped once: the end of the monitor sends nothing more.
+    const std::size_t sent = emu.CommandCount();
+    form.reset();
+    EXPECT_EQ(emu.CommandCount(), sent);
 }
 
 TEST_F(PrintFormTest, JobsPrintOneAfterAnotherWithTheWorkChangeQuestion) {
