@@ -5,6 +5,7 @@
 
 #include "components/widgets/floatedit.h"
 #include "document/editdocument.h"
+#include "platform/messagebox.h"
 #include "printer/widgets/printform.h"
 
 #include <QApplication>
@@ -292,6 +293,45 @@ TEST_F(PrintCommandTest, CancelLeavesTheParametersAndQueuesNothing) {
     EXPECT_EQ(d.PrintJob, before);
     EXPECT_EQ(monitor->PrintJobCount(), 0);
     EXPECT_TRUE(editor.empty());
+}
+
+TEST_F(PrintCommandTest, AFullQueueRefusesTheJobButKeepsTheParameters) {
+    std::vector<std::unique_ptr<EditDocument>> queued;
+    for (int i = 0; i < 5; ++i) {
+        queued.push_back(std::make_unique<EditDocument>(settings, nullptr));
+        ASSERT_EQ(monitor->AddPrintJob(queued.back().get()), 0);
+    }
+    std::vector<QString> boxes;
+    const MessageBoxHandler saved = SetMessageBoxHandler([&](const MessageBoxRequest& r) {
+        boxes.push_back(r.text);
+        return IDOK;
+    });
+    EditDocument& d = Document(wtTube, 4, 2);
+    WhenDialogOpens([](TPrintStartDialog& dialog) { QTest::mouseClick(dialog.StartBtn, Qt::LeftButton); });
+    EXPECT_EQ(ToolPrintBtnClick(d, settings, *monitor), QDialog::Accepted);
+    SetMessageBoxHandler(saved);
+    EXPECT_EQ(boxes, std::vector<QString>{QStringLiteral("これ以上印字登録できません")});
+    EXPECT_EQ(monitor->PrintJobCount(), 5);
+    EXPECT_EQ(d.PrintJob.RangeFrom, 1) << "the last print is remembered all the same";
+    EXPECT_EQ(d.PrintJob.RangeTo, 2);
+    EXPECT_EQ(editor.back(), std::make_pair(&d, true));
+    monitor.reset(); // before the queued documents go
+}
+
+TEST_F(PrintCommandTest, HeldDataButtonSaysSoWhenThePrinterHasNone) {
+    // The monitor's port is not open: the request fails.
+    EditDocument& d = Document(wtTube, 4, 2);
+    TPrintStartDialog dialog(d, settings, {}, monitor.get());
+    std::vector<QString> boxes;
+    const MessageBoxHandler saved = SetMessageBoxHandler([&](const MessageBoxRequest& r) {
+        boxes.push_back(r.text);
+        return IDOK;
+    });
+    dialog.show();
+    dialog.BuffDataBtnClick();
+    SetMessageBoxHandler(saved);
+    EXPECT_EQ(boxes, std::vector<QString>{QStringLiteral("プリンターに印字データは残っていません")});
+    EXPECT_TRUE(dialog.isVisible());
 }
 
 TEST_F(PrintCommandTest, ADocumentWithoutPolesOpensNoDialog) {
