@@ -2,6 +2,7 @@
 #include "dialogmessagebox.h"
 #include "mainwindow.h"
 
+#include "platform/cp932.h"
 #include "platform/messagebox.h"
 #include "platform/singleinstance.h"
 #include "platform/terminating.h"
@@ -13,8 +14,27 @@
 #include <filesystem>
 #include <optional>
 
+namespace {
+
+// An exception that escapes an event handler is shown, and the program goes
+// on; the suite's exceptions carry CP932 texts.
+class RkApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception& e) {
+            rk::MessageBox(rk::FromCp932(e.what()), QStringLiteral("ソルヴァ"), rk::MB_ICONERROR);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    RkApplication app(argc, argv);
     rk::InstallDialogMessageBoxes();
     std::optional<std::filesystem::path> argument;
     if (argc > 1) argument = std::filesystem::path(argv[1]);
@@ -59,7 +79,7 @@ int main(int argc, char** argv) {
         window.show();
         return app.exec();
     } catch (const std::exception& e) {
-        rk::MessageBox(QString::fromLocal8Bit(e.what()), QStringLiteral("ソルヴァ"), rk::MB_ICONERROR);
+        rk::MessageBox(rk::FromCp932(e.what()), QStringLiteral("ソルヴァ"), rk::MB_ICONERROR);
         return 1;
     }
 }

@@ -64,6 +64,7 @@ QAction* NewAction(QObject* owner, const QString& caption, const QString& hint =
 } // namespace
 
 TAboutBox* TMainForm::Splash = nullptr;
+TMainForm::PrintMonitorMaker TMainForm::MakePrintMonitor;
 
 QString CommErrorText(int code) {
     QString reason;
@@ -149,8 +150,8 @@ TMainForm::TMainForm(std::filesystem::path settingsFile, QWidget* parent)
 
     // The data-set list starts empty (its own construction); NewDataNumber 1.
 
-    // The print monitor is made here (it makes the printer thread, not yet
-    // running), stored in PrintForm, and joined through SetPrintMonitor.
+    // The print monitor makes the printer thread, not yet running.
+    if (MakePrintMonitor) monitor_ = MakePrintMonitor(*this, settings_);
     CancelDialog = new TCancelDialog(this);
     CancelDialog->hide();
 
@@ -348,7 +349,7 @@ TEditFrm* TMainForm::AddEditor(std::unique_ptr<EditDocument> document) {
     };
     QMdiSubWindow* sub = MdiArea->addSubWindow(editor);
     sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->show();
+    sub->showMaximized();
     return editor;
 }
 
@@ -592,6 +593,7 @@ void TMainForm::OpenPrinterPort() {
 // ---- Events ---------------------------------------------------------------------
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == FuncPnl && event->type() == QEvent::Resize) LayoutFuncButtons();
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         auto* widget = qobject_cast<QWidget*>(watched);
@@ -665,7 +667,6 @@ void TMainForm::OnIdle() {
         settings_.NormalBounds.Left = x();
         settings_.NormalBounds.Top = y();
     }
-    LayoutFuncButtons();
     if (statusBar()->isVisible()) StatusMemory->setText(FreeMemoryText(AvailablePhysicalMemory()));
     if (TEditFrm* editor = ActiveEditor()) editor->Refresh();
     OpenPending();

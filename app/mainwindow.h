@@ -84,6 +84,13 @@ public:
 
     void SetPrintMonitor(PrintMonitorLink link) { monitor_ = std::move(link); }
 
+    // Makes the print monitor in the constructor's monitor step: the program
+    // installs the maker of TPrintForm (owner the main window, reading the
+    // window's settings, which are loaded right after), stores the window in
+    // PrintForm and returns its link. Without a maker there is no monitor.
+    using PrintMonitorMaker = std::function<PrintMonitorLink(TMainForm& owner, const Settings& settings)>;
+    static PrintMonitorMaker MakePrintMonitor;
+
     // The command-line argument, opened at the first show instead of the
     // start menu.
     // A relative path is taken in the current folder of the moment.

@@ -19,6 +19,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -344,6 +345,24 @@ TEST_F(MainFormTest, FunctionKeysRunTheFunctionButtons) {
     EXPECT_EQ(printed.size(), 1u);
 }
 
+TEST_F(MainFormTest, TheFunctionButtonsFollowThePanelsWidth) {
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    for (const int width : {640, 817}) {
+        window->resize(width, 480);
+        QTRY_COMPARE_WITH_TIMEOUT(window->width(), width, 2000);
+        QCoreApplication::processEvents();
+        const auto places = FuncButtonLayout(window->FuncPnl->width());
+        for (int k = 0; k < 12; ++k) {
+            EXPECT_EQ(window->FuncBtns[k]->x(), places[k].left) << width << " " << k;
+            EXPECT_EQ(window->FuncBtns[k]->width(), places[k].width) << width << " " << k;
+        }
+    }
+    EXPECT_EQ(window->FuncBtns[0]->text(), QStringLiteral("ﾒﾆｭｰ"));
+    EXPECT_EQ(window->FuncBtns[3]->text(), QStringLiteral("印字"));
+    EXPECT_TRUE(window->FuncBtns[4]->text().isEmpty());
+}
+
 TEST_F(MainFormTest, IdleStatusCountsTheOpenDataSets) {
     window->OnIdle();
     EXPECT_EQ(window->StatusFiles->text(), QStringLiteral("オープンファイル ： 0"));
@@ -396,6 +415,39 @@ TEST_F(MainFormTest, CommandsThatNeedDataOrAnIdlePrinterSaySo) {
     EXPECT_EQ(answers.asked[0].caption, QStringLiteral("ソルヴァ"));
     EXPECT_EQ(answers.asked[0].flags & 0xF0, unsigned(MB_ICONERROR));
     EXPECT_EQ(answers.asked[1].text, QStringLiteral("印字中は環境設定を変更できません"));
+}
+
+TEST(MainFormStart, APortErrorIsShownOnlyWhenCommErrorIsOn) {
+    for (const bool commError : {true, false}) {
+        SCOPED_TRACE(commError);
+        test::TempDir dir;
+        test::WriteAll(dir / "RK40Win.INI", std::string("[Sirial]\r\nCommError=") + (commError ? "1" : "0") +
+                                                "\r\nPort=2\r\nBaudrate=3\r\n");
+        std::vector<std::string> calls;
+        TMainForm::MakePrintMonitor = [&](TMainForm&, const Settings&) {
+            calls.push_back("made");
+            PrintMonitorLink link;
+            link.OpenPrinterPort = [&](int port, int baud) {
+                calls.push_back("open " + std::to_string(port) + " " + std::to_string(baud));
+                return 2;
+            };
+            link.ResumePrinterThread = [&] { calls.push_back("resume"); };
+            return link;
+        };
+        Answers answers({IDOK});
+        { TMainForm w(dir / "RK40Win.INI"); }
+        TMainForm::MakePrintMonitor = nullptr;
+        // The port is opened with the loaded settings, and the thread runs anyway.
+        EXPECT_EQ(calls, (std::vector<std::string>{"made", "open 2 3", "resume"}));
+        if (commError) {
+            ASSERT_EQ(answers.asked.size(), 1u);
+            EXPECT_EQ(answers.asked[0].text, QStringLiteral("ErrorNO[2]:ハンドル取得に失敗"));
+            EXPECT_EQ(answers.asked[0].caption, QStringLiteral("COMM Error!"));
+            EXPECT_EQ(answers.asked[0].flags & 0xF0, unsigned(MB_ICONERROR));
+        } else {
+            EXPECT_TRUE(answers.asked.empty());
+        }
+    }
 }
 
 TEST(MainFormTexts, FunctionButtonsShareThePanelWidth) {
