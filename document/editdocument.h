@@ -95,7 +95,7 @@ public:
     std::array<std::string, 6> CustomAreaFontNames; // CP932
     int Zoom = 1;
     PrintJobParams PrintJob;
-    std::string Caption; // the window caption: the file's path or the new data's name
+    std::string Caption; // CP932: the window caption, the file's path or the new data's name
 
     // The input boxes' labels: 0 lines, 1 custom data areas.
     int LineLabelMode = 0;
