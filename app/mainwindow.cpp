@@ -9,6 +9,7 @@
 #include "platform/cp932.h"
 #include "platform/messagebox.h"
 #include "platform/programdir.h"
+#include "platform/screensaver.h"
 #include "platform/sysinfo.h"
 
 #include <QApplication>
@@ -188,6 +189,7 @@ TMainForm::~TMainForm() {
         }
     }
     dataSets_.DeleteSwapFiles();
+    ScreenSaverRestore();
 }
 
 void TMainForm::BuildActions() {

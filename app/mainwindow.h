@@ -49,6 +49,9 @@ struct PrintMonitorLink {
     std::function<void()> Hide;
     // Stops the printer thread and waits for it, first thing at the end.
     std::function<void()> StopPrinter;
+    // The monitor keeps the screen saver away around a job with
+    // ScreenSaverOff and ScreenSaverRestore (platform/screensaver.h), which
+    // are safe on the printer thread.
 };
 
 // The text of a port error at start: "ErrorNO[r]:" and the reason.
