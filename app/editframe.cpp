@@ -27,16 +27,16 @@ void TEditFrm::Refresh() {
 }
 
 void TEditFrm::Focus() {
-    Refresh();
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        if (auto* area = sub->mdiArea()) area->setActiveSubWindow(sub);
-        sub->show();
-    }
+    Activate();
     setFocus();
 }
 
 void TEditFrm::Activate() {
     Refresh();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        if (auto* area = sub->mdiArea()) area->setActiveSubWindow(sub);
+        sub->show();
+    }
 }
 
 bool TEditFrm::QueryClose() {

@@ -172,8 +172,9 @@ TMainForm::TMainForm(std::filesystem::path settingsFile, QWidget* parent)
     OpenPrinterPort();
     if (monitor_.ResumePrinterThread) monitor_.ResumePrinterThread();
 
-    // The property panel's dividing-line list, the help file and the screen
-    // saver's saved state follow; help needs nothing loaded (HelpShow).
+    // The property panel's dividing-line list is filled here. Help needs
+    // nothing loaded (HelpShow), and the screen saver nothing saved: its
+    // inhibition is simply given back (platform/screensaver.h).
 }
 
 TMainForm::~TMainForm() {
@@ -231,6 +232,8 @@ void TMainForm::BuildActions() {
     connect(MenuClear, &QAction::triggered, this, &TMainForm::MenuClearClick);
     connect(HelpContentsItem, &QAction::triggered, this, &TMainForm::HelpShow);
     connect(HelpAboutItem, &QAction::triggered, this, &TMainForm::HelpAbout);
+    // MenuShowMenu shows the start menu; MenuSensor and MenuWinState open the
+    // maintenance dialog on its sensor and its system page.
 
     QMenu* files = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
     files->addActions({ActionNew, ActionFileOpen, ActionFileSave, FileSaveAsItem, ActionFileClose});
@@ -264,6 +267,9 @@ void TMainForm::BuildActions() {
     SpeedPasteBtn = tool(QStringLiteral("貼り付け"), QStringLiteral("貼り付け"));
     SpeedHelpBtn = tool(QStringLiteral("ヘルプ"), QStringLiteral("ヘルプの表示"));
     connect(SpeedShowPrinterBtn, &QToolButton::clicked, this, &TMainForm::SpeedShowPrinterBtnClick);
+    connect(SpeedCutBtn, &QToolButton::clicked, this, [this] { F3Menu_Cut->trigger(); });
+    connect(SpeedCopyBtn, &QToolButton::clicked, this, [this] { F3Menu_Copy->trigger(); });
+    connect(SpeedPasteBtn, &QToolButton::clicked, this, [this] { F3Menu_Paste->trigger(); });
     connect(SpeedHelpBtn, &QToolButton::clicked, this, &TMainForm::HelpShow);
 }
 
@@ -436,6 +442,8 @@ int TMainForm::OpenDataFile(const std::filesystem::path& path) {
     CancelDialog->Hide();
     setEnabled(true);
     opening_ = false;
+    // Files that came while this one was read open next, in their order.
+    if (!pendingOpens_.empty()) QTimer::singleShot(0, this, &TMainForm::OpenPending);
     if (!read) {
         MessageBox(QStringLiteral("ファイル \"") + QString::fromStdString(path.string()) +
                        QStringLiteral("\" の読込に失敗しました。\n\n例外コード：") + FromCp932(failure),

@@ -305,6 +305,17 @@ TEST_F(MainFormTest, AFileHandedOverWaitsUntilTheDialogIsClosed) {
     EXPECT_EQ(Caption(window->ActiveEditor()), Cp(a));
 }
 
+TEST_F(MainFormTest, AFileHandedOverDuringAnOpenWaitsForIt) {
+    const auto a = DataFile("a", 30), b = DataFile("b");
+    // The reader lets events through once per pole; the hand-over comes then.
+    QTimer::singleShot(0, window.get(), [&] { window->QueueOpen(b); });
+    ASSERT_EQ(window->OpenDataFile(a), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(window->DataSets().Count(), 2, 2000);
+    EXPECT_EQ(window->DataSets().DataSets[0].Caption, Cp(a));
+    EXPECT_EQ(Caption(window->ActiveEditor()), Cp(b));
+    EXPECT_EQ(window->DataSets().DataSets[0].SwapPath.empty(), false);
+}
+
 TEST_F(MainFormTest, FunctionKeysRunTheFunctionButtons) {
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
