@@ -26,7 +26,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <sys/resource.h>
 
 namespace rk {
 namespace {
@@ -179,6 +181,35 @@ TEST_F(MainFormTest, TheProgramsCloseSavesTheDataSetItAsksAbout) {
     EXPECT_TRUE(answers.asked[0].text.startsWith(QString::fromStdString(a.string())));
     EXPECT_EQ(PolesIn(a), 2);
     EXPECT_EQ(PolesIn(b), 1);
+}
+
+TEST_F(MainFormTest, YesSavesTheDataSetAskedAboutNotTheActiveOne) {
+    const auto a = DataFile("a"), b = DataFile("b");
+    TEditFrm* editorA = Open(a);
+    Change(editorA);
+    // A full disk: a's swap file cannot be written, so a stays in memory.
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 16;
+    setrlimit(RLIMIT_FSIZE, &small);
+    TEditFrm* editorB = Open(b);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(SwapFiles(), 0);
+    Change(editorB);
+    ASSERT_EQ(window->ActiveEditor(), editorB);
+    ASSERT_EQ(window->DataSets().DataSets[0].Editor, editorA);
+
+    Answers answers({IDYES});
+    ASSERT_TRUE(editorA->parentWidget()->close());
+    ASSERT_EQ(answers.asked.size(), 1u);
+    EXPECT_TRUE(answers.asked[0].text.startsWith(QString::fromStdString(a.string())));
+    EXPECT_EQ(PolesIn(a), 2);
+    EXPECT_EQ(PolesIn(b), 1);
+    EXPECT_EQ(window->DataSets().Count(), 1);
+    EXPECT_EQ(editorB->Document().Modified, 1);
 }
 
 TEST_F(MainFormTest, RefusingTheProgramsCloseKeepsThatDataSetOpen) {
