@@ -347,6 +347,16 @@ TEST_F(MainFormTest, AFileHandedOverDuringAnOpenWaitsForIt) {
     EXPECT_EQ(window->DataSets().DataSets[0].SwapPath.empty(), false);
 }
 
+TEST_F(MainFormTest, TheProgramDoesNotCloseWhileAFileIsRead) {
+    const auto a = DataFile("a", 30);
+    bool closed = true;
+    QTimer::singleShot(0, window.get(), [&] { closed = window->close(); });
+    ASSERT_EQ(window->OpenDataFile(a), 0);
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(Caption(window->ActiveEditor()), Cp(a));
+    EXPECT_TRUE(window->close());
+}
+
 TEST_F(MainFormTest, FunctionKeysRunTheFunctionButtons) {
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
