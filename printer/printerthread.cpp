@@ -28,8 +28,8 @@ bool FedAsStrip(std::uint8_t type) {
 
 } // namespace
 
-TPrinterThread::TPrinterThread(const Settings& settings, PrintMonitorSink* sink)
-    : settings_(settings), sink_(sink), line_(std::make_unique<PortLine>(Port)) {
+TPrinterThread::TPrinterThread(const Settings& settings, PrintMonitorSink* sink, SoundOutput& sound)
+    : Alarm(sound), settings_(settings), sink_(sink), line_(std::make_unique<PortLine>(Port)) {
     Port.PortName = "\\\\.\\COM1";
     Port.BaudRate = 38400;
     Port.SendTimeOut = 4000;
@@ -123,6 +123,24 @@ int TPrinterThread::StartJob(EditDocument* document) {
 
 void TPrinterThread::ReleaseJob() {
     EditDocument* doc = job_.exchange(nullptr);
+    if (!doc) {
+        Link.JobActive = false;
+        return;
+    }
+    HandOver(doc);
+}
+
+bool TPrinterThread::ReleaseOwnJob(EditDocument* doc) {
+    // The operator's cancel may have ended this job and started the next one
+    // meanwhile; that one is not ours to end.
+    EditDocument* expected = doc;
+    if (!doc || !job_.compare_exchange_strong(expected, nullptr))
+        return false;
+    HandOver(doc);
+    return true;
+}
+
+void TPrinterThread::HandOver(EditDocument* doc) {
     Link.JobActive = false;
     if (sink_) {
         OnGui([this, doc] {
@@ -178,7 +196,7 @@ void TPrinterThread::Execute() {
                     PrintJob(doc);
             } catch (...) {
                 try {
-                    ReleaseJob();
+                    ReleaseOwnJob(doc);
                 } catch (...) {
                 }
                 ShowStatus(psReady);
@@ -208,10 +226,18 @@ std::uint16_t TPrinterThread::ClosingRepeat(const EditDocument& doc) const {
 bool TPrinterThread::SetUp(EditDocument* doc) {
     ShowStatus(psReady);
     Link.ClearStatus();
+    // Read on the GUI thread: a sequential job's document is being edited.
+    auto fields = std::make_shared<std::optional<JobSetupFields>>();
+    if (!OnGui([this, doc, fields] {
+            if (!TakenAway(doc))
+                *fields = SetupFieldsOf(*doc);
+        }) ||
+        !*fields)
+        return false;
     try {
         Link.SendControlCode(ccReset);
         Link.SendTransferMode(true);
-        Link.SendJobSetup(SetupFieldsOf(*doc));
+        Link.SendJobSetup(**fields);
         return true;
     } catch (const PrinterLinkError&) {
         // The job stays queued and starts again once the printer answers.
@@ -226,7 +252,7 @@ void TPrinterThread::PrintJob(EditDocument* doc) {
     if (!SetUp(doc))
         return;
     int copies = std::min(doc->PrintJob.Loops, kMaxCopies);
-    doc->PrintJob.Loops = copies;
+    WriteBackCopies(doc, copies);
     if (doc->WorkType == wtPlate)
         copies = 1; // the printer repeats the plate by its blocks' repeat counts
     copies = std::max(copies, 1);
@@ -259,8 +285,10 @@ void TPrinterThread::PrintJob(EditDocument* doc) {
             const int percentWord = status.PercentDone();
             const int percent = percentWord > 100 ? 99 : percentWord;
             const int remaining = pcCounts ? pcLeft : status.CopiesLeft();
-            const int progress =
-                pcCounts ? percent : int(std::trunc((extra_ - remaining) * share_)) + percent / copies;
+            // A printer that reports more copies than the PC counted (a plate
+            // repeated by its blocks) must not drive the bar below 0.
+            const int counted = int(std::trunc((extra_ - remaining) * share_)) + percent / copies;
+            const int progress = std::clamp(pcCounts ? percent : counted, 0, 100);
             if (progress != shownProgress) {
                 shownProgress = progress;
                 SetProgress(progress);
@@ -268,7 +296,7 @@ void TPrinterThread::PrintJob(EditDocument* doc) {
             if (remaining != shownRemaining) {
                 shownRemaining = remaining;
                 SetLoopDisplay(remaining);
-                doc->PrintJob.Loops = remaining + 1;
+                WriteBackCopies(doc, remaining + 1);
             }
             if (remaining == 0 && percentWord == 100)
                 break;
@@ -279,27 +307,34 @@ void TPrinterThread::PrintJob(EditDocument* doc) {
                 return;
             Sleep(WatchPause);
         }
-        Completed();
+        Completed(doc);
     } catch (const std::exception& e) {
-        HandleJobFailure(e);
+        HandleJobFailure(doc, e);
     }
 }
 
-void TPrinterThread::Completed() {
+void TPrinterThread::WriteBackCopies(EditDocument* doc, int copies) {
+    // The print-start dialog reads them on the GUI thread ("last print").
+    OnGui([this, doc, copies] {
+        if (!TakenAway(doc))
+            doc->PrintJob.Loops = copies;
+    });
+}
+
+void TPrinterThread::Completed(EditDocument* doc) {
     ShowStatus(psComplete);
     SetProgress(100);
     SetLoopDisplay(0);
     if (settings_.EndBuzzer)
         PlayAlarm(1);
     SetProgress(0);
-    ReleaseJob();
+    ReleaseOwnJob(doc);
     ShowStatus(psReady);
     Link.SendTransferMode(false);
 }
 
-void TPrinterThread::HandleJobFailure(const std::exception& e) {
-    if (job_.load() && !TakenAway(running_.load()))
-        ReleaseJob();
+void TPrinterThread::HandleJobFailure(EditDocument* doc, const std::exception& e) {
+    ReleaseOwnJob(doc);
     if (std::string_view(e.what()) == kPrintCancel) {
         try {
             Link.SendControlCode(ccReset);
@@ -307,8 +342,10 @@ void TPrinterThread::HandleJobFailure(const std::exception& e) {
         } catch (const PrinterLinkError&) {
         }
     } else {
+        // The job is gone, but the printer is not known to be well: the
+        // operator sees the failure until it answers again.
         ShowStatus(psPowerOff);
-        WaitErrorCleared(false);
+        WaitPrinterAnswers();
     }
 }
 
@@ -370,46 +407,90 @@ int TPrinterThread::SendCopy(EditDocument* doc, int copiesLeft) {
     return Link.SendCopyBoundary(false, ClosingRepeat(*doc));
 }
 
+// Where a sequential job stands in the chain the operator edits. The GUI
+// thread fills it; it is shared so that a call the printer thread stopped
+// waiting for still has it.
+struct TPrinterThread::SequentialWalk {
+    enum class Step { Wait, Send, Empty, TakenAway };
+    KDat* next = nullptr; // the pole to send next, as last seen in the chain
+    int sent = 0;
+    Step step = Step::Wait;
+    std::optional<Raster> raster;
+    int cut = 0;
+    int quantity = 1;
+    std::uint16_t closingRepeat = 0;
+};
+
+bool TPrinterThread::NextSequentialPole(EditDocument* doc, const std::shared_ptr<SequentialWalk>& walk) {
+    using Step = SequentialWalk::Step;
+    return OnGui([this, doc, walk] {
+        walk->step = Step::Wait;
+        walk->raster.reset();
+        if (TakenAway(doc)) {
+            walk->step = Step::TakenAway; // the document may be closed already
+            return;
+        }
+        if (!doc->HeadPole) {
+            doc->PrintJob.Loops = 1;
+            walk->closingRepeat = ClosingRepeat(*doc);
+            walk->step = Step::Empty;
+            return;
+        }
+        // Follow the pole that was next; when the operator has deleted it,
+        // take the one now in its place.
+        KDat* pole = walk->next && doc->PoleNumber(walk->next) > 0 ? walk->next
+                                                                   : doc->PoleByNumber(walk->sent + 1);
+        walk->next = pole;
+        // A pole goes once it has a successor; the last one waits for the
+        // operator to append another.
+        if (!pole || !pole->NextPole)
+            return;
+        walk->cut = pole->Cut;
+        walk->quantity = pole->Quantity;
+        walk->raster = builder_->BuildPoleRaster(doc, pole);
+        walk->next = pole->NextPole;
+        ++walk->sent;
+        walk->step = Step::Send;
+    });
+}
+
 void TPrinterThread::PrintSequential(EditDocument* doc) {
+    using Step = SequentialWalk::Step;
     running_ = doc;
     if (!SetUp(doc))
         return;
     try {
         Link.SendCopyBoundary(true, 0);
-        KDat* pole = doc->HeadPole;
-        while (pole) {
+        auto walk = std::make_shared<SequentialWalk>();
+        for (;;) {
             if (StatusToCode(Link.Status()) < 0) {
                 ShowMonitor();
                 WaitErrorCleared(true);
             }
             CheckJob(doc);
-            if (StopRequested())
+            if (StopRequested() || !NextSequentialPole(doc, walk))
                 return;
-            // A pole goes once it has a successor; the last one waits for the
-            // operator to append another.
-            if (pole->NextPole) {
-                SendSequentialPole(doc, pole);
-                pole = pole->NextPole;
-            } else {
+            if (walk->step == Step::TakenAway)
+                throw PrinterLinkError(kPrintCancel);
+            if (walk->step == Step::Empty)
+                break;
+            if (walk->step == Step::Send)
+                SendSequentialPole(doc, *walk);
+            else
                 Sleep(WatchPause);
-            }
         }
-        doc->PrintJob.Loops = 1;
-        Link.SendCopyBoundary(false, ClosingRepeat(*doc));
-        Completed();
+        Link.SendCopyBoundary(false, walk->closingRepeat);
+        Completed(doc);
     } catch (const std::exception& e) {
-        HandleJobFailure(e);
+        HandleJobFailure(doc, e);
     }
 }
 
-void TPrinterThread::SendSequentialPole(EditDocument* doc, KDat* pole) {
+void TPrinterThread::SendSequentialPole(EditDocument* doc, const SequentialWalk& walk) {
     Link.SendCut();
-    std::optional<Raster> raster = builder_->BuildPoleRaster(doc, pole);
-    if (!raster) {
-        CheckJob(doc);
+    if (!walk.raster)
         throw PrinterLinkError(kRasterError);
-    }
-    sender_->SendRasterRaw(doc, raster->Data, pole->Cut, pole->Quantity);
+    sender_->SendRasterRaw(doc, walk.raster->Data, walk.cut, walk.quantity);
 }
 
 bool TPrinterThread::WaitErrorCleared(bool alarm) {
@@ -438,6 +519,26 @@ bool TPrinterThread::WaitErrorCleared(bool alarm) {
             if (!Alarm.SoundAvailable() || !alarmStarted)
                 PlayAlarm(2);
             alarmStarted = true;
+        }
+        ShowMonitor();
+        Sleep(Link.PollInterval);
+    }
+    return false;
+}
+
+bool TPrinterThread::WaitPrinterAnswers() {
+    while (!StopRequested()) {
+        int code;
+        try {
+            Link.RequestStatus();
+            code = StatusToCode(Link.Status());
+        } catch (const PrinterLinkError& e) {
+            code = std::string_view(e.what()) == kRs232cError ? psPowerOff : psCommError;
+        }
+        ShowStatus(code);
+        if (code == 0) {
+            StopAlarm();
+            return true;
         }
         ShowMonitor();
         Sleep(Link.PollInterval);

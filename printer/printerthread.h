@@ -31,7 +31,8 @@ class KDat;
 
 class TPrinterThread {
 public:
-    TPrinterThread(const Settings& settings, PrintMonitorSink* sink);
+    // `sound` plays the alarms; tests hand in their own.
+    TPrinterThread(const Settings& settings, PrintMonitorSink* sink, SoundOutput& sound = SystemSound());
     // Stops the thread and closes the port.
     ~TPrinterThread();
     TPrinterThread(const TPrinterThread&) = delete;
@@ -57,7 +58,8 @@ public:
 
     // GUI thread: -1 while a job runs, else takes the document and 0.
     int StartJob(EditDocument* document);
-    // Ends the current job; also the monitor's cancel.
+    // Ends the current job; also the monitor's cancel. Without a document
+    // it only clears the job flag: there is no job to hand back.
     void ReleaseJob();
 
     EditDocument* JobDocument() const { return job_.load(); }
@@ -73,10 +75,23 @@ private:
     void PrintSequential(EditDocument* doc);
     bool SetUp(EditDocument* doc);
     int SendCopy(EditDocument* doc, int copiesLeft);
-    void SendSequentialPole(EditDocument* doc, KDat* pole);
+    struct SequentialWalk;
+    // The next pole of a sequential job, drawn: on the GUI thread, where the
+    // operator edits the chain. False when the thread was told to stop.
+    bool NextSequentialPole(EditDocument* doc, const std::shared_ptr<SequentialWalk>& walk);
+    void SendSequentialPole(EditDocument* doc, const SequentialWalk& walk);
     bool WaitErrorCleared(bool alarm);
-    void Completed();
-    void HandleJobFailure(const std::exception& e);
+    // After a job failed on the line: asks the printer for its status until
+    // it answers without error, whether or not a job is there.
+    bool WaitPrinterAnswers();
+    // Ends `doc`'s job unless the operator has ended it already (the next job
+    // may then be running); true when this call ended it.
+    bool ReleaseOwnJob(EditDocument* doc);
+    void HandOver(EditDocument* doc);
+    // The copies left, into the document's job parameters.
+    void WriteBackCopies(EditDocument* doc, int copies);
+    void Completed(EditDocument* doc);
+    void HandleJobFailure(EditDocument* doc, const std::exception& e);
 
     void SetLoopDisplay(int n);
     void SetProgress(int percent);

@@ -1,58 +1,17 @@
 // Whole print jobs through the real serial port to the printer emulator.
-#include "document/editdocument.h"
 #include "document/glyphsetlist.h"
 #include "platform/cp932.h"
-#include "platform/programdir.h"
-#include "printer/printerthread.h"
-#include "support/printeremulator.h"
-
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
+#include "printjobfixture.h"
 
 namespace rk::test {
 namespace {
 
-struct RecordingSink : PrintMonitorSink {
-    std::vector<int> statuses;
-    int finished = 0;
-    int enabled = 0;
-    void DisplayStatus(int code) override { statuses.push_back(code); }
-    void PrintJobFinished() override { ++finished; }
-    void EnableDocument(EditDocument*) override { ++enabled; }
-};
-
-// The last command the printer heard had this letter.
-std::function<bool(const std::vector<PrinterEmulator::Record>&)> LastCommandIs(char letter) {
-    return [letter](const std::vector<PrinterEmulator::Record>& records) {
-        for (auto it = records.rbegin(); it != records.rend(); ++it)
-            if (it->kind == PrinterEmulator::Record::Kind::Command)
-                return it->letter == letter;
-        return false;
-    };
-}
-
-class PrintJobTest : public ::testing::Test {
+// A tube document whose poles carry text in the tube's glyph font.
+class TextTubeJobTest : public PrintJobTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(emu.ok()) << emu.error();
-        SetProgramDirForTesting(dir.path().toStdString()); // no glyph library, no packer
+        PrintJobTest::SetUp();
         glyphs.Load();
-        settings.Buzzer = false;
-        settings.EndBuzzer = false;
-        thread = std::make_unique<TPrinterThread>(settings, &sink);
-        thread->IdlePause = std::chrono::milliseconds(10);
-        thread->CopyPause = std::chrono::milliseconds(10);
-        thread->WatchPause = std::chrono::milliseconds(5);
-        thread->Port.PortName = "COM7";
-        ASSERT_EQ(thread->Port.Open(), 0);
-        thread->Resume();
-    }
-    void TearDown() override {
-        thread.reset();
-        SetProgramDirForTesting({});
     }
 
     std::unique_ptr<EditDocument> TubeDocument(int poles) {
@@ -73,29 +32,15 @@ protected:
         return doc;
     }
 
-    // Keeps the GUI thread serving the printer thread's calls meanwhile.
-    static bool PumpUntil(const std::function<bool()>& done, int limitMs = 20000) {
-        QElapsedTimer timer;
-        timer.start();
-        while (!done() && timer.elapsed() < limitMs)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        return done();
-    }
-    bool RunUntilFinished(int jobs = 1) { return PumpUntil([&] { return sink.finished >= jobs; }); }
-    bool PumpUntilPrinter(const std::function<bool(const std::vector<PrinterEmulator::Record>&)>& done) {
-        return PumpUntil([&] { return done(emu.Records()); });
+    // The last command the printer heard had this letter.
+    bool PumpUntilLastCommandIs(char letter) {
+        return PumpUntil([&] { return LastCommand() == letter; });
     }
 
-    PrinterEmulator emu;
-    ScopedComPort com{7, emu.SlavePath()};
-    QTemporaryDir dir;
     GlyphsetList glyphs;
-    Settings settings;
-    RecordingSink sink;
-    std::unique_ptr<TPrinterThread> thread;
 };
 
-TEST_F(PrintJobTest, TubeJobGoesOutPoleByPole) {
+TEST_F(TextTubeJobTest, TubeJobGoesOutPoleByPole) {
     auto doc = TubeDocument(2);
     ASSERT_EQ(thread->StartJob(doc.get()), 0);
     EXPECT_EQ(thread->StartJob(doc.get()), -1) << "one job at a time";
@@ -111,19 +56,51 @@ TEST_F(PrintJobTest, TubeJobGoesOutPoleByPole) {
         EXPECT_TRUE(r.problems.empty()) << r.problems;
     EXPECT_EQ(rasters[1].image.width, 80);
     EXPECT_EQ(rasters[1].image.height, 48);
-    EXPECT_TRUE(PumpUntilPrinter(LastCommandIs('T'))) << "the job ends with transfer mode 0";
+    EXPECT_TRUE(PumpUntilLastCommandIs('T')) << "the job ends with transfer mode 0";
     EXPECT_FALSE(emu.TransferMode());
 }
 
-TEST_F(PrintJobTest, CancelTakesTheJobAway) {
+TEST_F(TextTubeJobTest, CancelTakesTheJobAway) {
     auto doc = TubeDocument(3);
     emu.HoldPrinting(true);
     ASSERT_EQ(thread->StartJob(doc.get()), 0);
     ASSERT_TRUE(PumpUntil([&] { return emu.CommandCount('D') >= 1; })) << emu.Transcript();
     thread->ReleaseJob();
     ASSERT_TRUE(RunUntilFinished());
-    EXPECT_TRUE(PumpUntilPrinter(LastCommandIs('T'))) << emu.Transcript();
+    EXPECT_TRUE(PumpUntilLastCommandIs('T')) << emu.Transcript();
     EXPECT_EQ(thread->JobDocument(), nullptr);
+}
+
+TEST_F(PrintJobTest, ShowStatusSoundsTheAlarmOfEachNewCode) {
+    settings.Buzzer = true;
+    for (int kind = 0; kind <= 8; ++kind)
+        soundFiles.push_back("alarm0" + std::to_string(kind) + ".wav");
+    const struct {
+        int code;
+        const char* file; // nullptr: no alarm
+    } table[] = {
+        {psWorkJam, "alarm08.wav"},  {psSetHead, "alarm05.wav"},   {psWorkOut, "alarm07.wav"},
+        {psRibbonOut, "alarm06.wav"}, {psCutter, "alarm02.wav"},   {psPrinting, "alarm03.wav"},
+        {psPaused, "alarm04.wav"},    {psSending, "alarm00.wav"},  {psReady, nullptr},
+        {psCreatingData, nullptr},    {psComplete, nullptr},       {psOtherError, "alarm02.wav"},
+        {psCommError, "alarm02.wav"}, {psPowerOff, "alarm02.wav"},
+    };
+    for (const auto& row : table) {
+        sound.Clear();
+        thread->ShowStatus(row.code);
+        EXPECT_EQ(sink.statuses.back(), row.code);
+        EXPECT_EQ(thread->LastShownStatus(), row.code);
+        EXPECT_EQ(sound.Files(), row.file ? std::vector<std::string>{row.file} : std::vector<std::string>{})
+            << "code " << row.code;
+    }
+    // Shown again, a code sounds nothing new; nor does any with the buzzer off.
+    sound.Clear();
+    thread->ShowStatus(psPowerOff);
+    EXPECT_TRUE(sound.Played().empty());
+    settings.Buzzer = false;
+    thread->ShowStatus(psWorkJam);
+    EXPECT_TRUE(sound.Played().empty());
+    EXPECT_EQ(sink.statuses.back(), psWorkJam);
 }
 
 } // namespace

@@ -1,0 +1,301 @@
+// A print job when things go wrong: the printer reports an error, stops
+// answering, the line refuses a write, the operator cancels. Each is played
+// through the emulator on the real port.
+#include "printjobfixture.h"
+
+namespace rk::test {
+namespace {
+
+using Kind = PrinterEmulator::Record::Kind;
+
+// The PC's end of the line: the real port, refusing every write while
+// `failing` is set, as a port whose device went away does.
+class FailingLine : public SerialLine {
+public:
+    explicit FailingLine(TRSComm& port) : port_(port) {}
+
+    std::atomic<bool> failing{false};
+    // Writes start failing with the frame that makes this many raster blocks.
+    std::atomic<int> failAtRasterBlock{0};
+    std::atomic<int> refused{0};
+
+    int Write(const std::uint8_t* data, std::size_t size) override {
+        if (size > 1 && data[1] == 'D' && ++blocks_ == failAtRasterBlock.load()) failing = true;
+        if (failing.load()) {
+            ++refused;
+            return -1;
+        }
+        return port_.Write(data, size);
+    }
+    int Read(std::uint8_t* data, std::size_t size) override { return port_.Read(data, size); }
+
+private:
+    TRSComm& port_;
+    int blocks_ = 0; // printer thread only
+};
+
+std::size_t CommandsSince(const std::vector<PrinterEmulator::Record>& records, std::size_t from,
+                          char letter) {
+    std::size_t n = 0;
+    for (std::size_t i = from; i < records.size(); ++i)
+        if (records[i].kind == Kind::Command && records[i].letter == letter) ++n;
+    return n;
+}
+
+class PrintJobErrorTest : public PrintJobTest {
+protected:
+    void SetUp() override {
+        PrintJobTest::SetUp();
+        settings.Buzzer = true;
+        for (int kind = 0; kind <= 8; ++kind)
+            soundFiles.push_back("alarm0" + std::to_string(kind) + ".wav");
+    }
+};
+
+TEST_F(PrintJobErrorTest, PrinterErrorHoldsTheCopyWithTheAlarmUntilItClears) {
+    auto doc = Document(wtTube, 3);
+    // The printer runs out of work while it takes the job set-up, so the
+    // copy's status request finds the error.
+    emu.SetReplyDelay(std::chrono::milliseconds(30), 'M');
+    ASSERT_EQ(thread->StartJob(doc.get()), 0);
+    ASSERT_TRUE(PumpUntilCommands(1, 'M'));
+    emu.RaiseError({kWorkOut});
+    ASSERT_TRUE(PumpUntilCommands(5, 'R')) << emu.Transcript();
+    EXPECT_EQ(emu.CommandCount('D'), 0u) << "nothing is sent while the printer reports an error";
+    EXPECT_EQ(sink.statuses.back(), psWorkOut);
+    EXPECT_GT(sink.monitorShown, 0) << "the monitor comes to the front";
+    const auto files = sound.Files();
+    ASSERT_FALSE(files.empty());
+    EXPECT_NE(std::find(files.begin(), files.end(), "alarm07.wav"), files.end()) << "the work-out alarm";
+    EXPECT_EQ(files.back(), "alarm02.wav") << "the wait sounds the error alarm";
+    EXPECT_EQ(std::count(files.begin(), files.end(), "alarm02.wav"), 1)
+        << "once per wait: it loops by itself";
+    EXPECT_TRUE(sound.Looping());
+
+    const int stopsBefore = sound.Stops();
+    emu.ClearError();
+    ASSERT_TRUE(RunUntilJobEnded()) << emu.Transcript();
+    EXPECT_GT(sound.Stops(), stopsBefore) << "the alarm stops when the error is gone";
+    EXPECT_EQ(emu.RasterImages().size(), 5u);
+    EXPECT_TRUE(sink.Showed(psComplete));
+    EXPECT_TRUE(MatchesTranscriptGolden("printjob/error_wait", CollapseRepeats(emu.Transcript(false))));
+}
+
+TEST_F(PrintJobErrorTest, ErrorInTheMiddleOfACopyStopsBeforeTheNextPole) {
+    auto doc = Document(wtTube, 4);
+    emu.SetReplyDelay(std::chrono::milliseconds(30), 'D');
+    ASSERT_EQ(thread->StartJob(doc.get()), 0);
+    // Blank columns, black columns, pole 1.
+    ASSERT_TRUE(PumpUntilCommands(3, 'D'));
+    const std::size_t raisedAt = emu.Records().size();
+    emu.RaiseError({kRibbonOut});
+    ASSERT_TRUE(PumpUntil([&] { return CommandsSince(emu.Records(), raisedAt, 'R') >= 4; }))
+        << emu.Transcript();
+    // The pole on the line when the error came may still be answered, and
+    // the next may already be on its way; after the first status poll no
+    // pole goes out until the error is gone.
+    const auto records = emu.Records();
+    std::size_t firstPoll = raisedAt;
+    while (!(records[firstPoll].kind == Kind::Command && records[firstPoll].letter == 'R'))
+        ++firstPoll;
+    EXPECT_LE(CommandsSince(records, raisedAt, 'D'), 1u);
+    EXPECT_EQ(CommandsSince(records, firstPoll, 'D'), 0u);
+    const std::size_t clearedAt = emu.Records().size();
+    const int stopsBefore = sound.Stops();
+    emu.ClearError();
+    ASSERT_TRUE(RunUntilJobEnded()) << emu.Transcript();
+    EXPECT_EQ(emu.RasterImages().size(), 6u) << "every pole printed once";
+    EXPECT_GE(CommandsSince(emu.Records(), clearedAt, 'D'), 1u);
+    const auto files = sound.Files();
+    EXPECT_NE(std::find(files.begin(), files.end(), "alarm06.wav"), files.end()) << "the ribbon alarm";
+    EXPECT_NE(std::find(files.begin(), files.end(), "alarm02.wav"), files.end());
+    EXPECT_GT(sound.Stops(), stopsBefore);
+}
+
+TEST_F(PrintJobErrorTest, WithoutSoundTheWaitBeepsEveryRound) {
+    sound.available = false;
+    auto doc = Document(wtTube, 1);
+    emu.SetReplyDelay(std::chrono::milliseconds(30), 'M');
+    ASSERT_EQ(thread->StartJob(doc.get()), 0);
+    ASSERT_TRUE(PumpUntilCommands(1, 'M'));
+    emu.RaiseError({kCutter});
+    ASSERT_TRUE(PumpUntilCommands(5, 'R'));
+    const auto tones = sound.Tones();
+    EXPECT_GE(tones.size(), 3u);
+    for (const auto& [frequency, ms] : tones)
+        EXPECT_TRUE(frequency == 1888 && ms == 1000) << frequency << " Hz " << ms << " ms";
+    EXPECT_TRUE(sound.Played().empty());
+    emu.ClearError();
+    ASSERT_TRUE(RunUntilJobEnded());
+}
+
+TEST_F(PrintJobTest, PrinterSilentInMidJobShowsPowerOffUntilItAnswersAgain) {
+    ShortenReplyWaits();
+    auto doc = Document(wtTube, 3);
+    emu.SetReplyDelay(std::chrono::milliseconds(20), 'D');
+    ASSERT_EQ(thread->StartJob(doc.get()), 0);
+    ASSERT_TRUE(PumpUntilCommands(2, 'D'));
+    emu.SetSilent(true); // switched off
+    // The reply that does not come fails the job: it is released, and the
+    // printer is asked for its status until it answers.
+    ASSERT_TRUE(RunUntilFinished()) << emu.Transcript();
+    ASSERT_TRUE(PumpUntil([&] { return sink.Showed(psPowerOff); }));
+    const int failedAt = sink.FirstShown(psPowerOff);
+    ASSERT_TRUE(PumpUntil([&] { return sink.FirstShown(psCommError, std::size_t(failedAt)) >= 0; }));
+    PumpFor(100);
+    EXPECT_EQ(sink.FirstShown(psReady, std::size_t(failedAt)), -1)
+        << "a printer that does not answer is not shown ready";
+    EXPECT_EQ(sink.statuses.back(), psCommError);
+    EXPECT_EQ(thread->JobDocument(), nullptr);
+    EXPECT_FALSE(thread->JobActive());
+    EXPECT_EQ(sink.enabled, 1);
+
+    const std::size_t backAt = emu.Records().size();
+    emu.SetSilent(false);
+    ASSERT_TRUE(PumpUntil([&] { return sink.statuses.back() == psReady; })) << emu.Transcript();
+    PumpFor(50);
+    const auto records = emu.Records();
+    EXPECT_EQ(CommandsSince(records, backAt, 'G') + CommandsSince(records, backAt, 'D'), 0u)
+        << "the failed job is not started again";
+}
+
+// The thread's link writes through a FailingLine; the line outlives the
+// thread (the fixture's TearDown stops it first).
+class LineFailureTest : public PrintJobTest {
+protected:
+    void SetUp() override {
+        PrintJobTest::SetUp();
+        line = std::make_unique<FailingLine>(thread->Port);
+        thread->Link.SetLine(line.get()); // while the thread has no job and leaves the link alone
+    }
+    std::unique_ptr<FailingLine> line;
+};
+
+TEST_F(LineFailureTest, RefusedWriteInMidJobShowsPowerOffUntilTheLineWorks) {
+    line->failAtRasterBlock = 3; // blank columns, black columns, then pole 1 fails
+    auto doc = Document(wtTube, 3);
+    ASSERT_EQ(thread->StartJob(doc.get()), 0);
+    ASSERT_TRUE(RunUntilFinished()) << emu.Transcript();
+    ASSERT_TRUE(PumpUntil([&] { return line->refused.load() >= 4 && sink.Showed(psPowerOff); }));
+    const int failedAt = sink.FirstShown(psPowerOff);
+    EXPECT_EQ(sink.FirstShown(psReady, std::size_t(failedAt)), -1);
+    EXPECT_EQ(sink.statuses.back(), psPowerOff);
+    EXPECT_EQ(emu.CommandCount('D'), 2u) << "the refused frame never reached the printer";
+    EXPECT_EQ(sink.enabled, 1);
+
+    line->failing = false;
+    ASSERT_TRUE(PumpUntil([&] { return sink.statuses.back() == psReady; }));
+    EXPECT_EQ(LastCommand(), 'R');
+}
+
+TEST_F(PrintJobTest, PortClosedBeforeTheJobRetriesTheSetUpOnceItIsBack) {
+    thread->Port.Close();
+    auto doc = Document(wtTube, 3);
+    ASSERT_EQ(thread->StartJob(doc.get()), 0);
+    // Every round of the wait fails to write its status request.
+    ASSERT_TRUE(PumpUntil([&] { return sink.monitorShown >= 3; }));
+    EXPECT_EQ(emu.CommandCount(), 0u);
+    EXPECT_TRUE(sink.Showed(psPowerOff));
+    EXPECT_EQ(sink.statuses.back(), psPowerOff);
+    EXPECT_FALSE(sink.Showed(psSending));
+    EXPECT_EQ(thread->JobDocument(), doc.get()) << "the job stays queued";
+
+    ASSERT_EQ(thread->Port.Open(), 0);
+    ASSERT_TRUE(RunUntilJobEnded()) << emu.Transcript();
+    EXPECT_EQ(CommandLetters(), "RGTMRDEDDDDET");
+    EXPECT_TRUE(sink.Showed(psComplete));
+}
+
+TEST_F(PrintJobTest, SetUpWithoutReplyIsRetriedOnceThePrinterReportsNoError) {
+    ShortenReplyWaits();
+    emu.SilenceLetter('G', 1);
+    auto doc = Document(wtTube, 3);
+    ASSERT_EQ(thread->StartJob(doc.get()), 0);
+    ASSERT_TRUE(RunUntilJobEnded()) << emu.Transcript();
+    // The reset goes unanswered; the printer is asked for its status, and
+    // the job starts again from the reset.
+    EXPECT_EQ(CommandLetters(), "GRGTMRDEDDDDET");
+    const int failedAt = sink.FirstShown(psPowerOff);
+    ASSERT_GE(failedAt, 0);
+    EXPECT_GT(sink.FirstShown(psReady, std::size_t(failedAt)), failedAt);
+    EXPECT_EQ(sink.finished, 1);
+    EXPECT_TRUE(MatchesFramesGolden("printjob/setup_retry", emu, false));
+}
+
+TEST_F(PrintJobTest, CancelWhileTheSetUpWaitsForThePrinterEndsTheJob) {
+    ShortenReplyWaits();
+    emu.SetSilent(true);
+    auto doc = Document(wtTube, 3);
+    ASSERT_EQ(thread->StartJob(doc.get()), 0);
+    ASSERT_TRUE(PumpUntil([&] { return sink.Showed(psCommError); })) << "the status request went unanswered";
+    thread->ReleaseJob();
+    ASSERT_TRUE(RunUntilFinished());
+    ASSERT_TRUE(PumpUntil([&] { return sink.statuses.back() == psReady; }));
+    emu.SetSilent(false);
+    PumpFor(150);
+    const std::string letters = CommandLetters();
+    EXPECT_EQ(std::count(letters.begin(), letters.end(), 'G'), 1) << letters << ": no second set-up";
+    EXPECT_EQ(letters.find_first_of("TMDE"), std::string::npos) << letters;
+    EXPECT_EQ(thread->JobDocument(), nullptr);
+    EXPECT_EQ(sink.enabled, 1);
+}
+
+TEST_F(PrintJobTest, CancelInMidJobResetsThePrinterAndTheNextJobRuns) {
+    auto doc = Document(wtTube, 4);
+    auto next = Document(wtGridLabel, 2);
+    sink.onFinished = [&] {
+        if (sink.finished == 1) { // the queue's next job
+            EXPECT_EQ(thread->StartJob(next.get()), 0);
+        }
+    };
+    emu.SetReplyDelay(std::chrono::milliseconds(30), 'D');
+    ASSERT_EQ(thread->StartJob(doc.get()), 0);
+    ASSERT_TRUE(PumpUntilCommands(3, 'D'));
+    const std::size_t cancelAt = CommandLetters().size();
+    thread->ReleaseJob();
+    EXPECT_EQ(sink.enabled, 1) << "the document can be edited again at once";
+    ASSERT_TRUE(RunUntilJobEnded(2)) << emu.Transcript();
+
+    // The block on the line may still be answered; then the printer thread
+    // resets the printer and ends the transfer, and the next job follows.
+    std::string after = CommandLetters().substr(cancelAt);
+    if (!after.empty() && after[0] == 'D') after.erase(0, 1);
+    EXPECT_EQ(after, "GT"
+                     "GTMREDDET")
+        << emu.Transcript();
+    const auto controls = Commands('G');
+    EXPECT_EQ(ReadLe16(controls[1].bytes, kFrameHeaderSize), ccReset);
+    EXPECT_EQ(sink.enabled, 2);
+    EXPECT_EQ(emu.JobSetup().work, 2) << "the grid label's set-up";
+}
+
+TEST_F(PrintJobTest, CancelAsTheJobCompletesLeavesTheNextJobAlone) {
+    auto doc = Document(wtTube, 2);
+    auto next = Document(wtTube, 3);
+    bool cancelled = false;
+    // The operator cancels just as the job reaches 100 %: the monitor
+    // releases the job and starts the next one from the queue.
+    sink.onProgress = [&](int percent) {
+        if (percent == 100 && !cancelled) {
+            cancelled = true;
+            thread->ReleaseJob();
+        }
+    };
+    sink.onFinished = [&] {
+        if (sink.finished == 1) {
+            EXPECT_EQ(thread->StartJob(next.get()), 0);
+        }
+    };
+    ASSERT_EQ(thread->StartJob(doc.get()), 0);
+    ASSERT_TRUE(RunUntilFinished(2)) << emu.Transcript();
+    ASSERT_TRUE(PumpUntil([&] { return Commands('E').size() >= 4 && LastCommand() == 'T'; }))
+        << "the next job is printed, not released with the first\n"
+        << emu.Transcript();
+    PumpFor(50);
+    EXPECT_EQ(sink.finished, 2) << "each job ends once";
+    EXPECT_EQ(sink.enabled, 2);
+    EXPECT_EQ(thread->JobDocument(), nullptr);
+}
+
+} // namespace
+} // namespace rk::test
