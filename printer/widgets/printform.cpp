@@ -46,11 +46,12 @@ QWidget* Panel(const QString& title, QWidget* content) {
 
 } // namespace
 
-TPrintForm::TPrintForm(const Settings& settings, QWidget* parent) : QMainWindow(parent), settings_(settings) {
+TPrintForm::TPrintForm(const Settings& settings, QWidget* parent, SoundOutput& sound)
+    : QMainWindow(parent), settings_(settings) {
     BuildForm();
     packer_.Load();
     queue_.Clear();
-    thread_ = std::make_unique<TPrinterThread>(settings_, this);
+    thread_ = std::make_unique<TPrinterThread>(settings_, this, sound);
     thread_->SetPacker(&packer_);
     thread_->Alarm.BuzzerDown = [this] { return BuzzerBtn->isChecked(); };
 }

@@ -32,8 +32,9 @@ class TPrintForm : public QMainWindow, public PrintMonitorSink {
     Q_OBJECT
 public:
     // Loads the packer, makes the printer thread (not yet running) and an
-    // empty queue.
-    explicit TPrintForm(const Settings& settings, QWidget* parent = nullptr);
+    // empty queue. `sound` plays the alarms.
+    explicit TPrintForm(const Settings& settings, QWidget* parent = nullptr,
+                        SoundOutput& sound = SystemSound());
     // StopPrinter, when the program has not yet.
     ~TPrintForm() override;
 

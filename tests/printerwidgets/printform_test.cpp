@@ -10,6 +10,7 @@
 #include "platform/cp932.h"
 #include "platform/messagebox.h"
 #include "platform/programdir.h"
+#include "printer/fakesound.h"
 #include "support/printeremulator.h"
 
 #include <QApplication>
@@ -52,7 +53,7 @@ protected:
             if (onBox) onBox();
             return IDOK;
         });
-        form = std::make_unique<TPrintForm>(settings);
+        form = std::make_unique<TPrintForm>(settings, nullptr, sound);
         form->OnEnableEditor = [this](EditDocument* d, bool enabled) { editor.push_back({d, enabled}); };
         TPrinterThread& thread = form->PrinterThread();
         thread.IdlePause = std::chrono::milliseconds(10);
@@ -111,6 +112,7 @@ protected:
     MessageBoxHandler savedBox;
     std::vector<std::pair<EditDocument*, bool>> editor;
     std::vector<std::unique_ptr<EditDocument>> docs; // outlive the monitor
+    FakeSound sound;
     std::unique_ptr<TPrintForm> form;
 };
 
@@ -387,20 +389,42 @@ TEST_F(PrintFormTest, ClosingOnlyMinimizes) {
     EXPECT_TRUE(form->isMinimized());
 }
 
-TEST_F(PrintFormTest, BuzzerButtonShowsWithTheBuzzerSettingAndMutes) {
+TEST_F(PrintFormTest, BuzzerButtonShowsWithTheBuzzerSetting) {
     form->show();
     EXPECT_TRUE(form->BuzzerBtn->isHidden());
     form.reset();
     settings.Buzzer = true;
-    form = std::make_unique<TPrintForm>(settings);
+    form = std::make_unique<TPrintForm>(settings, nullptr, sound);
     form->show();
     EXPECT_FALSE(form->BuzzerBtn->isHidden());
     EXPECT_FALSE(form->BuzzerBtn->isChecked());
+}
+
+TEST_F(PrintFormTest, BuzzerButtonMutesAndReleasingItPlaysTheAlarmAgain) {
+    form.reset();
+    settings.Buzzer = true;
+    form = std::make_unique<TPrintForm>(settings, nullptr, sound);
+    sound.Clear(); // the first monitor's end stopped the alarm
+    AlarmPlayer& alarm = form->PrinterThread().Alarm;
+    alarm.Find = [](const std::string& name) { return std::filesystem::path("/sounds") / name; };
+    form->show();
+
+    alarm.Play(7);
+    ASSERT_EQ(sound.Files(), std::vector<std::string>{"alarm07.wav"});
     QTest::mouseClick(form->BuzzerBtn, Qt::LeftButton);
     EXPECT_TRUE(form->BuzzerBtn->isChecked());
-    // While the button is down an alarm is remembered but not played.
-    form->PrinterThread().Alarm.Play(7);
-    EXPECT_EQ(form->PrinterThread().Alarm.AlarmType(), 7);
+    EXPECT_EQ(sound.Stops(), 1) << "pressing the button stops the alarm";
+    EXPECT_FALSE(sound.Looping());
+
+    alarm.Play(3); // the printer starts printing: muted
+    EXPECT_EQ(sound.Played().size(), 1u);
+
+    QTest::mouseClick(form->BuzzerBtn, Qt::LeftButton);
+    EXPECT_FALSE(form->BuzzerBtn->isChecked());
+    const auto played = sound.Played();
+    ASSERT_EQ(played.size(), 2u);
+    EXPECT_EQ(played[1].file, "alarm03.wav") << "the alarm asked for while muted";
+    EXPECT_TRUE(played[1].loop);
 }
 
 } // namespace
