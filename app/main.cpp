@@ -1,6 +1,7 @@
 #include "aboutbox.h"
 #include "dialogmessagebox.h"
 #include "mainwindow.h"
+#include "printmonitorwiring.h"
 
 #include "platform/cp932.h"
 #include "platform/messagebox.h"
@@ -36,6 +37,7 @@ public:
 int main(int argc, char** argv) {
     RkApplication app(argc, argv);
     rk::InstallDialogMessageBoxes();
+    rk::InstallPrintMonitor();
     std::optional<std::filesystem::path> argument;
     if (argc > 1) argument = std::filesystem::path(argv[1]);
 

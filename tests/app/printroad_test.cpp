@@ -1,0 +1,169 @@
+// The whole print road through the running program: a data file on the
+// command line, the main window with its real print monitor on a serial port
+// that leads to the printer emulator, the print command, the print-start
+// dialog, and the rasters the printer receives, pole by pole.
+#include "app/mainwindow.h"
+#include "app/printmonitorwiring.h"
+
+#include "components/widgets/floatedit.h"
+#include "document/editdocument.h"
+#include "platform/cp932.h"
+#include "platform/messagebox.h"
+#include "platform/programdir.h"
+#include "printer/widgets/printform.h"
+#include "printer/widgets/printstartdialog.h"
+#include "printroadfile.h"
+#include "support/printeremulator.h"
+#include "support/tempdir.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace rk::test {
+namespace {
+
+bool PumpUntil(const std::function<bool()>& done, int limitMs = 8000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < limitMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done();
+}
+
+// A pole as it reaches the printer: drawn on white, its tint left out.
+Bitmap1 PrintedPole(KDat* pole) {
+    const TColor colour = pole->Color;
+    pole->Color = clWhite;
+    TBitmap target;
+    RenderPoleBitmap(pole, &target);
+    pole->Color = colour;
+    return DotsOf(target.Image);
+}
+
+class PrintRoadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(emu.ok()) << emu.error();
+        // No glyph library and no packer beside this program: the program's
+        // own glyph sheets, and rasters that go uncompressed.
+        SetProgramDirForTesting(dir.path());
+        std::filesystem::create_directories(dir / "tmp");
+        previousTmp_ = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
+        ::setenv("TMPDIR", (dir / "tmp").c_str(), 1);
+        previousBox_ = SetMessageBoxHandler([this](const MessageBoxRequest& r) {
+            boxes.push_back(r);
+            return IDOK;
+        });
+        InstallPrintMonitor();
+    }
+    void TearDown() override {
+        window.reset();
+        TMainForm::MakePrintMonitor = nullptr;
+        SetMessageBoxHandler(previousBox_);
+        if (previousTmp_.empty())
+            ::unsetenv("TMPDIR");
+        else
+            ::setenv("TMPDIR", previousTmp_.c_str(), 1);
+        SetProgramDirForTesting({});
+    }
+
+    // The settings file: Port 0 (COM1) at index 1 (38400), no buzzers.
+    std::filesystem::path SettingsFile() {
+        Settings s;
+        s.Port = 0;
+        s.Baudrate = 1;
+        s.CommError = true; // a port that cannot be opened would show a box
+        s.Buzzer = false;
+        s.EndBuzzer = false;
+        const auto path = dir / "RK40Win.INI";
+        SaveSettings(path, s);
+        return path;
+    }
+
+    TempDir dir;
+    PrinterEmulator emu;
+    ScopedComPort com{1, emu.SlavePath()};
+    std::vector<MessageBoxRequest> boxes;
+    std::unique_ptr<TMainForm> window;
+
+private:
+    std::string previousTmp_;
+    MessageBoxHandler previousBox_;
+};
+
+TEST_F(PrintRoadTest, TheCommandLineFilePrintsPoleByPoleOnThePrinter) {
+    const auto file = dir / "road.RVF";
+    ASSERT_EQ(WriteTubeDataFile(file, {"A1", "B22", "C333"}), 0);
+    // As the program starts: the window, its start file, the first show.
+    window = std::make_unique<TMainForm>(SettingsFile());
+    window->SetStartFile(file);
+    ASSERT_NE(window->PrintForm, nullptr) << "the monitor is made at start";
+    // Made before the settings were read, yet opened on the configured port.
+    const auto& port = window->PrintForm->PrinterThread().Port;
+    EXPECT_EQ(port.PortName, "\\\\.\\COM1");
+    EXPECT_EQ(port.BaudRate, 38400u);
+    EXPECT_TRUE(boxes.empty()) << "the port opened";
+    EXPECT_EQ(window->PrintForm->parent(), window.get()) << "the main window owns the monitor";
+    window->show();
+    ASSERT_TRUE(PumpUntil([&] { return window->ActiveEditor() != nullptr; }));
+    TEditFrm* editor = window->ActiveEditor();
+    EditDocument& doc = editor->Document();
+    ASSERT_EQ(doc.PoleCount, 3);
+
+    // The print command opens the print-start dialog; its start button
+    // hands the whole document over, once.
+    int dialogs = 0;
+    std::function<void()> answer = [&] {
+        auto* dialog = qobject_cast<TPrintStartDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            QTimer::singleShot(10, answer);
+            return;
+        }
+        ++dialogs;
+        EXPECT_EQ(dialog->PrintScopeEdit1->Value(), 1);
+        EXPECT_EQ(dialog->PrintScopeEdit2->Value(), 3);
+        QTest::mouseClick(dialog->StartBtn, Qt::LeftButton);
+    };
+    QTimer::singleShot(0, answer);
+    QTest::keyClick(window.get(), Qt::Key_F4);
+    ASSERT_EQ(dialogs, 1);
+    EXPECT_EQ(window->PrintForm->PrintJobCount(), 1);
+    EXPECT_FALSE(editor->isEnabled()) << "the printer reads the document";
+    EXPECT_TRUE(window->PrintForm->DocumentInUse(doc));
+
+    ASSERT_TRUE(PumpUntil([&] {
+        return window->PrintForm->PrintJobCount() == 0 && !window->PrintForm->PrinterThread().JobDocument();
+    })) << emu.Transcript();
+    EXPECT_TRUE(editor->isEnabled()) << "given back when the job ended";
+
+    const auto rasters = emu.RasterImages();
+    ASSERT_GE(rasters.size(), 3u) << emu.Transcript();
+    const std::size_t first = rasters.size() - 3; // the lead-in columns go before the poles
+    int p = 0;
+    for (KDat* pole = doc.HeadPole; pole; pole = pole->NextPole, ++p) {
+        const Bitmap1 expected = PrintedPole(pole);
+        ASSERT_GT(std::count(expected.dots.begin(), expected.dots.end(), 1), 0) << "pole " << p + 1;
+        const RasterImage& got = rasters[first + std::size_t(p)];
+        EXPECT_TRUE(got.problems.empty()) << got.problems;
+        EXPECT_EQ(got.copy, 1);
+        EXPECT_EQ(got.image, expected) << "pole " << p + 1 << "\n" << DiffPicture(expected, got.image);
+    }
+    for (const auto& box : boxes)
+        EXPECT_NE(box.flags & 0xF0, unsigned(MB_ICONERROR)) << box.text.toStdString();
+
+    // The end stops the printer before the window and its editors go.
+    window.reset();
+}
+
+} // namespace
+} // namespace rk::test
