@@ -31,6 +31,7 @@
 #include <QVBoxLayout>
 
 #include <cstdio>
+#include <utility>
 
 namespace rk {
 
@@ -248,6 +249,14 @@ void TMainForm::BuildActions() {
     QMenu* help = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
     help->addActions({HelpContentsItem, HelpAboutItem});
 
+    // The tool bar shows short captions: the menu texts with their
+    // accelerators would push its last buttons off a normal-sized window.
+    ActionNew->setIconText(QStringLiteral("新規"));
+    ActionFileOpen->setIconText(QStringLiteral("開く"));
+    ActionFileSave->setIconText(QStringLiteral("保存"));
+    ActionFileClose->setIconText(QStringLiteral("閉じる"));
+    ActionPrevWin->setIconText(QStringLiteral("前へ"));
+    ActionNextWin->setIconText(QStringLiteral("次へ"));
     QToolBar* bar = addToolBar(QStringLiteral("MainBar"));
     bar->addActions(
         {ActionNew, ActionFileOpen, ActionFileSave, ActionFileClose, ActionPrevWin, ActionNextWin});
@@ -621,10 +630,9 @@ void TMainForm::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (firstShown_) return;
     firstShown_ = true;
-    if (Splash) {
-        Splash->deleteLater();
-        Splash = nullptr;
-    }
+    // Gone now: a deferred delete posted before the event loop runs may
+    // wait for a loop level that never comes, and the splash stays up.
+    delete std::exchange(Splash, nullptr);
     statusBar()->setVisible(settings_.Hint);
     idleTimer_->start();
     // Activation may never come without a window manager: the first-show

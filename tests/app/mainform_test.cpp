@@ -19,6 +19,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -312,8 +313,11 @@ TEST_F(MainFormTest, TheFirstShowOpensTheStartFileAndReleasesTheSplash) {
     std::filesystem::current_path(dir.path());
     window->SetStartFile("a.rvf");
     std::filesystem::current_path(cwd);
+    const QPointer<TAboutBox> splash = TMainForm::Splash;
     window->show();
     EXPECT_EQ(TMainForm::Splash, nullptr);
+    // Gone at once: the program shows the window before its event loop runs.
+    EXPECT_TRUE(splash.isNull());
     QTRY_COMPARE_WITH_TIMEOUT(window->DataSets().Count(), 1, 2000);
     EXPECT_EQ(Caption(window->ActiveEditor()), Cp(a));
 }
