@@ -8,6 +8,7 @@
 #include "printer/printerport.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -81,6 +82,17 @@ void TPrintForm::BuildForm() {
     Status = new TBlinkLabel(QStringLiteral("印字可能"));
     Status->setObjectName(QStringLiteral("Status"));
     Status->setMinimumWidth(240);
+    {
+        // Large enough to read from beside the printer, with room for the
+        // shadow under it.
+        QFont font = Status->font();
+        font.setBold(true);
+        font.setPointSizeF(font.pointSizeF() * 1.4);
+        Status->setFont(font);
+        Status->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        Status->setContentsMargins(6, 2, 6, 2);
+        Status->setMinimumHeight(QFontMetrics(font).height() + 10);
+    }
     {
         QPalette pal = Status->palette();
         pal.setColor(QPalette::Window, ToQColor(clBlack));
