@@ -38,9 +38,15 @@ QWidget* BarRow(QSlider* bar, const QString& low, const QString& high) {
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new QLabel(low));
+    // The end words take the room of the widest, so the bars line up.
+    auto* lowLabel = new QLabel(low);
+    auto* highLabel = new QLabel(high);
+    const int room = lowLabel->fontMetrics().horizontalAdvance(QStringLiteral("手前"));
+    lowLabel->setMinimumWidth(room);
+    highLabel->setMinimumWidth(room);
+    layout->addWidget(lowLabel);
     layout->addWidget(bar, 1);
-    layout->addWidget(new QLabel(high));
+    layout->addWidget(highLabel);
     return row;
 }
 
