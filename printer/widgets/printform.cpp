@@ -146,6 +146,9 @@ void TPrintForm::BuildForm() {
     for (int i = 0; i < 5; ++i)
         ListView->setColumnWidth(i, widths[i]);
     ListView->setMinimumWidth(96 + 96 + 64 * 3 + 8);
+    // A caption is the file's whole path: its end, the file name, stays in
+    // view, and the whole path is the row's tip.
+    ListView->setTextElideMode(Qt::ElideLeft);
     layout->addWidget(ListView);
     setCentralWidget(central);
 
@@ -206,6 +209,7 @@ int TPrintForm::AddPrintJob(EditDocument* document) {
     const PrintQueue::Row& row = queue_.RowAt(slot);
     auto* item = new QTreeWidgetItem(QStringList{FromCp932(row.caption), FromCp932(row.workType),
                                                  FromCp932(row.width), QString(), QString()});
+    item->setToolTip(0, item->text(0));
     ListView->addTopLevelItem(item);
     if (slot == 0) StartNextJob(document);
     ShowNormal();
