@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -162,6 +163,24 @@ TEST_F(PrintRoadTest, TheCommandLineFilePrintsPoleByPoleOnThePrinter) {
         EXPECT_NE(box.flags & 0xF0, unsigned(MB_ICONERROR)) << box.text.toStdString();
 
     // The end stops the printer before the window and its editors go.
+    window.reset();
+}
+
+TEST_F(PrintRoadTest, AMissingPortIsReportedAndTheMonitorStillComesAndGoes) {
+    const ScopedComPort missing(1, (dir / "no-such-device").string());
+    window = std::make_unique<TMainForm>(SettingsFile());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("ErrorNO["))) << boxes[0].text.toStdString();
+    EXPECT_EQ(boxes[0].caption, QStringLiteral("COMM Error!"));
+    ASSERT_NE(window->PrintForm, nullptr);
+    EXPECT_FALSE(window->PrintForm->isVisible()) << "the monitor waits until it is asked for";
+
+    window->show();
+    window->SpeedShowPrinterBtn->click();
+    EXPECT_TRUE(window->PrintForm->isVisible());
+    // Closing the program puts the monitor away with it.
+    window->close();
+    EXPECT_FALSE(window->PrintForm->isVisible());
     window.reset();
 }
 
