@@ -30,6 +30,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -535,7 +536,12 @@ void TMainForm::dropEvent(QDropEvent* event) {
 // ---- Commands -------------------------------------------------------------------
 
 void TMainForm::PopupAbove(QMenu* menu, QWidget* button, int up) {
-    menu->popup(button->mapToGlobal(QPoint(0, 0)) - QPoint(0, up));
+    // The heights to go up are those of the menus with the Windows item
+    // height; the items here are taller, so the menu's own height decides
+    // and its bottom sits on the button instead of covering the button row.
+    const QPoint top = button->mapToGlobal(QPoint(0, 0));
+    menu->popup(top - QPoint(0, up));
+    menu->move(top.x(), std::max(0, top.y() - menu->height()));
 }
 
 void TMainForm::Func1BtnClick() {

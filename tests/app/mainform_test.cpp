@@ -374,6 +374,10 @@ TEST_F(MainFormTest, FunctionKeysRunTheFunctionButtons) {
     EXPECT_FALSE(window->F3Menu->isVisible());
     QTest::keyClick(window->MdiArea, Qt::Key_F1);
     EXPECT_TRUE(window->F1Menu->isVisible());
+    // Just above its button, whatever the height of its items.
+    const QPoint f1Top = window->FuncBtns[0]->mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(window->F1Menu->geometry().bottom() + 1, f1Top.y());
+    EXPECT_EQ(window->F1Menu->x(), f1Top.x());
     window->F1Menu->hide();
 
     window->ActionNewExecute();
@@ -387,6 +391,8 @@ TEST_F(MainFormTest, FunctionKeysRunTheFunctionButtons) {
     // A tube has no groups.
     EXPECT_FALSE(window->F3Menu_Group->isVisible());
     EXPECT_FALSE(window->F3Menu_GroupSplit->isVisible());
+    EXPECT_EQ(window->F3Menu->geometry().bottom() + 1, window->FuncBtns[2]->mapToGlobal(QPoint(0, 0)).y())
+        << "the hidden group items take no room";
     window->F3Menu->hide();
     QTest::keyClick(editor, Qt::Key_F4);
     EXPECT_EQ(printed, (std::vector<TEditFrm*>{editor}));
