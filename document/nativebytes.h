@@ -1,6 +1,8 @@
 #pragma once
 // Little-endian byte packing for the native and custom layout files, and the
 // two-byte millimetre measures they store.
+#include "platform/littleendian.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -63,17 +65,6 @@ private:
     bool cut_ = false;
     bool failed_ = false;
 };
-
-inline unsigned GetU16(const std::uint8_t* p) {
-    return unsigned(p[0]) | unsigned(p[1]) << 8;
-}
-inline int GetI16(const std::uint8_t* p) {
-    return std::int16_t(GetU16(p));
-}
-inline std::int32_t GetI32(const std::uint8_t* p) {
-    return std::int32_t(std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
-                        std::uint32_t(p[3]) << 24);
-}
 
 // A measure as whole millimetres and hundredths.
 struct MeasureBytes {

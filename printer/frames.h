@@ -3,6 +3,8 @@
 // I/O: a command frame is '#', a letter, "00", a 16-bit little-endian
 // payload length and the payload; a reply frame is '%', a letter, two
 // unexamined bytes, a length of at most 11 and the payload.
+#include "platform/littleendian.h"
+
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -65,10 +67,5 @@ Bytes SensorRequestFrame();
 
 void PutU16(Bytes& out, std::uint16_t v);
 void PutU32(Bytes& out, std::uint32_t v);
-inline std::uint16_t GetU16(const std::uint8_t* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
-inline std::uint32_t GetU32(const std::uint8_t* p) {
-    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
-           (std::uint32_t(p[3]) << 24);
-}
 
 } // namespace rk
