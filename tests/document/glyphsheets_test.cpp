@@ -26,13 +26,13 @@ TEST_P(OwnSheet, IsStoredAsOneBitWithInkAtIndexZero) {
 }
 
 TEST_P(OwnSheet, LoadsWithTheSheetGeometry) {
-    const auto& spec = kSheetSpecs[GetParam()];
+    const auto& geometry = kSheetSpecs[GetParam()];
     Glyphset record;
     ASSERT_EQ(LoadOwnGlyphSheet(record, GetParam()), 0);
-    EXPECT_EQ(record.Sheet->width(), spec.width);
-    EXPECT_EQ(record.Sheet->height(), spec.height);
-    EXPECT_EQ(record.CellWidth, spec.cellWidth);
-    EXPECT_EQ(record.CellHeight, spec.cellHeight);
+    EXPECT_EQ(record.Sheet->width(), geometry.width);
+    EXPECT_EQ(record.Sheet->height(), geometry.height);
+    EXPECT_EQ(record.CellWidth, geometry.cellWidth);
+    EXPECT_EQ(record.CellHeight, geometry.cellHeight);
     EXPECT_EQ(record.Sheet->format(), QImage::Format_Mono);
     EXPECT_EQ(record.Sheet->color(0), qRgb(0, 0, 0));
     EXPECT_EQ(record.Sheet->color(1), qRgb(255, 255, 255));

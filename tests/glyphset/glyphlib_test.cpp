@@ -46,16 +46,16 @@ protected:
 
 TEST_F(GlyphLibrary, EveryIndexGivesItsSheet) {
     for (int k = 0; k < 6; ++k) {
-        const auto& spec = kSheetSpecs[k];
+        const auto& geometry = kSheetSpecs[k];
         Glyphset record;
-        ASSERT_EQ(setGlyphset_(&record, k), 0) << spec.name;
-        EXPECT_EQ(record.CellWidth, spec.cellWidth) << spec.name;
-        EXPECT_EQ(record.CellHeight, spec.cellHeight) << spec.name;
-        EXPECT_EQ(record.Sheet->width(), spec.width) << spec.name;
-        EXPECT_EQ(record.Sheet->height(), spec.height) << spec.name;
-        EXPECT_EQ(record.Sheet->format(), QImage::Format_Mono) << spec.name;
-        EXPECT_EQ(record.Sheet->color(0), qRgb(0, 0, 0)) << spec.name;
-        EXPECT_EQ(record.Sheet->color(1), qRgb(255, 255, 255)) << spec.name;
+        ASSERT_EQ(setGlyphset_(&record, k), 0) << geometry.name;
+        EXPECT_EQ(record.CellWidth, geometry.cellWidth) << geometry.name;
+        EXPECT_EQ(record.CellHeight, geometry.cellHeight) << geometry.name;
+        EXPECT_EQ(record.Sheet->width(), geometry.width) << geometry.name;
+        EXPECT_EQ(record.Sheet->height(), geometry.height) << geometry.name;
+        EXPECT_EQ(record.Sheet->format(), QImage::Format_Mono) << geometry.name;
+        EXPECT_EQ(record.Sheet->color(0), qRgb(0, 0, 0)) << geometry.name;
+        EXPECT_EQ(record.Sheet->color(1), qRgb(255, 255, 255)) << geometry.name;
     }
 }
 

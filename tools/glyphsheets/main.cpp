@@ -378,9 +378,9 @@ struct SheetPair {
     Sheet own, alternative;
 };
 
-SheetPair BuildSheets(const SheetSpec& spec) {
-    const Look look = LookOf(spec.family);
-    const int innerH = spec.cellHeight - 2 * kMargin;
+SheetPair BuildSheets(const SheetSpec& sheet) {
+    const Look look = LookOf(sheet.family);
+    const int innerH = sheet.cellHeight - 2 * kMargin;
 
     Group text{look.text, TextChars()};
     Group kana{look.kana, KanaChars(look.wideKana)};
@@ -399,7 +399,7 @@ SheetPair BuildSheets(const SheetSpec& spec) {
     FitGroup(marks, innerH);
     FitGroup(arrows, innerH);
 
-    Sheet own(spec.cellWidth, spec.cellHeight);
+    Sheet own(sheet.cellWidth, sheet.cellHeight);
     for (int code = kFirstCode; code <= kLastCode; ++code) {
         const auto c = CharacterOf(code);
         if (!c) continue;
@@ -421,7 +421,7 @@ SheetPair BuildSheets(const SheetSpec& spec) {
         DrawBox(own, code, stroke);
 
     Sheet alternative = own;
-    if (spec.alternativeCells.empty()) return {own, alternative};
+    if (sheet.alternativeCells.empty()) return {own, alternative};
 
     // The library's shapes come from another face, fitted as a whole set so
     // that they still stand on a common line with their neighbours.
@@ -432,20 +432,20 @@ SheetPair BuildSheets(const SheetSpec& spec) {
         altArrows.push_back({face, SymbolChars(true)});
         FitGroup(altArrows.back(), innerH);
     }
-    for (int code : spec.alternativeCells) {
+    for (int code : sheet.alternativeCells) {
         if (kBoxCells.count(code)) {
             DrawBox(alternative, code, stroke + 2); // heavier, still centred on the same line
             continue;
         }
         const auto other = kAlternativeCharacters.find(code);
         const QChar c(other != kAlternativeCharacters.end() ? other->second : CharacterOf(code).value_or(0));
-        if (c.isNull()) Fail(QStringLiteral("%1: no alternative shape for %2").arg(spec.name, Hex(code)));
+        if (c.isNull()) Fail(QStringLiteral("%1: no alternative shape for %2").arg(sheet.name, Hex(code)));
         bool done = false;
         for (std::size_t i = 0; i < look.alternatives.size() && !done; ++i) {
             PlaceCharacter(alternative, code, IsArrow(code) ? altArrows[i] : altText[i], c);
             done = !CellsEqual(own, alternative, code, code);
         }
-        if (!done) Fail(QStringLiteral("%1: no face gives %2 another shape").arg(spec.name, Hex(code)));
+        if (!done) Fail(QStringLiteral("%1: no face gives %2 another shape").arg(sheet.name, Hex(code)));
     }
     return {own, alternative};
 }
@@ -498,15 +498,15 @@ void CheckDistinct(const Sheet& s, const QString& what) {
                 Fail(QStringLiteral("%1: %2 and %3 look the same").arg(what, Hex(inked[i]), Hex(inked[j])));
 }
 
-void CheckAlternative(const SheetSpec& spec, const Sheet& own, const Sheet& alt) {
-    const std::set<int> listed(spec.alternativeCells.begin(), spec.alternativeCells.end());
+void CheckAlternative(const SheetSpec& sheet, const Sheet& own, const Sheet& alt) {
+    const std::set<int> listed(sheet.alternativeCells.begin(), sheet.alternativeCells.end());
     for (int code = kFirstCode; code <= kLastCode; ++code) {
         const bool equal = CellsEqual(own, alt, code, code);
         if (listed.count(code) && equal)
             Fail(QStringLiteral("%1: alternative cell %2 looks the same as the own one")
-                     .arg(spec.name, Hex(code)));
+                     .arg(sheet.name, Hex(code)));
         if (!listed.count(code) && !equal)
-            Fail(QStringLiteral("%1: cell %2 differs but is not listed").arg(spec.name, Hex(code)));
+            Fail(QStringLiteral("%1: cell %2 differs but is not listed").arg(sheet.name, Hex(code)));
     }
 }
 
@@ -548,19 +548,19 @@ int main(int argc, char** argv) {
             RequireFace(face, TextChars() + SymbolChars(true) + AlternativeCharacters());
     }
 
-    for (const SheetSpec& spec : kSheets) {
-        const SheetPair pair = BuildSheets(spec);
-        CheckContent(pair.own, QStringLiteral("glyphs/%1").arg(spec.name));
+    for (const SheetSpec& sheet : kSheets) {
+        const SheetPair pair = BuildSheets(sheet);
+        CheckContent(pair.own, QStringLiteral("glyphs/%1").arg(sheet.name));
         std::set<int> extra;
-        for (int code : spec.alternativeCells)
+        for (int code : sheet.alternativeCells)
             if (!CharacterOf(code) && !kBoxCells.count(code)) extra.insert(code);
-        CheckContent(pair.alternative, QStringLiteral("glyphset/%1").arg(spec.name), extra);
-        CheckAlternative(spec, pair.own, pair.alternative);
-        CheckDistinct(pair.own, QStringLiteral("glyphs/%1").arg(spec.name));
-        CheckDistinct(pair.alternative, QStringLiteral("glyphset/%1").arg(spec.name));
-        Write(pair.own, root.filePath(QStringLiteral("glyphs/%1.png").arg(spec.name)));
-        Write(pair.alternative, root.filePath(QStringLiteral("glyphset/%1.png").arg(spec.name)));
-        std::printf("%s: %dx%d cells\n", spec.name, spec.cellWidth, spec.cellHeight);
+        CheckContent(pair.alternative, QStringLiteral("glyphset/%1").arg(sheet.name), extra);
+        CheckAlternative(sheet, pair.own, pair.alternative);
+        CheckDistinct(pair.own, QStringLiteral("glyphs/%1").arg(sheet.name));
+        CheckDistinct(pair.alternative, QStringLiteral("glyphset/%1").arg(sheet.name));
+        Write(pair.own, root.filePath(QStringLiteral("glyphs/%1.png").arg(sheet.name)));
+        Write(pair.alternative, root.filePath(QStringLiteral("glyphset/%1.png").arg(sheet.name)));
+        std::printf("%s: %dx%d cells\n", sheet.name, sheet.cellWidth, sheet.cellHeight);
     }
     return 0;
 }
