@@ -30,16 +30,10 @@
 #include <string>
 #include <vector>
 
+#include "support/pump.h"
+
 namespace rk::test {
 namespace {
-
-bool PumpUntil(const std::function<bool()>& done, int limitMs = 8000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < limitMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
-}
 
 // A pole as it reaches the printer: drawn on white, its tint left out.
 Bitmap1 PrintedPole(KDat* pole) {

@@ -18,25 +18,12 @@
 #include <string>
 #include <thread>
 
+#include "support/pump.h"
+
 namespace rk::test {
 
 using namespace std::chrono_literals;
 
-// Processes the GUI thread's events until `done` holds or `limit` has passed.
-inline bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= deadline) return done();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
-
-// Processes events for a while, for checks that something does NOT happen.
-inline void PumpFor(std::chrono::milliseconds span) {
-    PumpUntil([] { return false; }, span);
-}
 
 // Ends the process with a message when it is not dismissed in time.
 class Watchdog {

@@ -11,19 +11,14 @@
 #include <future>
 #include <thread>
 
+#include "support/pump.h"
+
 namespace rk {
 namespace {
 
 using namespace std::chrono_literals;
 
-bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done() && std::chrono::steady_clock::now() < deadline) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        std::this_thread::sleep_for(1ms);
-    }
-    return done();
-}
+using test::PumpUntil;
 
 TEST(GuiCallTest, TheGuiThreadIsTheApplicationsThread) {
     EXPECT_TRUE(IsGuiThread());

@@ -142,7 +142,7 @@ TEST_F(PrintJobTest, PrinterSilentInMidJobShowsPowerOffUntilItAnswersAgain) {
     ASSERT_TRUE(PumpUntil([&] { return sink.Showed(psPowerOff); }));
     const int failedAt = sink.FirstShown(psPowerOff);
     ASSERT_TRUE(PumpUntil([&] { return sink.FirstShown(psCommError, std::size_t(failedAt)) >= 0; }));
-    PumpFor(100);
+    PumpFor(std::chrono::milliseconds(100));
     EXPECT_EQ(sink.FirstShown(psReady, std::size_t(failedAt)), -1)
         << "a printer that does not answer is not shown ready";
     EXPECT_EQ(sink.statuses.back(), psCommError);
@@ -153,7 +153,7 @@ TEST_F(PrintJobTest, PrinterSilentInMidJobShowsPowerOffUntilItAnswersAgain) {
     const std::size_t backAt = emu.Records().size();
     emu.SetSilent(false);
     ASSERT_TRUE(PumpUntil([&] { return sink.statuses.back() == psReady; })) << emu.Transcript();
-    PumpFor(50);
+    PumpFor(std::chrono::milliseconds(50));
     const auto records = emu.Records();
     EXPECT_EQ(CommandsSince(records, backAt, 'G') + CommandsSince(records, backAt, 'D'), 0u)
         << "the failed job is not started again";
@@ -232,7 +232,7 @@ TEST_F(PrintJobTest, CancelWhileTheSetUpWaitsForThePrinterEndsTheJob) {
     ASSERT_TRUE(RunUntilFinished());
     ASSERT_TRUE(PumpUntil([&] { return sink.statuses.back() == psReady; }));
     emu.SetSilent(false);
-    PumpFor(150);
+    PumpFor(std::chrono::milliseconds(150));
     const std::string letters = CommandLetters();
     EXPECT_EQ(std::count(letters.begin(), letters.end(), 'G'), 1) << letters << ": no second set-up";
     EXPECT_EQ(letters.find_first_of("TMDE"), std::string::npos) << letters;
@@ -291,7 +291,7 @@ TEST_F(PrintJobTest, CancelAsTheJobCompletesLeavesTheNextJobAlone) {
     ASSERT_TRUE(PumpUntil([&] { return Commands('E').size() >= 4 && LastCommand() == 'T'; }))
         << "the next job is printed, not released with the first\n"
         << emu.Transcript();
-    PumpFor(50);
+    PumpFor(std::chrono::milliseconds(50));
     EXPECT_EQ(sink.finished, 2) << "each job ends once";
     EXPECT_EQ(sink.enabled, 2);
     EXPECT_EQ(thread->JobDocument(), nullptr);

@@ -20,14 +20,14 @@ TEST_F(SequentialPrintTest, APoleGoesOnceItHasASuccessor) {
     doc->HeadPole->Quantity = 2;
     ASSERT_EQ(thread->StartJob(doc.get()), 0);
     ASSERT_TRUE(PumpUntilCommands(2, 'D')) << emu.Transcript();
-    PumpFor(150); // the third pole has no successor yet: nothing more goes
+    PumpFor(std::chrono::milliseconds(150)); // the third pole has no successor yet: nothing more goes
     // No status request and no lead-in columns: a cut, then the pole.
     EXPECT_EQ(CommandLetters(), "GTMECDCD") << emu.Transcript();
 
     // The operator appends a fourth pole while the job runs.
     DrawPole(*doc->AppendLastPole(false), 12, 16, 4);
     ASSERT_TRUE(PumpUntilCommands(3, 'D')) << emu.Transcript();
-    PumpFor(100);
+    PumpFor(std::chrono::milliseconds(100));
     EXPECT_EQ(CommandLetters(), "GTMECDCDCD");
     const auto rasters = emu.RasterImages();
     ASSERT_EQ(rasters.size(), 3u);
@@ -49,17 +49,17 @@ TEST_F(SequentialPrintTest, AWaitingPoleTheOperatorDeletesIsNotSent) {
     auto doc = Document(wtTube, 3);
     ASSERT_EQ(thread->StartJob(doc.get()), 0);
     ASSERT_TRUE(PumpUntilCommands(2, 'D')) << emu.Transcript();
-    PumpFor(50);
+    PumpFor(std::chrono::milliseconds(50));
     // The operator deletes the pole that waits for a successor ...
     delete doc->LastPole();
     doc->SetPoleCount(doc->PoleCount - 1);
-    PumpFor(100);
+    PumpFor(std::chrono::milliseconds(100));
     EXPECT_EQ(emu.CommandCount('D'), 2u);
     // ... and appends two others: the first of them takes its place.
     DrawPole(*doc->AppendLastPole(false), 12, 16, 5);
     DrawPole(*doc->AppendLastPole(false), 12, 16, 6);
     ASSERT_TRUE(PumpUntilCommands(3, 'D')) << emu.Transcript();
-    PumpFor(100);
+    PumpFor(std::chrono::milliseconds(100));
     const auto rasters = emu.RasterImages();
     ASSERT_EQ(rasters.size(), 3u);
     EXPECT_EQ(rasters[2].image, DotsOf(PolePicture(12, 16, 5)));

@@ -15,6 +15,7 @@
 #include "support/framesgolden.h"
 #include "support/golden.h"
 #include "support/printeremulator.h"
+#include "support/pump.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -196,20 +197,10 @@ protected:
     }
 
     // Keeps the GUI thread serving the printer thread's calls meanwhile.
-    static bool PumpUntil(const std::function<bool()>& done, int limitMs = 10000) {
-        QElapsedTimer timer;
-        timer.start();
-        while (!done() && timer.elapsed() < limitMs)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        return done();
-    }
     // Replies that do not come are given up after 41 polls of this; the
     // tests of time-outs shorten it.
     void ShortenReplyWaits() { thread->Link.PollInterval = std::chrono::milliseconds(10); }
     // Serves the printer thread for a while, whatever happens.
-    static void PumpFor(int ms) {
-        PumpUntil([] { return false; }, ms);
-    }
     bool RunUntilFinished(int jobs = 1) {
         return PumpUntil([&] { return sink.finished >= jobs; });
     }

@@ -27,6 +27,8 @@
 #include <memory>
 #include <vector>
 
+#include "support/pump.h"
+
 namespace rk::test {
 namespace {
 
@@ -90,14 +92,6 @@ protected:
         return doc;
     }
 
-    // Keeps the GUI thread serving the printer thread meanwhile.
-    static bool PumpUntil(const std::function<bool()>& done, int limitMs = 20000) {
-        QElapsedTimer timer;
-        timer.start();
-        while (!done() && timer.elapsed() < limitMs)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        return done();
-    }
     bool AllJobsDone() {
         return PumpUntil([&] { return form->PrintJobCount() == 0 && !form->PrinterThread().JobDocument(); });
     }
