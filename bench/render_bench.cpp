@@ -23,7 +23,7 @@ std::vector<std::unique_ptr<KDat>> MakeDocument(const GlyphsetList& glyphs, cons
     poles.reserve(kPoles);
     for (int i = 0; i < kPoles; ++i) {
         auto pole = std::make_unique<KDat>();
-        pole->Width = 80; // 10 mm pitch
+        pole->Width = 80;  // 10 mm pitch
         pole->Height = 96; // 12 mm nameplate
         pole->Glyphsets = glyphs.Head();
         pole->Lines = 3;
@@ -52,11 +52,16 @@ void RenderDocument(benchmark::State& state, const std::string& font, int index)
         }
     }
     state.SetItemsProcessed(state.iterations() * kPoles);
-    state.counters["poles/s"] = benchmark::Counter(double(kPoles), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["poles/s"] =
+        benchmark::Counter(double(kPoles), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void BM_RenderGlyphFont(benchmark::State& state) { RenderDocument(state, Cp932("端子文字"), 0); }
-void BM_RenderSystemFont(benchmark::State& state) { RenderDocument(state, Cp932("ＭＳ ゴシック"), 2); }
+void BM_RenderGlyphFont(benchmark::State& state) {
+    RenderDocument(state, Cp932("端子文字"), 0);
+}
+void BM_RenderSystemFont(benchmark::State& state) {
+    RenderDocument(state, Cp932("ＭＳ ゴシック"), 2);
+}
 
 BENCHMARK(BM_RenderGlyphFont)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderSystemFont)->Unit(benchmark::kMillisecond);

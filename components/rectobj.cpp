@@ -50,8 +50,7 @@ bool LineBandHits(const TRect& r, TPoint p) {
 }
 
 talk* TailOf(talk* item) {
-    if (!item)
-        return nullptr;
+    if (!item) return nullptr;
     while (item->Next)
         item = item->Next;
     return item;
@@ -82,50 +81,42 @@ TRectObj::~TRectObj() {
 }
 
 void TRectObj::Invalidate() {
-    if (OnInvalidate)
-        OnInvalidate();
+    if (OnInvalidate) OnInvalidate();
 }
 
 void TRectObj::SetEditEnabledFlg(bool on) {
-    if (on == editEnabled_)
-        return;
-    if (!on)
-        NotActive();
+    if (on == editEnabled_) return;
+    if (!on) NotActive();
     editEnabled_ = on;
     Invalidate();
 }
 
 void TRectObj::SetRectStyle(TRectStyle style) {
-    if (style == style_)
-        return;
+    if (style == style_) return;
     style_ = style;
     Invalidate();
 }
 
 void TRectObj::SetObjColor(TColor c) {
-    if (c == sheipeColor_)
-        return;
+    if (c == sheipeColor_) return;
     sheipeColor_ = c;
     Invalidate();
 }
 
 void TRectObj::SetPointColor(TColor c) {
-    if (c == resizePointColor_)
-        return;
+    if (c == resizePointColor_) return;
     resizePointColor_ = c;
     Invalidate();
 }
 
 void TRectObj::SetRectOut(bool on) {
-    if (on == rectOut_)
-        return;
+    if (on == rectOut_) return;
     rectOut_ = on;
     Invalidate();
 }
 
 void TRectObj::SetZoomScale(int z) {
-    if (z <= 0 || z > 100 || z == zoom_)
-        return;
+    if (z <= 0 || z > 100 || z == zoom_) return;
     Width /= zoom_;
     Height /= zoom_;
     zoom_ = z;
@@ -134,7 +125,9 @@ void TRectObj::SetZoomScale(int z) {
     Invalidate();
 }
 
-talk* TRectObj::GetLastTalk() const { return TailOf(Head); }
+talk* TRectObj::GetLastTalk() const {
+    return TailOf(Head);
+}
 
 int TRectObj::GetActiveCount() const {
     int n = 0;
@@ -145,8 +138,7 @@ int TRectObj::GetActiveCount() const {
 
 talk* TRectObj::FindActtive(talk* from) const {
     for (talk* t = from; t; t = t->Next)
-        if (t->Active == 1)
-            return t;
+        if (t->Active == 1) return t;
     return nullptr;
 }
 
@@ -190,10 +182,8 @@ talk* TRectObj::NewText(const char* text) {
 }
 
 void TRectObj::Del(talk* item) {
-    if (!item)
-        return;
-    if (item == Head)
-        Head = item->Next;
+    if (!item) return;
+    if (item == Head) Head = item->Next;
     delete item;
     --ObjCount;
     Invalidate();
@@ -212,12 +202,9 @@ talk* TRectObj::SplitActive() {
     for (talk* t = Head; t;) {
         talk* next = t->Next;
         if (t->ObjType != otNone && t->Active == 1) {
-            if (t == Head)
-                Head = next;
-            if (t->Prev)
-                t->Prev->Next = t->Next;
-            if (t->Next)
-                t->Next->Prev = t->Prev;
+            if (t == Head) Head = next;
+            if (t->Prev) t->Prev->Next = t->Next;
+            if (t->Next) t->Next->Prev = t->Prev;
             t->Prev = last;
             t->Next = nullptr;
             if (last)
@@ -243,8 +230,7 @@ talk* TRectObj::Copy() const {
     talk* first = nullptr;
     talk* last = nullptr;
     for (const talk* t = Head; t; t = t->Next) {
-        if (t->Active != 1)
-            continue;
+        if (t->Active != 1) continue;
         auto* copy = new talk(t->ObjType);
         CopyProperty(copy, t);
         copy->Prev = last;
@@ -258,8 +244,7 @@ talk* TRectObj::Copy() const {
 }
 
 void TRectObj::Ins(talk* chain) {
-    if (!chain)
-        return;
+    if (!chain) return;
     NotActive();
     const int length = ChainLength(chain);
     if (talk* tail = GetLastTalk()) {
@@ -269,19 +254,16 @@ void TRectObj::Ins(talk* chain) {
         chain->Prev = nullptr;
         Head = chain;
     }
-    if (length == 1)
-        JobChg(jtSelected);
+    if (length == 1) JobChg(jtSelected);
     ObjCount += length;
     Invalidate();
 }
 
 void TRectObj::SendToFront() {
-    if (!GetActiveShape())
-        return;
+    if (!GetActiveShape()) return;
     // Selected items of kind 0 stay where they are, so the chain may be empty.
     talk* chain = SplitActive();
-    if (!chain)
-        return;
+    if (!chain) return;
     if (talk* tail = GetLastTalk()) {
         tail->Next = chain;
         chain->Prev = tail;
@@ -292,11 +274,9 @@ void TRectObj::SendToFront() {
 }
 
 void TRectObj::SendToBack() {
-    if (!GetActiveShape())
-        return;
+    if (!GetActiveShape()) return;
     talk* chain = SplitActive();
-    if (!chain)
-        return;
+    if (!chain) return;
     if (Head) {
         talk* chainTail = TailOf(chain);
         chainTail->Next = Head;
@@ -320,8 +300,7 @@ void TRectObj::SetAllActiveObj(bool on) {
 }
 
 void TRectObj::SetActtiveInfo(talk* item, bool on) {
-    if (item->ObjType != otNone)
-        item->Active = on ? 1 : 0;
+    if (item->ObjType != otNone) item->Active = on ? 1 : 0;
 }
 
 void TRectObj::CopyProperty(talk* dst, const talk* src) {
@@ -337,16 +316,14 @@ void TRectObj::CopyProperty(talk* dst, const talk* src) {
     dst->Angle = src->Angle;
     if (dst->ObjType == otImage && src->ObjType == otImage) {
         // A work item that was given the image kind afterwards has no picture yet.
-        if (!dst->Image)
-            dst->Image = std::make_unique<QImage>();
+        if (!dst->Image) dst->Image = std::make_unique<QImage>();
         *dst->Image = src->Image ? *src->Image : QImage();
     }
 }
 
 void TRectObj::ReadProperty(talk* out) const {
     const talk* item = GetActiveShape();
-    if (!item)
-        return;
+    if (!item) return;
     out->ObjType = item->ObjType;
     CopyProperty(out, item);
 }
@@ -354,8 +331,7 @@ void TRectObj::ReadProperty(talk* out) const {
 void TRectObj::WriteProperty(const talk* in) {
     std::vector<talk*> selected;
     for (talk* t = Head; t; t = t->Next)
-        if (t->Active == 1)
-            selected.push_back(t);
+        if (t->Active == 1) selected.push_back(t);
     for (talk* t : selected)
         CopyProperty(t, in);
     Invalidate();
@@ -363,8 +339,7 @@ void TRectObj::WriteProperty(const talk* in) {
 
 void TRectObj::SetLineStyle(std::uint8_t style) {
     for (talk* t = Head; t; t = t->Next)
-        if (t->Active == 1)
-            t->LineStyle = style;
+        if (t->Active == 1) t->LineStyle = style;
     Invalidate();
 }
 
@@ -386,14 +361,12 @@ void TRectObj::NotActive() {
 
 void TRectObj::JobChg(std::uint8_t state) {
     JobType = state;
-    if (OnSelectShape && (state == jtSelected || state == jtGroup))
-        OnSelectShape(this);
+    if (OnSelectShape && (state == jtSelected || state == jtGroup)) OnSelectShape(this);
 }
 
 void TRectObj::InEditPress(char& key) {
     talk* selected = GetActiveShape();
-    if (!selected)
-        key = kEsc;
+    if (!selected) key = kEsc;
     if (key == kEnter) {
         if (InEdit.Text.empty()) {
             InEditExit();
@@ -414,8 +387,7 @@ void TRectObj::InEditPress(char& key) {
 }
 
 void TRectObj::InEditExit() {
-    if (InEdit.Text.empty())
-        Del();
+    if (InEdit.Text.empty()) Del();
     NewKind = otNone;
     InEdit.Visible = false;
     NotActive();
@@ -430,12 +402,10 @@ void TRectObj::FreeChain(talk* chain) {
 }
 
 talk* TRectObj::IsPointObj(TPoint p) const {
-    if (!Head)
-        return nullptr;
+    if (!Head) return nullptr;
     const QRect probe(p.x - kHitTolerance, p.y - kHitTolerance, 2 * kHitTolerance, 2 * kHitTolerance);
     const auto hit = [&](const talk* t) {
-        if (t->LineTag != 0)
-            return false;
+        if (t->LineTag != 0) return false;
         const TRect& r = t->Rect;
         switch (t->ObjType) {
         case otLine:
@@ -451,19 +421,16 @@ talk* TRectObj::IsPointObj(TPoint p) const {
             return false;
         }
     };
-    if (talk* sel = GetActiveShape(); sel && hit(sel))
-        return sel;
+    if (talk* sel = GetActiveShape(); sel && hit(sel)) return sel;
     for (talk* t = GetLastTalk(); t; t = t->Prev)
-        if (hit(t))
-            return t;
+        if (hit(t)) return t;
     return nullptr;
 }
 
 int TRectObj::RectSelect(TRect band) {
     for (talk* t = Head; t; t = t->Next)
         t->Active = 0;
-    if (!Head)
-        return 0;
+    if (!Head) return 0;
     const int y1 = std::min(band.Top, band.Bottom);
     const int y2 = std::max(band.Top, band.Bottom);
     const int x1 = std::min(band.Left, band.Right);
@@ -472,8 +439,7 @@ int TRectObj::RectSelect(TRect band) {
     int count = 0;
     for (talk* t = GetLastTalk(); t; t = t->Prev) {
         const TRect& r = t->Rect;
-        if (t->LineTag != 0 || r.Left < x1 || r.Right > x2 || !inY(r.Top) || !inY(r.Bottom))
-            continue;
+        if (t->LineTag != 0 || r.Left < x1 || r.Right > x2 || !inY(r.Top) || !inY(r.Bottom)) continue;
         t->Active = 1;
         const int top = std::min(r.Top, r.Bottom);
         const int bottom = std::max(r.Top, r.Bottom);

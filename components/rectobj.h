@@ -19,7 +19,14 @@ class QPainter;
 
 namespace rk {
 
-enum JobType : std::uint8_t { jtIdle = 0, jtSelected = 1, jtCreate = 2, jtMove = 3, jtResize = 4, jtGroup = 5 };
+enum JobType : std::uint8_t {
+    jtIdle = 0,
+    jtSelected = 1,
+    jtCreate = 2,
+    jtMove = 3,
+    jtResize = 4,
+    jtGroup = 5
+};
 
 enum TRectStyle : std::uint8_t { rsClear = 0, rsRect = 1, rsRound = 2 };
 

@@ -41,15 +41,13 @@ private:
 } // namespace
 
 void TRectObj::Paint() {
-    if (!Offscreen)
-        return;
+    if (!Offscreen) return;
     const int w = Width / Zoom(), h = Height / Zoom();
     if (Offscreen->Image.width() != w || Offscreen->Image.height() != h)
         Offscreen->Image = NewCanvasImage(w, h, Color);
     else
         Offscreen->Image.fill(ToQColor(Color));
-    if (Offscreen->Image.isNull())
-        return;
+    if (Offscreen->Image.isNull()) return;
 
     QPainter painter(&Offscreen->Image);
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -63,8 +61,7 @@ void TRectObj::Paint() {
         WorkRect = t->Rect;
         WorkKind = t->ObjType;
         DrawSelObj(t, true);
-        if (t->Active == 1)
-            lastSelected = t;
+        if (t->Active == 1) lastSelected = t;
     }
     if (Head) {
         if (JobType == jtSelected && lastSelected) {
@@ -86,11 +83,9 @@ void TRectObj::Paint() {
 }
 
 void TRectObj::DrawSelObj(talk* item, bool draw) {
-    if (!Offscreen)
-        return;
+    if (!Offscreen) return;
     CanvasPainter canvas(*Offscreen);
-    if (!canvas)
-        return;
+    if (!canvas) return;
     QPainter& p = *canvas;
     p.save();
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -129,11 +124,9 @@ void TRectObj::DrawSelObj(talk* item, bool draw) {
 }
 
 void TRectObj::DrawSelObjPoint(bool draw) {
-    if (!Offscreen || JobType == jtCreate || WorkKind > otImage)
-        return;
+    if (!Offscreen || JobType == jtCreate || WorkKind > otImage) return;
     CanvasPainter canvas(*Offscreen);
-    if (!canvas)
-        return;
+    if (!canvas) return;
     QPainter& p = *canvas;
     const TColor c = draw ? ResizePointColor() : Color;
     p.save();
@@ -152,11 +145,9 @@ void TRectObj::DrawSelObjPoint(bool draw) {
 }
 
 void TRectObj::DrawStr(TRect box, const char* text, int angle, bool vertical) {
-    if (!Offscreen || !text || !*text)
-        return;
+    if (!Offscreen || !text || !*text) return;
     CanvasPainter canvas(*Offscreen);
-    if (!canvas)
-        return;
+    if (!canvas) return;
     const std::string_view original(text);
     const int n = int(SjisCharCount(original));
 
@@ -193,8 +184,7 @@ void TRectObj::DrawStr(TRect box, const char* text, int angle, bool vertical) {
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     p.setFont(qfont);
     p.setPen(ToQColor(SheipeColor()));
-    if (!RectOut())
-        p.setClipRect(QRect(box.Left, box.Top, W, H));
+    if (!RectOut()) p.setClipRect(QRect(box.Left, box.Top, W, H));
     int x = box.Left, y = box.Top;
     for (std::size_t i = 0; i < working.size();) {
         const std::size_t len = SjisCharLen(working, i);
@@ -230,8 +220,7 @@ void TRectObj::DrawStr(TRect box, const char* text, int angle, bool vertical) {
 }
 
 void TRectObj::PaintOnControl(QPainter& p) const {
-    if (!Offscreen || !Visible)
-        return;
+    if (!Offscreen || !Visible) return;
     p.save();
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
     p.drawImage(QRect(0, 0, Width, Height), Offscreen->Image);

@@ -10,10 +10,8 @@ talk::talk(std::uint8_t kind) : ObjType(kind), Font(std::make_unique<TFont>()) {
 }
 
 talk::~talk() {
-    if (Prev)
-        Prev->Next = Next;
-    if (Next)
-        Next->Prev = Prev;
+    if (Prev) Prev->Next = Next;
+    if (Next) Next->Prev = Prev;
 }
 
 } // namespace rk

@@ -8,7 +8,9 @@ namespace rk {
 namespace {
 
 // A measure in millimetres as dots, 8 to the millimetre, truncated.
-int Dots(double mm) { return static_cast<int>(std::trunc(mm * 8)); }
+int Dots(double mm) {
+    return static_cast<int>(std::trunc(mm * 8));
+}
 
 std::unique_ptr<KDat> AuxiliaryPole(int width, int height, bool visible, std::uint8_t dividing) {
     auto pole = std::make_unique<KDat>();
@@ -60,8 +62,7 @@ EditDocument::~EditDocument() {
 }
 
 void EditDocument::MarkPreviewDirty() {
-    if (view_)
-        view_->PreviewChanged();
+    if (view_) view_->PreviewChanged();
 }
 
 void EditDocument::SetWorkType(std::uint8_t type) {
@@ -74,8 +75,7 @@ void EditDocument::SetWorkType(std::uint8_t type) {
         DotPrint = 0;
     else
         BackMarginPole->Visible = false;
-    if (view_)
-        view_->WorkTypeChanged();
+    if (view_) view_->WorkTypeChanged();
 
     if (plate) {
         InfoPole->Visible = InfoSize > 0;
@@ -116,11 +116,9 @@ void EditDocument::SetWorkType(std::uint8_t type) {
 }
 
 void EditDocument::SetPoleCount(int n) {
-    if (n == PoleCount)
-        return;
+    if (n == PoleCount) return;
     PoleCount = n;
-    if (view_)
-        view_->PoleCountChanged(n);
+    if (view_) view_->PoleCountChanged(n);
 }
 
 KDat* EditDocument::NewPole() {
@@ -146,12 +144,10 @@ KDat* EditDocument::LastPole() const {
 
 KDat* EditDocument::AppendPole(bool relayout, KDat* last) {
     if (HeadPole) {
-        if (!last || last->NextPole)
-            last = LastPole();
+        if (!last || last->NextPole) last = LastPole();
         if (PoleCount >= PoleCapacity) {
             EditPnlResize();
-            if (view_)
-                view_->AppendRefused();
+            if (view_) view_->AppendRefused();
             return nullptr;
         }
     }
@@ -182,8 +178,7 @@ KDat* EditDocument::AppendPole(bool relayout, KDat* last) {
         p->Pitch = WorkPitch;
         p->Width = Dots(p->Pitch);
         p->Height = Dots(WorkWidth);
-        if (WorkType == wtTube)
-            p->Height = static_cast<int>(std::trunc(p->Height * 1.5));
+        if (WorkType == wtTube) p->Height = static_cast<int>(std::trunc(p->Height * 1.5));
         p->Cut = WorkType == wtTube ? 1 : 0;
         p->RotateVertical = (WorkType == wtTube || WorkType == wtGridLabel) ? 1 : 0;
         p->SetPositionDot(std::uint8_t(DotPrint));
@@ -201,25 +196,21 @@ KDat* EditDocument::AppendPole(bool relayout, KDat* last) {
             }
         }
     }
-    if (p->FontHeight == 0)
-        p->Lines = DefaultLines;
+    if (p->FontHeight == 0) p->Lines = DefaultLines;
     p->SetEditEnabledFlg(false);
-    if (relayout)
-        EditPnlResize();
+    if (relayout) EditPnlResize();
     return p;
 }
 
 int EditDocument::PoleNumber(const KDat* pole) const {
     int n = 1;
     for (const KDat* p = HeadPole; p; p = p->NextPole, ++n)
-        if (p == pole)
-            return n;
+        if (p == pole) return n;
     return 0;
 }
 
 KDat* EditDocument::PoleByNumber(int n) const {
-    if (n < 1)
-        return nullptr;
+    if (n < 1) return nullptr;
     KDat* p = HeadPole;
     for (int i = 1; p && i < n; ++i)
         p = p->NextPole;
@@ -227,53 +218,43 @@ KDat* EditDocument::PoleByNumber(int n) const {
 }
 
 void EditDocument::SelectPole(KDat* pole) {
-    if (!pole)
-        return;
-    if (CurrentPole)
-        CurrentPole->NotActive();
+    if (!pole) return;
+    if (CurrentPole) CurrentPole->NotActive();
     int number = 1;
     for (KDat* p = HeadPole; p; p = p->NextPole) {
-        if (p->Color != kPoleColor)
-            p->Color = kPoleColor;
+        if (p->Color != kPoleColor) p->Color = kPoleColor;
     }
     for (KDat* p = HeadPole; p && p != pole; p = p->NextPole)
         ++number;
     CurrentPole = pole;
     pole->Color = kPoleSelectedColor;
-    if (view_)
-        view_->PoleSelected(pole, number);
+    if (view_) view_->PoleSelected(pole, number);
     ScrollToPole(pole, 0);
 }
 
 void EditDocument::JumpToPole(int n) {
-    if (n > PoleCount)
-        return;
+    if (n > PoleCount) return;
     SelectPole(PoleByNumber(std::max(n, 1)));
 }
 
 void EditDocument::SelectPreviousPole() {
-    if (HeadPole && CurrentPole && CurrentPole->PrevPole)
-        SelectPole(CurrentPole->PrevPole);
+    if (HeadPole && CurrentPole && CurrentPole->PrevPole) SelectPole(CurrentPole->PrevPole);
 }
 
 void EditDocument::SelectNextPole() {
-    if (HeadPole && CurrentPole && CurrentPole->NextPole)
-        SelectPole(CurrentPole->NextPole);
+    if (HeadPole && CurrentPole && CurrentPole->NextPole) SelectPole(CurrentPole->NextPole);
 }
 
 void EditDocument::EditPnlResize() {
-    if (!HeadPole)
-        return;
+    if (!HeadPole) return;
     const int y = std::max(0, (PreviewHeight - HeadPole->Height) / 2);
     LayoutPoles(0, y);
 }
 
 void EditDocument::LayoutPoles(int x, int y) {
-    if (!PreviewEnabled || !HeadPole)
-        return;
+    if (!PreviewEnabled || !HeadPole) return;
     const bool plate = WorkType == wtPlate;
-    if (plate && settings_.Work[wsPlate].PlateCut)
-        x += 8;
+    if (plate && settings_.Work[wsPlate].PlateCut) x += 8;
     if (InfoSize > 0) {
         InfoPole->StripPos = {x, y};
         x += InfoPole->Width + 40;
@@ -282,16 +263,13 @@ void EditDocument::LayoutPoles(int x, int y) {
         FrontMarginPole->StripPos = {x, y};
         x += FrontMarginPole->Width;
     }
-    if (!plate && HeadPole->Cut == 1)
-        x += 8;
+    if (!plate && HeadPole->Cut == 1) x += 8;
     KDat* setAside = nullptr;
     for (KDat* p = HeadPole; p; p = p->NextPole) {
         p->StripPos = {x, y};
         x += p->Width;
-        if (p->Cut == 1)
-            x += 8;
-        if (WorkType == wtGridLabel)
-            x += 16;
+        if (p->Cut == 1) x += 8;
+        if (WorkType == wtGridLabel) x += 16;
         // A nameplate's empty last pole is shown apart, after the back margin.
         if (plate && p->NextPole && !p->NextPole->NextPole && !PoleHasText(p->NextPole)) {
             setAside = p->NextPole;
@@ -322,8 +300,7 @@ void EditDocument::SetupMarginPoles() {
         FrontMarginPole->DividingLine = FrontSpace != 0 ? HeadPole->DividingLine : std::uint8_t(dlThick);
         BackMarginPole->DividingLine = plateCut ? std::uint8_t(dlNone) : std::uint8_t(dlThick);
     }
-    if (talk* line = InfoPole->FindItemByTag(tagLine1))
-        line->Font->Name = InfoPole->Font.Name;
+    if (talk* line = InfoPole->FindItemByTag(tagLine1)) line->Font->Name = InfoPole->Font.Name;
     if (WorkType == wtPlate) {
         FrontMarginPole->Visible = !(plateCut && FrontSpace == 0);
         BackMarginPole->Visible = BackSpace != 0;
@@ -344,8 +321,7 @@ void EditDocument::SetupMarginPoles() {
     };
     edgeLine(InfoPole, 2);
     if (plateCut) {
-        if (talk* edge = FrontMarginPole->FindItemByTag(tagEdgeLine))
-            FrontMarginPole->Del(edge);
+        if (talk* edge = FrontMarginPole->FindItemByTag(tagEdgeLine)) FrontMarginPole->Del(edge);
     } else {
         edgeLine(FrontMarginPole, 3);
     }
@@ -353,58 +329,47 @@ void EditDocument::SetupMarginPoles() {
 }
 
 void EditDocument::RelayoutPole(KDat* pole) {
-    if (!pole)
-        return;
+    if (!pole) return;
     KDat* previous = CurrentPole;
     CurrentPole = pole;
     // Fitting the texts to their lines and areas arrives with text entry;
     // the marks are rebuilt here.
-    if (CustomLayout != 1)
-        pole->RebuildPole(0);
+    if (CustomLayout != 1) pole->RebuildPole(0);
     CurrentPole = previous;
     MarkPreviewDirty();
 }
 
 void EditDocument::SetLineLabels(int mode) {
     LineLabelMode = mode;
-    if (view_)
-        view_->LineLabelsChanged(mode);
+    if (view_) view_->LineLabelsChanged(mode);
 }
 
 bool EditDocument::PoleHasText(const KDat* pole) {
-    if (!pole)
-        return false;
+    if (!pole) return false;
     for (const int tag : PoleTags)
-        if (const talk* t = pole->FindItemByTag(tag); t && !t->Text.empty())
-            return true;
+        if (const talk* t = pole->FindItemByTag(tag); t && !t->Text.empty()) return true;
     return false;
 }
 
 KDat* EditDocument::PoleAt(int x, int y) const {
-    if (!HeadPole)
-        return nullptr;
+    if (!HeadPole) return nullptr;
     x += ScrollPos;
     const int top = HeadPole->StripPos.y;
-    if (y < top || y > top + HeadPole->Height - 1)
-        return nullptr;
+    if (y < top || y > top + HeadPole->Height - 1) return nullptr;
     for (KDat* p = HeadPole; p && x >= p->StripPos.x; p = p->NextPole)
-        if (x <= p->StripPos.x + p->Width - 1)
-            return p;
+        if (x <= p->StripPos.x + p->Width - 1) return p;
     return nullptr;
 }
 
 void EditDocument::ScrollToPole(KDat* pole, int centre) {
-    if (!pole)
-        return;
+    if (!pole) return;
     const int x = pole->StripPos.x;
     int pos = ScrollPos;
     if (centre == 1) {
         pos = x - (PanelWidth - pole->Width) / 2;
     } else {
-        if (pos + PanelWidth < x + pole->Width)
-            pos = x + pole->Width - PanelWidth;
-        if (x < pos)
-            pos = x;
+        if (pos + PanelWidth < x + pole->Width) pos = x + pole->Width - PanelWidth;
+        if (x < pos) pos = x;
     }
     ScrollPos = std::clamp(pos, 0, ScrollMax);
     MarkPreviewDirty();
@@ -412,14 +377,12 @@ void EditDocument::ScrollToPole(KDat* pole, int centre) {
 
 void EditDocument::GroupBuilt(int members) {
     GridRows -= members - 1;
-    if (view_)
-        view_->GridRowsChanged(GridRows);
+    if (view_) view_->GridRowsChanged(GridRows);
 }
 
 void EditDocument::GroupDissolved(int members) {
     GridRows += members - 1;
-    if (view_)
-        view_->GridRowsChanged(GridRows);
+    if (view_) view_->GridRowsChanged(GridRows);
 }
 
 } // namespace rk

@@ -6,13 +6,13 @@
 
 namespace rk {
 
-KDat::KDat() { SetRectColor(clAqua); }
+KDat::KDat() {
+    SetRectColor(clAqua);
+}
 
 KDat::~KDat() {
-    if (PrevPole)
-        PrevPole->NextPole = NextPole;
-    if (NextPole)
-        NextPole->PrevPole = PrevPole;
+    if (PrevPole) PrevPole->NextPole = NextPole;
+    if (NextPole) NextPole->PrevPole = PrevPole;
     PrevPole = nullptr;
     NextPole = nullptr;
     FreeMembers();
@@ -34,8 +34,7 @@ void KDat::FreeMembers() {
 void KDat::DeleteTagged(int tag) {
     for (talk* t = GetLastTalk(); t;) {
         talk* below = t->Prev;
-        if (t->LineTag == tag)
-            Del(t);
+        if (t->LineTag == tag) Del(t);
         t = below;
     }
 }
@@ -52,8 +51,7 @@ talk* KDat::NewLine(int tag, TRect r, std::uint8_t style, int width) {
 void KDat::SetDividingLine(std::uint8_t v) {
     DividingLine = v;
     DeleteTagged(tagDividingLine);
-    if (v == dlNone)
-        return;
+    if (v == dlNone) return;
     const int x = Width - 1;
     talk* line = NewLine(tagDividingLine, {x, 0, x, Height}, psSolid, 2);
     switch (v) {
@@ -95,8 +93,7 @@ void KDat::SpaceSplitLines() {
     const int step = Height / Lines;
     int k = 1;
     for (talk* t = GetLastTalk(); t; t = t->Prev) {
-        if (t->LineTag != tagSplitLine)
-            continue;
+        if (t->LineTag != tagSplitLine) continue;
         t->LineStyle = psSolid;
         t->LineWidth = 1;
         t->Rect = {0, k * step, Width, k * step};
@@ -106,8 +103,7 @@ void KDat::SpaceSplitLines() {
 }
 
 void KDat::SetPositionDot(std::uint8_t v) {
-    if (v > 2)
-        return;
+    if (v > 2) return;
     PositionDot = v;
     DeleteTagged(tagPositionDot);
     if (v == 1 || v == 2) {
@@ -136,16 +132,14 @@ void KDat::ApplyDirection(talk* item) const {
 void KDat::SetVertical(std::uint8_t v) {
     Vertical = v;
     for (talk* t = Head; t; t = t->Next)
-        if (t->LineTag == tagLine1 || t->LineTag == tagLine2 || t->LineTag == tagLine3)
-            ApplyDirection(t);
+        if (t->LineTag == tagLine1 || t->LineTag == tagLine2 || t->LineTag == tagLine3) ApplyDirection(t);
     Invalidate();
 }
 
 talk* KDat::AddPoleText(const char* text) {
     talk* item = NewText(text);
     item->Font->Name = Font.Name;
-    if (FontHeight != 0)
-        item->Font->Height = FontHeight;
+    if (FontHeight != 0) item->Font->Height = FontHeight;
     SetRectOut(true);
     ApplyDirection(item);
     return item;
@@ -153,24 +147,19 @@ talk* KDat::AddPoleText(const char* text) {
 
 talk* KDat::FindItemByTag(int tag) const {
     for (talk* t = GetLastTalk(); t; t = t->Prev)
-        if (t->LineTag == tag)
-            return t;
+        if (t->LineTag == tag) return t;
     return nullptr;
 }
 
 int KDat::SecondParagraphLines() const {
-    if (FindItemByTag(tagPara2Line3))
-        return 3;
-    if (FindItemByTag(tagPara2Line2))
-        return 2;
-    if (FindItemByTag(tagPara2Line1))
-        return 1;
+    if (FindItemByTag(tagPara2Line3)) return 3;
+    if (FindItemByTag(tagPara2Line2)) return 2;
+    if (FindItemByTag(tagPara2Line1)) return 1;
     return 0;
 }
 
 int KDat::PoleTextWidth(const talk* item) const {
-    if (!item)
-        return 0;
+    if (!item) return 0;
     const int n = int(SjisCharCount(item->Text));
     const bool turned = Vertical == 1 && RotateVertical == 1;
     int width;
@@ -178,22 +167,21 @@ int KDat::PoleTextWidth(const talk* item) const {
         width = n * (turned ? set->CellHeight : set->CellWidth);
     else
         width = turned ? n * item->Font->Height : TextWidth(*item->Font, item->Text);
-    if (n > 1)
-        width += (n - 1) * CharGap;
+    if (n > 1) width += (n - 1) * CharGap;
     return width;
 }
 
-int KDat::PoleTextHeight(const talk* item) { return item ? item->Font->Height : 0; }
+int KDat::PoleTextHeight(const talk* item) {
+    return item ? item->Font->Height : 0;
+}
 
 int KDat::AutoFontHeight(int n) const {
-    if (n <= 0)
-        return 0;
+    if (n <= 0) return 0;
     const int extent = (Vertical == 1 && RotateVertical != 1) ? Width : Height;
     const int limit = n == 1 ? extent - extent / 5 : extent - extent / 10;
     for (auto it = SizeClasses.rbegin(); it != SizeClasses.rend(); ++it) {
         const int s = std::min(80, *it);
-        if (n * s + (n - 1) * LineGap < limit)
-            return s;
+        if (n * s + (n - 1) * LineGap < limit) return s;
     }
     return SizeClasses.front();
 }
@@ -243,8 +231,7 @@ void KDat::LayoutPoleText() {
         if (FontHeight == 0) {
             const int s = AutoFontHeight(p2);
             for (talk* t : para)
-                if (t)
-                    t->Font->Height = s;
+                if (t) t->Font->Height = s;
         }
         for (int i = 0; i < 3; ++i) {
             wa[i] = PoleTextWidth(para[i]);
@@ -263,10 +250,8 @@ void KDat::LayoutPoleText() {
         const int across = (Width - o) / 2;
         int left = across;
         for (int i = 0; i < 3; ++i) {
-            if (i > 0)
-                left += h[i - 1] + LineGap;
-            if (!line[i])
-                continue;
+            if (i > 0) left += h[i - 1] + LineGap;
+            if (!line[i]) continue;
             TRect& r = line[i]->Rect;
             r.Top = Position == 0 ? 8 : Position == 1 ? (Height - w[i]) / 2 : Height - w[i] - 8;
             r.Bottom = r.Top + w[i];
@@ -302,8 +287,7 @@ void KDat::LayoutPoleText() {
         if (SplitLines) {
             const int step = Height / lines;
             for (int i = 0; i < 3; ++i)
-                if (line[i])
-                    line[i]->Rect.Top = i * step + (step - h[i]) / 2;
+                if (line[i]) line[i]->Rect.Top = i * step + (step - h[i]) / 2;
         } else {
             int top = (Height - o) / 2;
             int paraTop = (Height - F) / 2;
@@ -312,17 +296,13 @@ void KDat::LayoutPoleText() {
                     top += h[i - 1] + LineGap;
                     paraTop += ha[i - 1] + LineGap;
                 }
-                if (line[i])
-                    line[i]->Rect.Top = top;
-                if (para[i])
-                    para[i]->Rect.Top = paraTop;
+                if (line[i]) line[i]->Rect.Top = top;
+                if (para[i]) para[i]->Rect.Top = paraTop;
             }
         }
         for (int i = 0; i < 3; ++i) {
-            if (line[i])
-                line[i]->Rect.Bottom = line[i]->Rect.Top + h[i];
-            if (para[i])
-                para[i]->Rect.Bottom = para[i]->Rect.Top + ha[i];
+            if (line[i]) line[i]->Rect.Bottom = line[i]->Rect.Top + h[i];
+            if (para[i]) para[i]->Rect.Bottom = para[i]->Rect.Top + ha[i];
         }
     }
     SetZoomScale(savedZoom);
@@ -331,8 +311,7 @@ void KDat::LayoutPoleText() {
 
 void KDat::RebuildPole(std::uint8_t clearFree) {
     NotActive();
-    if (clearFree == 1)
-        DeleteTagged(0);
+    if (clearFree == 1) DeleteTagged(0);
     LayoutPoleText();
     SetDividingLine(DividingLine);
     SetSplitLines(SplitLines);
@@ -364,8 +343,7 @@ void KDat::SetPoleFont(const char* name, int index) {
 }
 
 void KDat::CopyPoleFrom(KDat* source) {
-    if (!source || source == this)
-        return;
+    if (!source || source == this) return;
     const int ownZoom = Zoom();
     const int sourceZoom = source->Zoom();
     SetZoomScale(1);

@@ -34,7 +34,14 @@ inline constexpr std::array<std::int32_t, 6> PoleTags = {'1', '2', '3', 'a', 'b'
 inline constexpr std::array<int, 8> SizeClasses = {16, 20, 26, 31, 42, 52, 68, 83};
 
 // Dividing-line kinds.
-enum DividingKind : std::uint8_t { dlNone = 0, dlSolid = 1, dlDotted = 2, dlThick = 3, dlCentre = 4, dlBothEnds = 5 };
+enum DividingKind : std::uint8_t {
+    dlNone = 0,
+    dlSolid = 1,
+    dlDotted = 2,
+    dlThick = 3,
+    dlCentre = 4,
+    dlBothEnds = 5
+};
 
 // The number of text lines of the first paragraph. Files and plug-ins hand
 // in whatever byte they hold; the layout divides by it, so it is kept to

@@ -30,8 +30,7 @@ QImage GlyphImage(const Glyphset& set, std::uint8_t code, int angle) {
                             .arg(angle);
     {
         std::lock_guard lock(mutex);
-        if (auto it = cache.constFind(key); it != cache.constEnd())
-            return *it;
+        if (auto it = cache.constFind(key); it != cache.constEnd()) return *it;
     }
     const int cw = set.CellWidth, ch = set.CellHeight;
     const bool turned = angle == 90 || angle == 270;
@@ -42,8 +41,7 @@ QImage GlyphImage(const Glyphset& set, std::uint8_t code, int angle) {
     for (int i = 0; i < ch; ++i) {
         for (int j = 0; j < cw; ++j) {
             const int px = sx + j, py = sy + i;
-            if (px >= sheet.width() || py >= sheet.height() || sheet.pixelIndex(px, py) != 0)
-                continue;
+            if (px >= sheet.width() || py >= sheet.height() || sheet.pixelIndex(px, py) != 0) continue;
             if (angle == 90)
                 glyph.setPixel(i, cw - 1 - j, qRgb(0, 0, 0));
             else if (angle == 270)
@@ -60,15 +58,12 @@ QImage GlyphImage(const Glyphset& set, std::uint8_t code, int angle) {
 } // namespace
 
 void KDat::DrawSelObj(talk* item, bool draw) {
-    if (!Offscreen)
-        return;
+    if (!Offscreen) return;
     // The largest size of the family that is not taller than the font.
     const Glyphset* chosen = nullptr;
     for (const Glyphset* set = Glyphsets; set; set = set->Next)
-        if (set->Name == item->Font->Name && set->CellHeight <= item->Font->Height)
-            chosen = set;
-    if (chosen)
-        item->Font->Height = chosen->CellHeight;
+        if (set->Name == item->Font->Name && set->CellHeight <= item->Font->Height) chosen = set;
+    if (chosen) item->Font->Height = chosen->CellHeight;
     if (!chosen || WorkKind != otText) {
         TRectObj::DrawSelObj(item, draw);
         return;
@@ -103,8 +98,7 @@ void KDat::DrawGlyphText(const char* text, int angle, const Glyphset* set, bool 
     std::optional<QPainter> own;
     QPainter* p = Offscreen->Painter;
     if (!p) {
-        if (Offscreen->Image.isNull())
-            return;
+        if (Offscreen->Image.isNull()) return;
         own.emplace(&Offscreen->Image);
         p = &*own;
     }
@@ -125,7 +119,9 @@ void KDat::DrawGlyphText(const char* text, int angle, const Glyphset* set, bool 
     p->restore();
 }
 
-void KDat::FreePoleBitmap() { Offscreen.reset(); }
+void KDat::FreePoleBitmap() {
+    Offscreen.reset();
+}
 
 TBitmap* RenderPoleBitmap(KDat* pole, TBitmap* target) {
     if (!target) {

@@ -31,8 +31,7 @@ public:
             size_t oLeft = sizeof buf;
             const size_t rc = iconv(cd_, const_cast<char**>(&in), &inLeft, &o, &oLeft);
             out.append(buf, size_t(o - buf));
-            if (rc == size_t(-1) && errno != E2BIG)
-                return false;
+            if (rc == size_t(-1) && errno != E2BIG) return false;
         }
         return true;
     }
@@ -55,8 +54,7 @@ std::optional<std::string> EncodeUtf8(std::string_view utf8) {
     const char* in = utf8.data();
     size_t left = utf8.size();
     std::string out;
-    if (!Encoder().Run(in, left, out))
-        return std::nullopt;
+    if (!Encoder().Run(in, left, out)) return std::nullopt;
     return out;
 }
 
@@ -89,8 +87,7 @@ std::optional<std::string> ToCp932(const QString& text) {
 
 std::string Cp932(std::string_view utf8) {
     auto out = EncodeUtf8(utf8);
-    if (!out)
-        throw std::invalid_argument("text has no CP932 form");
+    if (!out) throw std::invalid_argument("text has no CP932 form");
     return *out;
 }
 
@@ -99,8 +96,7 @@ std::optional<std::string> PathToCp932(const std::filesystem::path& path) {
     // iconv folds some characters onto the code of another one (the yen sign
     // onto the backslash, U+301C onto the full-width tilde): such a name would
     // come back as a different file, so it is refused like any other.
-    if (bytes && PathFromCp932(*bytes) != path)
-        return std::nullopt;
+    if (bytes && PathFromCp932(*bytes) != path) return std::nullopt;
     return bytes;
 }
 

@@ -18,7 +18,7 @@ int MulDiv(int number, int numerator, int denominator) {
     const long long p = static_cast<long long>(number) * numerator;
     const long long half = std::llabs(denominator) / 2;
     const long long q = (p >= 0) == (denominator >= 0) ? (std::llabs(p) + half) / std::llabs(denominator)
-                                                        : -((std::llabs(p) + half) / std::llabs(denominator));
+                                                       : -((std::llabs(p) + half) / std::llabs(denominator));
     return static_cast<int>(q);
 }
 
@@ -28,9 +28,13 @@ constexpr int kScreenDpi = 96;
 
 TFont::TFont() : Name(Cp932("ＭＳ Ｐゴシック")) {}
 
-int TFont::Size() const { return -MulDiv(Height, 72, kScreenDpi); }
+int TFont::Size() const {
+    return -MulDiv(Height, 72, kScreenDpi);
+}
 
-void TFont::SetSize(int points) { Height = -MulDiv(points, kScreenDpi, 72); }
+void TFont::SetSize(int points) {
+    Height = -MulDiv(points, kScreenDpi, 72);
+}
 
 QString SubstituteFontFamily(const QString& windowsName) {
     static const QHash<QString, QString> map = {
@@ -51,19 +55,16 @@ QString SubstituteFontFamily(const QString& windowsName) {
 }
 
 int PixelSizeForCellHeight(const QFont& font, int cellHeight) {
-    if (cellHeight <= 1)
-        return 1;
+    if (cellHeight <= 1) return 1;
     // Measuring a font is slow and layout asks the same few sizes again and
     // again, so the answers are kept per family and style.
     static std::mutex mutex;
     static QHash<QString, int> cache;
-    const QString key = font.family() + QLatin1Char('/') + QString::number(font.weight()) +
-                        QLatin1Char('/') + QString::number(int(font.italic())) + QLatin1Char('/') +
-                        QString::number(cellHeight);
+    const QString key = font.family() + QLatin1Char('/') + QString::number(font.weight()) + QLatin1Char('/') +
+                        QString::number(int(font.italic())) + QLatin1Char('/') + QString::number(cellHeight);
     {
         std::lock_guard lock(mutex);
-        if (auto it = cache.constFind(key); it != cache.constEnd())
-            return *it;
+        if (auto it = cache.constFind(key); it != cache.constEnd()) return *it;
     }
     QFont probe(font);
     const auto heightAt = [&probe](int px) {
@@ -74,10 +75,8 @@ int PixelSizeForCellHeight(const QFont& font, int cellHeight) {
     if (cellHeight <= 256) {
         for (int px = 1; px <= cellHeight * 2; ++px) {
             const int h = heightAt(px);
-            if (h <= cellHeight)
-                best = px;
-            if (h >= cellHeight)
-                break;
+            if (h <= cellHeight) best = px;
+            if (h >= cellHeight) break;
         }
     } else {
         // Sizes no layout uses (a damaged file's item, say): stepping up one

@@ -18,8 +18,7 @@ QRect ShapeBox(const TRect& r) {
 // An inside-frame pen keeps the whole of a wide stroke within the box.
 QRect Framed(const QPainter& p, QRect box, bool insideFrame) {
     const QPen& pen = p.pen();
-    if (!insideFrame || pen.style() == Qt::NoPen || pen.width() <= 1)
-        return box;
+    if (!insideFrame || pen.style() == Qt::NoPen || pen.width() <= 1) return box;
     const int inset = pen.width() / 2;
     return box.adjusted(inset, inset, -inset, -inset);
 }
@@ -27,8 +26,7 @@ QRect Framed(const QPainter& p, QRect box, bool insideFrame) {
 } // namespace
 
 QPen GdiPen(TColor color, std::uint8_t style, int width) {
-    if (style == 5)
-        return QPen(Qt::NoPen);
+    if (style == 5) return QPen(Qt::NoPen);
     QPen pen(ToQColor(color), std::max(1, width));
     pen.setCapStyle(Qt::FlatCap);
     pen.setJoinStyle(Qt::MiterJoin);
@@ -54,29 +52,25 @@ QPen GdiPen(TColor color, std::uint8_t style, int width) {
 }
 
 void GdiLine(QPainter& p, int x1, int y1, int x2, int y2) {
-    if (x1 == x2 && y1 == y2)
-        return;
+    if (x1 == x2 && y1 == y2) return;
     p.drawLine(x1, y1, x2, y2);
 }
 
 void GdiRectangle(QPainter& p, const TRect& r, bool insideFrame) {
     const QRect box = ShapeBox(r);
-    if (box.width() < 0 || box.height() < 0)
-        return;
+    if (box.width() < 0 || box.height() < 0) return;
     p.drawRect(Framed(p, box, insideFrame));
 }
 
 void GdiEllipse(QPainter& p, const TRect& r, bool insideFrame) {
     const QRect box = ShapeBox(r);
-    if (box.width() < 0 || box.height() < 0)
-        return;
+    if (box.width() < 0 || box.height() < 0) return;
     p.drawEllipse(Framed(p, box, insideFrame));
 }
 
 void GdiRoundRect(QPainter& p, const TRect& r, int cornerWidth, int cornerHeight) {
     const QRect box = ShapeBox(r);
-    if (box.width() < 0 || box.height() < 0)
-        return;
+    if (box.width() < 0 || box.height() < 0) return;
     p.drawRoundedRect(box, cornerWidth / 2.0, cornerHeight / 2.0);
 }
 

@@ -29,7 +29,9 @@ void GdiRoundRect(QPainter& p, const TRect& r, int cornerWidth, int cornerHeight
 // An image the canvas draws into: 32-bit, white.
 QImage NewCanvasImage(int width, int height, TColor fill = clWhite);
 
-inline bool IsDot(QRgb pixel) { return (pixel & 0xFFFFFF) == 0; }
+inline bool IsDot(QRgb pixel) {
+    return (pixel & 0xFFFFFF) == 0;
+}
 
 // The 8-bit view of a canvas image: index 0 black, 255 white, and only an
 // exactly black pixel gets index 0.

@@ -36,8 +36,7 @@ int MessageBox(const QString& text, const QString& caption, unsigned flags) {
         std::lock_guard lock(g_mutex);
         handler = g_handler;
     }
-    if (handler)
-        return handler(request);
+    if (handler) return handler(request);
     std::fprintf(stderr, "[%s] %s\n", caption.toLocal8Bit().constData(), text.toLocal8Bit().constData());
     return request.DefaultAnswer();
 }

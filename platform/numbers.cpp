@@ -31,12 +31,10 @@ std::optional<long long> ParseInteger(std::string_view text) {
         base = 16;
         text.remove_prefix(1);
     }
-    if (text.empty())
-        return std::nullopt;
+    if (text.empty()) return std::nullopt;
     unsigned long long magnitude = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), magnitude, base);
-    if (ec != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
     if (magnitude > static_cast<unsigned long long>(std::numeric_limits<long long>::max()))
         return std::nullopt;
     const auto value = static_cast<long long>(magnitude);
@@ -55,45 +53,38 @@ std::optional<double> ParseDouble(std::string_view text) {
     if (!text.empty() && text.front() == '+') {
         text.remove_prefix(1);
         // from_chars takes a minus of its own: "+-5" is not a number.
-        if (!text.empty() && text.front() == '-')
-            return std::nullopt;
+        if (!text.empty() && text.front() == '-') return std::nullopt;
     }
-    if (text.empty())
-        return std::nullopt;
+    if (text.empty()) return std::nullopt;
     double value = 0;
     const auto [end, ec] =
         std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
-    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
-        return std::nullopt;
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
     return value;
 }
 
 std::string FormatDouble(double value, int digits) {
     char buf[64];
     const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, digits);
-    if (ec != std::errc())
-        return "0";
+    if (ec != std::errc()) return "0";
     return std::string(buf, end);
 }
 
 std::string FormatFixed(double value, int decimals, int digits) {
     decimals = std::clamp(decimals, 0, 40);
     digits = std::clamp(digits, 1, 17);
-    if (!std::isfinite(value))
-        value = 0;
+    if (!std::isfinite(value)) value = 0;
     // The significant digits and the exponent: value = d.ddd x 10^exponent.
     char buf[64];
     const auto [end, ec] =
         std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, digits - 1);
-    if (ec != std::errc())
-        return "0";
+    if (ec != std::errc()) return "0";
     const std::string_view text(buf, end);
     const bool negative = text.front() == '-';
     const std::size_t e = text.find('e');
     std::string significant;
     for (char c : text.substr(0, e))
-        if (c >= '0' && c <= '9')
-            significant += c;
+        if (c >= '0' && c <= '9') significant += c;
     const int exponent = ParseInt(text.substr(e + 1)).value_or(0);
 
     // The digits of |value| x 10^decimals, rounded half away from zero.
@@ -122,11 +113,9 @@ std::string FormatFixed(double value, int decimals, int digits) {
 
     const std::size_t point = scaled.size() - std::size_t(decimals);
     std::string result;
-    if (negative && scaled.find_first_not_of('0') != std::string::npos)
-        result = "-";
+    if (negative && scaled.find_first_not_of('0') != std::string::npos) result = "-";
     result += scaled.substr(0, point);
-    if (decimals > 0)
-        result += "." + scaled.substr(point);
+    if (decimals > 0) result += "." + scaled.substr(point);
     return result;
 }
 

@@ -10,7 +10,9 @@ namespace {
 std::mutex g_mutex;
 std::filesystem::path g_override;
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+char Lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
 
 } // namespace
 
@@ -23,8 +25,7 @@ std::filesystem::path ProgramPath() {
 std::filesystem::path ProgramDir() {
     {
         std::lock_guard lock(g_mutex);
-        if (!g_override.empty())
-            return g_override;
+        if (!g_override.empty()) return g_override;
     }
     return ProgramPath().parent_path();
 }
@@ -35,22 +36,18 @@ void SetProgramDirForTesting(const std::filesystem::path& dir) {
 }
 
 bool SameNameNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
+    if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (Lower(a[i]) != Lower(b[i]))
-            return false;
+        if (Lower(a[i]) != Lower(b[i])) return false;
     return true;
 }
 
 std::filesystem::path FindInFolder(const std::filesystem::path& dir, std::string_view name) {
     std::error_code ec;
     const auto exact = dir / std::filesystem::path(name);
-    if (std::filesystem::exists(exact, ec))
-        return exact;
+    if (std::filesystem::exists(exact, ec)) return exact;
     for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        if (SameNameNoCase(it->path().filename().native(), name))
-            return it->path();
+        if (SameNameNoCase(it->path().filename().native(), name)) return it->path();
     }
     return exact;
 }

@@ -21,7 +21,9 @@ void SetProgramDirForTesting(const std::filesystem::path& dir);
 // given spelling, so that a new file is created as named.
 std::filesystem::path FindInFolder(const std::filesystem::path& dir, std::string_view name);
 
-inline std::filesystem::path FindBesideProgram(std::string_view name) { return FindInFolder(ProgramDir(), name); }
+inline std::filesystem::path FindBesideProgram(std::string_view name) {
+    return FindInFolder(ProgramDir(), name);
+}
 
 // ASCII case-insensitive comparison, for extensions, masks and file names.
 bool SameNameNoCase(std::string_view a, std::string_view b);

@@ -3,8 +3,7 @@
 namespace rk {
 
 std::size_t SjisCharLen(std::string_view s, std::size_t i) {
-    if (i + 1 < s.size() && SjisIsLeadByte(static_cast<unsigned char>(s[i])))
-        return 2;
+    if (i + 1 < s.size() && SjisIsLeadByte(static_cast<unsigned char>(s[i]))) return 2;
     return 1;
 }
 
@@ -31,8 +30,7 @@ std::string_view SjisCut(std::string_view s, std::size_t maxBytes) {
     std::size_t i = 0;
     while (i < s.size()) {
         const std::size_t len = SjisCharLen(s, i);
-        if (i + len > maxBytes)
-            break;
+        if (i + len > maxBytes) break;
         i += len;
     }
     return s.substr(0, i);

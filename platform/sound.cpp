@@ -31,8 +31,7 @@ public:
 
     void Play(const std::filesystem::path& file, bool loop, bool synchronous) override {
         Stop();
-        if (!available_)
-            return;
+        if (!available_) return;
         const QStringList args{QStringLiteral("-q"), QString::fromStdString(file.string())};
         if (synchronous) {
             QProcess::execute(player_, args);
@@ -47,8 +46,7 @@ public:
     }
 
     void Stop() override {
-        if (!process_)
-            return;
+        if (!process_) return;
         process_->disconnect();
         process_->kill();
         process_->waitForFinished(1000);
@@ -77,11 +75,9 @@ SoundOutput& SystemSound() {
 std::filesystem::path FindSoundFile(const std::string& name) {
     std::error_code ec;
     const auto here = FindInFolder(std::filesystem::current_path(ec), name);
-    if (std::filesystem::exists(here, ec))
-        return here;
+    if (std::filesystem::exists(here, ec)) return here;
     const auto beside = FindBesideProgram(name);
-    if (std::filesystem::exists(beside, ec))
-        return beside;
+    if (std::filesystem::exists(beside, ec)) return beside;
     return {};
 }
 

@@ -6,24 +6,32 @@ namespace rk {
 
 int AlarmTypeFor(int code) {
     switch (code) {
-    case psWorkJam: return 8;
-    case psSetHead: return 5;
-    case psWorkOut: return 7;
-    case psRibbonOut: return 6;
-    case psPrinting: return 3;
-    case psPaused: return 4;
-    case psSending: return 0;
+    case psWorkJam:
+        return 8;
+    case psSetHead:
+        return 5;
+    case psWorkOut:
+        return 7;
+    case psRibbonOut:
+        return 6;
+    case psPrinting:
+        return 3;
+    case psPaused:
+        return 4;
+    case psSending:
+        return 0;
     case psReady:
     case psCreatingData:
-    case psComplete: return -1;
-    default: return code < 0 ? 2 : -1;
+    case psComplete:
+        return -1;
+    default:
+        return code < 0 ? 2 : -1;
     }
 }
 
 AlarmSound AlarmFor(int kind, const std::function<bool(const std::string&)>& fileExists) {
     const auto name = [](int k) { return "alarm0" + std::to_string(k) + ".wav"; };
-    if (kind >= 5 && kind <= 8 && !fileExists(name(kind)))
-        kind = 2;
+    if (kind >= 5 && kind <= 8 && !fileExists(name(kind))) kind = 2;
     AlarmSound s;
     s.file = name(kind);
     s.synchronous = kind == 0;
@@ -34,8 +42,7 @@ AlarmSound AlarmFor(int kind, const std::function<bool(const std::string&)>& fil
 
 void AlarmPlayer::Play(int kind) {
     alarmType_ = kind;
-    if (BuzzerDown && BuzzerDown())
-        return;
+    if (BuzzerDown && BuzzerDown()) return;
     if (!output_.Available()) {
         output_.Tone(1888, 1000);
         return;
@@ -44,8 +51,7 @@ void AlarmPlayer::Play(int kind) {
     const auto file = Find(sound.file);
     if (file.empty()) {
         output_.Stop();
-        if (sound.defaultSound)
-            output_.Tone(1888, 200);
+        if (sound.defaultSound) output_.Tone(1888, 200);
         return;
     }
     output_.Play(file, sound.loop, sound.synchronous);

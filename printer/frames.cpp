@@ -20,7 +20,9 @@ Bytes CommandFrame(std::uint8_t letter, std::span<const std::uint8_t> payload) {
     return frame;
 }
 
-Bytes StatusRequestFrame() { return CommandFrame(cmdStatusRequest); }
+Bytes StatusRequestFrame() {
+    return CommandFrame(cmdStatusRequest);
+}
 
 Bytes CopyBoundaryFrame(bool close, std::uint16_t repeat) {
     Bytes p;
@@ -49,7 +51,9 @@ Bytes RasterBlockFrame(const RasterBlockHeader& h, std::span<const std::uint8_t>
     return CommandFrame(cmdRasterBlock, p);
 }
 
-Bytes CutFrame() { return CommandFrame(cmdCut); }
+Bytes CutFrame() {
+    return CommandFrame(cmdCut);
+}
 
 Bytes ControlFrame(std::uint16_t code, std::uint16_t value) {
     Bytes p;
@@ -63,6 +67,8 @@ Bytes TransferModeFrame(bool on) {
     return CommandFrame(cmdTransferMode, p);
 }
 
-Bytes SensorRequestFrame() { return CommandFrame(cmdSensorRequest); }
+Bytes SensorRequestFrame() {
+    return CommandFrame(cmdSensorRequest);
+}
 
 } // namespace rk

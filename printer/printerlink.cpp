@@ -18,7 +18,14 @@ bool OnGuiThread() {
 
 bool ClearsItsFlag(std::uint8_t letter) {
     switch (letter) {
-    case 'C': case 'D': case 'E': case 'F': case 'G': case 'M': case 'O': case 'T':
+    case 'C':
+    case 'D':
+    case 'E':
+    case 'F':
+    case 'G':
+    case 'M':
+    case 'O':
+    case 'T':
         return true;
     default:
         return false;
@@ -29,8 +36,7 @@ bool ClearsItsFlag(std::uint8_t letter) {
 
 int PrinterLink::FlagIndex(std::uint8_t letter) {
     for (int i = 0; i < 10; ++i)
-        if (kWaitOrder[i] == letter)
-            return i;
+        if (kWaitOrder[i] == letter) return i;
     return -1;
 }
 
@@ -46,8 +52,7 @@ int PrinterLink::AckResultOf(std::uint8_t letter) const {
 
 void PrinterLink::Write(const Bytes& frame) {
     std::lock_guard lock(writeMutex_);
-    if (!line_ || line_->Write(frame.data(), frame.size()) != 0)
-        throw PrinterLinkError(kRs232cError);
+    if (!line_ || line_->Write(frame.data(), frame.size()) != 0) throw PrinterLinkError(kRs232cError);
 }
 
 void PrinterLink::AbortWaits() {
@@ -66,8 +71,7 @@ void PrinterLink::Wait(std::uint8_t letter, int polls) {
     if (OnGuiThread()) {
         // The parser runs on this thread: keep handing it the port's events.
         while (!done()) {
-            if (std::chrono::steady_clock::now() >= deadline)
-                throw PrinterLinkError(kTimeoutError);
+            if (std::chrono::steady_clock::now() >= deadline) throw PrinterLinkError(kTimeoutError);
             lock.unlock();
             QCoreApplication::processEvents(QEventLoop::AllEvents);
             lock.lock();
@@ -76,13 +80,11 @@ void PrinterLink::Wait(std::uint8_t letter, int polls) {
     } else if (!replied_.wait_until(lock, deadline, done)) {
         throw PrinterLinkError(kTimeoutError);
     }
-    if (aborted_.load())
-        throw PrinterLinkError(kPrintCancel);
+    if (aborted_.load()) throw PrinterLinkError(kPrintCancel);
 }
 
 int PrinterLink::SendAndWait(const Bytes& frame, std::uint8_t letter, int polls) {
-    if (aborted_.load())
-        throw PrinterLinkError(kPrintCancel);
+    if (aborted_.load()) throw PrinterLinkError(kPrintCancel);
     const int i = FlagIndex(letter);
     waiting_[std::size_t(i)] = true;
     Write(frame);
@@ -90,25 +92,32 @@ int PrinterLink::SendAndWait(const Bytes& frame, std::uint8_t letter, int polls)
     return ackResult_[std::size_t(i)].load();
 }
 
-void PrinterLink::RequestStatus() { SendAndWait(StatusRequestFrame(), 'R'); }
+void PrinterLink::RequestStatus() {
+    SendAndWait(StatusRequestFrame(), 'R');
+}
 
 int PrinterLink::SendCopyBoundary(bool open, std::uint16_t repeat) {
     return SendAndWait(CopyBoundaryFrame(!open, repeat), 'E') == 0 ? 0 : -1;
 }
 
-void PrinterLink::SendJobSetup(const JobSetupFields& fields) { SendAndWait(JobSetupFrame(fields), 'M'); }
+void PrinterLink::SendJobSetup(const JobSetupFields& fields) {
+    SendAndWait(JobSetupFrame(fields), 'M');
+}
 
-void PrinterLink::SendCut() { SendAndWait(CutFrame(), 'C'); }
+void PrinterLink::SendCut() {
+    SendAndWait(CutFrame(), 'C');
+}
 
 void PrinterLink::SendControlFrame(std::uint16_t code, std::uint16_t value) {
     SendAndWait(ControlFrame(code, value), 'G', kControlPolls);
 }
 
-void PrinterLink::SendTransferMode(bool on) { SendAndWait(TransferModeFrame(on), 'T'); }
+void PrinterLink::SendTransferMode(bool on) {
+    SendAndWait(TransferModeFrame(on), 'T');
+}
 
 SensorBytes PrinterLink::RequestSensors() {
-    if (JobActive.load())
-        throw PrinterLinkError(kPrinterError);
+    if (JobActive.load()) throw PrinterLinkError(kPrinterError);
     SendAndWait(SensorRequestFrame(), 'S');
     return Sensors();
 }
@@ -123,8 +132,7 @@ int PrinterLink::SendControl(std::uint16_t code) {
             } else if (code == ccPrintHeld) {
                 SendTransferMode(true);
                 JobActive = true;
-                if (ScreenSaverOff)
-                    ScreenSaverOff();
+                if (ScreenSaverOff) ScreenSaverOff();
             }
         }
         RequestStatus();
@@ -136,8 +144,7 @@ int PrinterLink::SendControl(std::uint16_t code) {
 
 void PrinterLink::Cleared(std::uint8_t letter) {
     const int i = FlagIndex(letter);
-    if (i < 0)
-        return;
+    if (i < 0) return;
     {
         std::lock_guard lock(waitMutex_);
         waiting_[std::size_t(i)] = false;
@@ -150,11 +157,9 @@ void PrinterLink::Handle(const Reply& r) {
     case rplAck: {
         const std::uint8_t acked = r.payload[0];
         const int result = r.payload[1];
-        if (const int i = FlagIndex(acked); i >= 0)
-            ackResult_[std::size_t(i)] = result;
+        if (const int i = FlagIndex(acked); i >= 0) ackResult_[std::size_t(i)] = result;
         lastAck_ = result;
-        if (ClearsItsFlag(acked))
-            Cleared(acked);
+        if (ClearsItsFlag(acked)) Cleared(acked);
         break;
     }
     case rplStatus: {
@@ -166,13 +171,10 @@ void PrinterLink::Handle(const Reply& r) {
         }
         Cleared('R');
         if (status.State() < 3) {
-            if (ShowStatus)
-                ShowStatus(status.State());
-            if (SetPausePrinting)
-                SetPausePrinting(status.State() == 1);
+            if (ShowStatus) ShowStatus(status.State());
+            if (SetPausePrinting) SetPausePrinting(status.State() == 1);
         }
-        if (const int code = StatusToCode(status); code != 0 && ShowStatus)
-            ShowStatus(code);
+        if (const int code = StatusToCode(status); code != 0 && ShowStatus) ShowStatus(code);
         break;
     }
     case rplSensor: {
@@ -189,11 +191,9 @@ void PrinterLink::Handle(const Reply& r) {
 }
 
 void PrinterLink::ParseReply(int count) {
-    if (count <= 0 || !line_)
-        return;
+    if (count <= 0 || !line_) return;
     Bytes bytes(std::min<std::size_t>(std::size_t(count), parser_.FreeRoom()));
-    if (bytes.empty())
-        return;
+    if (bytes.empty()) return;
     if (line_->Read(bytes.data(), bytes.size()) != 0) {
         parser_.Reset();
         return;

@@ -38,12 +38,10 @@ TPrinterThread::TPrinterThread(const Settings& settings, PrintMonitorSink* sink,
     Port.OnCommReceive = [this](TRSComm*, std::uint32_t size) { Link.ParseReply(int(size)); };
     Link.ShowStatus = [this](int code) { ShowStatus(code); };
     Link.SetPausePrinting = [this](bool printing) {
-        if (sink_)
-            sink_->SetPausePrinting(printing);
+        if (sink_) sink_->SetPausePrinting(printing);
     };
     Link.ScreenSaverOff = [this] {
-        if (sink_)
-            sink_->ScreenSaverOff();
+        if (sink_) sink_->ScreenSaverOff();
     };
 
     RasterHooks hooks;
@@ -58,19 +56,20 @@ TPrinterThread::TPrinterThread(const Settings& settings, PrintMonitorSink* sink,
     };
     hooks.ShowStatus = [this](int code) { ShowStatus(code); };
     hooks.WaitWhilePrinterError = [this] {
-        if (StatusToCode(Link.Status()) < 0)
-            WaitErrorCleared(true);
+        if (StatusToCode(Link.Status()) < 0) WaitErrorCleared(true);
     };
     builder_ = std::make_unique<RasterBuilder>(hooks);
-    sender_ = std::make_unique<RasterSender>(Link, [this] { return StopRequested() || TakenAway(running_.load()); });
+    sender_ = std::make_unique<RasterSender>(
+        Link, [this] { return StopRequested() || TakenAway(running_.load()); });
     sender_->OnGuiThread = hooks.OnGuiThread;
 }
 
-TPrinterThread::~TPrinterThread() { Stop(); }
+TPrinterThread::~TPrinterThread() {
+    Stop();
+}
 
 void TPrinterThread::Resume() {
-    if (thread_.joinable())
-        return;
+    if (thread_.joinable()) return;
     stop_ = false;
     gui_.Restart();
     Link.ResumeWaits();
@@ -83,8 +82,7 @@ void TPrinterThread::Stop() {
     gui_.Stop();
     Link.AbortWaits();
     wake_.notify_all();
-    if (thread_.joinable())
-        thread_.join();
+    if (thread_.joinable()) thread_.join();
     Port.Close();
 }
 
@@ -107,17 +105,14 @@ bool TPrinterThread::TakenAway(const EditDocument* doc) const {
 }
 
 void TPrinterThread::CheckJob(const EditDocument* doc) const {
-    if (TakenAway(doc))
-        throw PrinterLinkError(kPrintCancel);
+    if (TakenAway(doc)) throw PrinterLinkError(kPrintCancel);
 }
 
 int TPrinterThread::StartJob(EditDocument* document) {
-    if (Link.JobActive.load())
-        return -1;
+    if (Link.JobActive.load()) return -1;
     job_ = document;
     Link.JobActive = true;
-    if (sink_)
-        OnGui([this] { sink_->ScreenSaverOff(); });
+    if (sink_) OnGui([this] { sink_->ScreenSaverOff(); });
     return 0;
 }
 
@@ -134,8 +129,7 @@ bool TPrinterThread::ReleaseOwnJob(EditDocument* doc) {
     // The operator's cancel may have ended this job and started the next one
     // meanwhile; that one is not ours to end.
     EditDocument* expected = doc;
-    if (!doc || !job_.compare_exchange_strong(expected, nullptr))
-        return false;
+    if (!doc || !job_.compare_exchange_strong(expected, nullptr)) return false;
     HandOver(doc);
     return true;
 }
@@ -149,33 +143,27 @@ void TPrinterThread::HandOver(EditDocument* doc) {
         });
     }
     Link.ClearStatus();
-    if (sink_)
-        OnGui([this] { sink_->PrintJobFinished(); });
+    if (sink_) OnGui([this] { sink_->PrintJobFinished(); });
 }
 
 void TPrinterThread::ShowStatus(int code) {
     const int last = lastShown_.exchange(code);
     if (code != last && settings_.Buzzer) {
-        if (const int kind = AlarmTypeFor(code); kind >= 0)
-            PlayAlarm(kind);
+        if (const int kind = AlarmTypeFor(code); kind >= 0) PlayAlarm(kind);
     }
-    if (sink_)
-        OnGui([this, code] { sink_->DisplayStatus(code); });
+    if (sink_) OnGui([this, code] { sink_->DisplayStatus(code); });
 }
 
 void TPrinterThread::SetLoopDisplay(int n) {
-    if (sink_)
-        OnGui([this, n] { sink_->SetLoopDisplay(n); });
+    if (sink_) OnGui([this, n] { sink_->SetLoopDisplay(n); });
 }
 
 void TPrinterThread::SetProgress(int percent) {
-    if (sink_)
-        OnGui([this, percent] { sink_->SetProgress(percent); });
+    if (sink_) OnGui([this, percent] { sink_->SetProgress(percent); });
 }
 
 void TPrinterThread::ShowMonitor() {
-    if (sink_)
-        OnGui([this] { sink_->ShowMonitor(); });
+    if (sink_) OnGui([this] { sink_->ShowMonitor(); });
 }
 
 void TPrinterThread::PlayAlarm(int kind) {
@@ -218,8 +206,7 @@ JobSetupFields TPrinterThread::SetupFieldsOf(const EditDocument& doc) const {
 }
 
 std::uint16_t TPrinterThread::ClosingRepeat(const EditDocument& doc) const {
-    if (doc.WorkType == wtPlate || doc.WorkSettings().LoopType)
-        return 0;
+    if (doc.WorkType == wtPlate || doc.WorkSettings().LoopType) return 0;
     return std::uint16_t(std::clamp(doc.PrintJob.Loops, 0, 0xFFFF));
 }
 
@@ -229,8 +216,7 @@ bool TPrinterThread::SetUp(EditDocument* doc) {
     // Read on the GUI thread: a sequential job's document is being edited.
     auto fields = std::make_shared<std::optional<JobSetupFields>>();
     if (!OnGui([this, doc, fields] {
-            if (!TakenAway(doc))
-                *fields = SetupFieldsOf(*doc);
+            if (!TakenAway(doc)) *fields = SetupFieldsOf(*doc);
         }) ||
         !*fields)
         return false;
@@ -249,12 +235,10 @@ bool TPrinterThread::SetUp(EditDocument* doc) {
 
 void TPrinterThread::PrintJob(EditDocument* doc) {
     running_ = doc;
-    if (!SetUp(doc))
-        return;
+    if (!SetUp(doc)) return;
     int copies = std::min(doc->PrintJob.Loops, kMaxCopies);
     WriteBackCopies(doc, copies);
-    if (doc->WorkType == wtPlate)
-        copies = 1; // the printer repeats the plate by its blocks' repeat counts
+    if (doc->WorkType == wtPlate) copies = 1; // the printer repeats the plate by its blocks' repeat counts
     copies = std::max(copies, 1);
     extra_ = copies - 1;
     share_ = 100.0 / copies;
@@ -270,16 +254,14 @@ void TPrinterThread::PrintJob(EditDocument* doc) {
         for (;;) {
             while (pcLeft > 0) {
                 CheckJob(doc);
-                if (doc->InfoSize > 0 && doc->InfoPole)
-                    sender_->SendInfoArea(*builder_, doc);
+                if (doc->InfoSize > 0 && doc->InfoPole) sender_->SendInfoArea(*builder_, doc);
                 if (SendCopy(doc, pcLeft) == 0) {
                     pcLeft = 0;
                 } else {
                     --pcLeft;
                     pcCounts = true;
                 }
-                if (!Sleep(CopyPause))
-                    return;
+                if (!Sleep(CopyPause)) return;
             }
             const StatusBlock status = Link.Status();
             const int percentWord = status.PercentDone();
@@ -298,13 +280,10 @@ void TPrinterThread::PrintJob(EditDocument* doc) {
                 SetLoopDisplay(remaining);
                 WriteBackCopies(doc, remaining + 1);
             }
-            if (remaining == 0 && percentWord == 100)
-                break;
-            if (StatusToCode(status) < 0)
-                WaitErrorCleared(true);
+            if (remaining == 0 && percentWord == 100) break;
+            if (StatusToCode(status) < 0) WaitErrorCleared(true);
             CheckJob(doc);
-            if (StopRequested())
-                return;
+            if (StopRequested()) return;
             Sleep(WatchPause);
         }
         Completed(doc);
@@ -316,8 +295,7 @@ void TPrinterThread::PrintJob(EditDocument* doc) {
 void TPrinterThread::WriteBackCopies(EditDocument* doc, int copies) {
     // The print-start dialog reads them on the GUI thread ("last print").
     OnGui([this, doc, copies] {
-        if (!TakenAway(doc))
-            doc->PrintJob.Loops = copies;
+        if (!TakenAway(doc)) doc->PrintJob.Loops = copies;
     });
 }
 
@@ -325,8 +303,7 @@ void TPrinterThread::Completed(EditDocument* doc) {
     ShowStatus(psComplete);
     SetProgress(100);
     SetLoopDisplay(0);
-    if (settings_.EndBuzzer)
-        PlayAlarm(1);
+    if (settings_.EndBuzzer) PlayAlarm(1);
     SetProgress(0);
     ReleaseOwnJob(doc);
     ShowStatus(psReady);
@@ -355,38 +332,29 @@ int TPrinterThread::SendCopy(EditDocument* doc, int copiesLeft) {
     KDat* start = doc->PoleByNumber(params.RangeFrom);
 
     Link.RequestStatus();
-    if (StatusToCode(Link.Status()) < 0)
-        WaitErrorCleared(true);
+    if (StatusToCode(Link.Status()) < 0) WaitErrorCleared(true);
     CheckJob(doc);
 
     const bool strip = FedAsStrip(doc->WorkType);
-    if (copiesLeft == extra_ + 1 && strip)
-        sender_->SendBlankColumns(doc, 40, false);
+    if (copiesLeft == extra_ + 1 && strip) sender_->SendBlankColumns(doc, 40, false);
     Link.SendCopyBoundary(true, 0);
-    if (strip && !params.CutBefore && !(start && start->Cut))
-        sender_->SendBlankColumns(doc, 2, true);
+    if (strip && !params.CutBefore && !(start && start->Cut)) sender_->SendBlankColumns(doc, 2, true);
 
     std::uint8_t leadCut = start ? start->Cut : 0;
-    if (backwards && start && start->PrevPole)
-        leadCut = start->PrevPole->Cut;
-    if ((params.CutBefore || leadCut) && doc->WorkType != wtGridLabel)
-        Link.SendCut();
+    if (backwards && start && start->PrevPole) leadCut = start->PrevPole->Cut;
+    if ((params.CutBefore || leadCut) && doc->WorkType != wtGridLabel) Link.SendCut();
 
     highestShown_ = 0;
     const auto poles = PolesOfRange(*doc, params);
     for (KDat* pole : poles) {
-        if (StatusToCode(Link.Status()) < 0)
-            WaitErrorCleared(true);
+        if (StatusToCode(Link.Status()) < 0) WaitErrorCleared(true);
         CheckJob(doc);
-        if (StopRequested())
-            return -1;
-        std::optional<Raster> raster =
-            doc->WorkType == wtPlate ? builder_->BuildPlateRaster(doc) : builder_->BuildCopyPoleRaster(doc, pole);
+        if (StopRequested()) return -1;
+        std::optional<Raster> raster = doc->WorkType == wtPlate ? builder_->BuildPlateRaster(doc)
+                                                                : builder_->BuildCopyPoleRaster(doc, pole);
         CheckJob(doc);
-        if (StopRequested())
-            return -1;
-        if (!raster)
-            throw PrinterLinkError(kRasterError);
+        if (StopRequested()) return -1;
+        if (!raster) throw PrinterLinkError(kRasterError);
         const int cut = backwards && pole->PrevPole ? pole->PrevPole->Cut : pole->Cut;
         if (sender_->SendJobRaster(doc, *raster, cut, pole->Quantity) != 0) {
             CheckJob(doc);
@@ -401,8 +369,7 @@ int TPrinterThread::SendCopy(EditDocument* doc, int copiesLeft) {
                 SetProgress(progress);
             }
         }
-        if (doc->WorkType == wtPlate)
-            break; // the plate is one raster
+        if (doc->WorkType == wtPlate) break; // the plate is one raster
     }
     return Link.SendCopyBoundary(false, ClosingRepeat(*doc));
 }
@@ -438,13 +405,12 @@ bool TPrinterThread::NextSequentialPole(EditDocument* doc, const std::shared_ptr
         }
         // Follow the pole that was next; when the operator has deleted it,
         // take the one now in its place.
-        KDat* pole = walk->next && doc->PoleNumber(walk->next) > 0 ? walk->next
-                                                                   : doc->PoleByNumber(walk->sent + 1);
+        KDat* pole =
+            walk->next && doc->PoleNumber(walk->next) > 0 ? walk->next : doc->PoleByNumber(walk->sent + 1);
         walk->next = pole;
         // A pole goes once it has a successor; the last one waits for the
         // operator to append another.
-        if (!pole || !pole->NextPole)
-            return;
+        if (!pole || !pole->NextPole) return;
         walk->cut = pole->Cut;
         walk->quantity = pole->Quantity;
         walk->raster = builder_->BuildPoleRaster(doc, pole);
@@ -457,8 +423,7 @@ bool TPrinterThread::NextSequentialPole(EditDocument* doc, const std::shared_ptr
 void TPrinterThread::PrintSequential(EditDocument* doc) {
     using Step = SequentialWalk::Step;
     running_ = doc;
-    if (!SetUp(doc))
-        return;
+    if (!SetUp(doc)) return;
     try {
         Link.SendCopyBoundary(true, 0);
         auto walk = std::make_shared<SequentialWalk>();
@@ -468,12 +433,9 @@ void TPrinterThread::PrintSequential(EditDocument* doc) {
                 WaitErrorCleared(true);
             }
             CheckJob(doc);
-            if (StopRequested() || !NextSequentialPole(doc, walk))
-                return;
-            if (walk->step == Step::TakenAway)
-                throw PrinterLinkError(kPrintCancel);
-            if (walk->step == Step::Empty)
-                break;
+            if (StopRequested() || !NextSequentialPole(doc, walk)) return;
+            if (walk->step == Step::TakenAway) throw PrinterLinkError(kPrintCancel);
+            if (walk->step == Step::Empty) break;
             if (walk->step == Step::Send)
                 SendSequentialPole(doc, *walk);
             else
@@ -488,8 +450,7 @@ void TPrinterThread::PrintSequential(EditDocument* doc) {
 
 void TPrinterThread::SendSequentialPole(EditDocument* doc, const SequentialWalk& walk) {
     Link.SendCut();
-    if (!walk.raster)
-        throw PrinterLinkError(kRasterError);
+    if (!walk.raster) throw PrinterLinkError(kRasterError);
     sender_->SendRasterRaw(doc, walk.raster->Data, walk.cut, walk.quantity);
 }
 
@@ -503,8 +464,7 @@ bool TPrinterThread::WaitErrorCleared(bool alarm) {
         } catch (const PrinterLinkError& e) {
             code = std::string_view(e.what()) == kRs232cError ? psPowerOff : psCommError;
         }
-        if (!job_.load())
-            code = 0;
+        if (!job_.load()) code = 0;
         ShowStatus(code);
         if (code == 0) {
             StopAlarm();
@@ -516,8 +476,7 @@ bool TPrinterThread::WaitErrorCleared(bool alarm) {
             return false;
         }
         if (alarm && settings_.Buzzer) {
-            if (!Alarm.SoundAvailable() || !alarmStarted)
-                PlayAlarm(2);
+            if (!Alarm.SoundAvailable() || !alarmStarted) PlayAlarm(2);
             alarmStarted = true;
         }
         ShowMonitor();

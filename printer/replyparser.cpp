@@ -7,7 +7,9 @@ namespace rk {
 
 namespace {
 
-bool IsReplyLetter(std::uint8_t c) { return c == rplAck || c == rplStatus || c == rplSensor; }
+bool IsReplyLetter(std::uint8_t c) {
+    return c == rplAck || c == rplStatus || c == rplSensor;
+}
 
 // The payload a reply must carry to be read at all; a shorter one would
 // make the reader take stale bytes for status or acknowledgement data.
@@ -19,14 +21,11 @@ std::size_t NeededPayload(std::uint8_t letter) {
 
 bool ReplyParser::Rejected(std::size_t len) const {
     const std::uint8_t* b = buffer_.data();
-    if (b[0] != '%')
-        return true;
-    if (len > 1 && !IsReplyLetter(b[1]))
-        return true;
+    if (b[0] != '%') return true;
+    if (len > 1 && !IsReplyLetter(b[1])) return true;
     if (len >= kReplyHeaderSize) {
         const std::size_t n = GetU16(b + 4);
-        if (n > kMaxReplyPayload || n < NeededPayload(b[1]))
-            return true;
+        if (n > kMaxReplyPayload || n < NeededPayload(b[1])) return true;
     }
     return len > 16 && b[1] == rplStatus && b[16] == '%';
 }
@@ -43,15 +42,14 @@ std::vector<Reply> ReplyParser::Feed(std::span<const std::uint8_t> bytes) {
     };
     while (len > 0) {
         if (Rejected(len)) {
-            const auto* next = static_cast<const std::uint8_t*>(std::memchr(buffer_.data() + 1, '%', len - 1));
+            const auto* next =
+                static_cast<const std::uint8_t*>(std::memchr(buffer_.data() + 1, '%', len - 1));
             drop(next ? std::size_t(next - buffer_.data()) : len);
             continue;
         }
-        if (len < kReplyHeaderSize)
-            break;
+        if (len < kReplyHeaderSize) break;
         const std::size_t n = GetU16(buffer_.data() + 4);
-        if (len < kReplyHeaderSize + n)
-            break;
+        if (len < kReplyHeaderSize + n) break;
         Reply r;
         r.letter = buffer_[1];
         r.length = std::uint16_t(n);

@@ -5,8 +5,8 @@
 #include "platform/programdir.h"
 #include "support/tempdir.h"
 
-#include <gmock/gmock.h>
 #include "support/commalocale.h"
+#include <gmock/gmock.h>
 
 #include <gtest/gtest.h>
 

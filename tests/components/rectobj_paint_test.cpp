@@ -56,7 +56,7 @@ protected:
 TEST_F(PaintTest, LineLeavesOutItsLastPixel) {
     Add(otLine, {2, 1, 9, 1});
     const Bitmap1 b = Painted();
-    EXPECT_EQ(Row(b, 1), "..#######..............................." );
+    EXPECT_EQ(Row(b, 1), "..#######...............................");
     EXPECT_EQ(Row(b, 0), std::string(40, '.'));
 }
 
@@ -255,7 +255,8 @@ TEST_F(TextSpacingTest, StackedTextRunsDownAndKeepsDoubleByteCharactersWhole) {
     const TRect box{50, 0, 50 + 40, 2 * h};
     const Bitmap1 stacked = Draw({{box, text, 0, true}});
     // Each character is centred across the box on its own.
-    const Bitmap1 single = Draw({{TRect{50, 0, 90, h}, kanji, 0, true}, {TRect{50, h, 90, 2 * h}, "A", 0, true}});
+    const Bitmap1 single =
+        Draw({{TRect{50, 0, 90, h}, kanji, 0, true}, {TRect{50, h, 90, 2 * h}, "A", 0, true}});
     EXPECT_EQ(stacked, single) << DiffPicture(single, stacked);
 }
 

@@ -24,7 +24,6 @@ namespace rk::test {
 
 using namespace std::chrono_literals;
 
-
 // Ends the process with a message when it is not dismissed in time.
 class Watchdog {
 public:

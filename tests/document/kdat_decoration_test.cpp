@@ -45,8 +45,7 @@ TEST_P(DividingLineTest, DrawsTheKindAtThePoleEnd) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, DividingLineTest,
-    ::testing::Values(DividingCase{0, {}},
-                      DividingCase{1, {{{159, 0, 159, 96}, psSolid, 2}}},
+    ::testing::Values(DividingCase{0, {}}, DividingCase{1, {{{159, 0, 159, 96}, psSolid, 2}}},
                       DividingCase{2, {{{159, 0, 159, 96}, psDot, 1}, {{158, 0, 158, 96}, psDot, 1}}},
                       DividingCase{3, {{{158, 0, 158, 96}, psSolid, 3}}},
                       DividingCase{4, {{{159, 41, 159, 55}, psSolid, 2}}},

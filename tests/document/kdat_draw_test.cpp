@@ -3,8 +3,8 @@
 // into a bitmap lent by the caller.
 #include "document/glyphcodes.h"
 #include "kdat_fixture.h"
-#include "support/golden.h"
 #include "platform/gdi.h"
+#include "support/golden.h"
 #include "support/markersheet.h"
 
 #include <QPainter>
@@ -17,8 +17,7 @@ std::vector<TPoint> DotsIn(const QImage& image) {
     const Bitmap1 b = DotsOf(image);
     for (int y = 0; y < b.height; ++y)
         for (int x = 0; x < b.width; ++x)
-            if (b.Dot(x, y))
-                dots.push_back({x, y});
+            if (b.Dot(x, y)) dots.push_back({x, y});
     return dots;
 }
 
@@ -119,14 +118,13 @@ TEST_F(GlyphDrawTest, CharacterCodes) {
         const char* text;
         int code;
     } cases[] = {
-        {"A", 'A'},
-        {"\xB1", 0xB1},      // half-width katakana: column 9, row 1
-        {"\x81\x69", '('},   // full-width parenthesis
-        {"\x81\x7E", 0x80},  // multiplication sign
-        {"\x84\xA5", 0x95},  // box drawing
-        {"\x82\x60", 0x20},  // full-width A has no glyph: a blank
-        {"\x1F", 0x20},      // below the sheet
-        {"\xE0", 0x20},      // a lone lead byte at the end: above the sheet
+        {"A", 'A'},         {"\xB1", 0xB1}, // half-width katakana: column 9, row 1
+        {"\x81\x69", '('},                  // full-width parenthesis
+        {"\x81\x7E", 0x80},                 // multiplication sign
+        {"\x84\xA5", 0x95},                 // box drawing
+        {"\x82\x60", 0x20},                 // full-width A has no glyph: a blank
+        {"\x1F", 0x20},                     // below the sheet
+        {"\xE0", 0x20},                     // a lone lead byte at the end: above the sheet
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

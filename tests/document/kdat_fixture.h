@@ -34,8 +34,7 @@ protected:
     static std::vector<talk*> ItemsTagged(const KDat& pole, int tag) {
         std::vector<talk*> items;
         for (talk* t = pole.GetFastTalk(); t; t = t->Next)
-            if (t->LineTag == tag)
-                items.push_back(t);
+            if (t->LineTag == tag) items.push_back(t);
         return items;
     }
 

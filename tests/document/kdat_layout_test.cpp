@@ -86,9 +86,9 @@ TEST_P(OneLinePositionTest, PlacesTheLineAlongThePole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, OneLinePositionTest,
-                         ::testing::Values(PositionCase{0, {8, 36, 48, 60}},   // front
-                                           PositionCase{1, {19, 36, 59, 60}},  // centre: (80-40)/2-1
-                                           PositionCase{2, {31, 36, 71, 60}},  // back: 80-40-9
+                         ::testing::Values(PositionCase{0, {8, 36, 48, 60}},    // front
+                                           PositionCase{1, {19, 36, 59, 60}},   // centre: (80-40)/2-1
+                                           PositionCase{2, {31, 36, 71, 60}},   // back: 80-40-9
                                            PositionCase{7, {31, 36, 71, 60}})); // unknown: as back
 
 TEST_F(PoleTest, LineOfWidth100OnAPoleOf160) {
@@ -132,11 +132,10 @@ TEST_P(SecondParagraphTest, PlacesBothBlocks) {
     ExpectRect(la, {GetParam().leftA, 36, GetParam().leftA + 26, 60});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Positions, SecondParagraphTest,
-    ::testing::Values(ParagraphCase{0, 8, 40 + 16},               // front: second block at m + 16
-                      ParagraphCase{1, 43, 43 + 40 + 8},          // centred together, 8 apart
-                      ParagraphCase{2, 160 - 40 - 26 - 16, 160 - 26 - 8})); // back
+INSTANTIATE_TEST_SUITE_P(Positions, SecondParagraphTest,
+                         ::testing::Values(ParagraphCase{0, 8, 40 + 16},      // front: second block at m + 16
+                                           ParagraphCase{1, 43, 43 + 40 + 8}, // centred together, 8 apart
+                                           ParagraphCase{2, 160 - 40 - 26 - 16, 160 - 26 - 8})); // back
 
 TEST_F(PoleTest, SecondParagraphLinesStackOnTheirOwn) {
     auto pole = MakePole(160, 96);

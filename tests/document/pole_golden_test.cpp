@@ -31,9 +31,35 @@ const GoldenPole kPoles[] = {
     {"plate_m_dotted_dot_front", 120, 96, "端子文字", 1, 2, {"R1ｱｲｳ", "×÷→"}, nullptr, 0, 0, 0, 0, 2, 1},
     {"plate_l_thick_back", 160, 96, "端子文字", 2, 1, {"MC12", nullptr, nullptr}, nullptr, 2, 0, 0, 0, 3, 0},
     {"plate_m_stacked", 96, 160, "端子文字", 1, 3, {"ABC", "12", "ｱｲ"}, nullptr, 1, 1, 0, 0, 1, 0},
-    {"tube_s_turned_centre_dot", 160, 48, "チューブ文字", 0, 1, {"L1-23", nullptr, nullptr}, nullptr, 1, 1, 1, 0, 4, 2},
+    {"tube_s_turned_centre_dot",
+     160,
+     48,
+     "チューブ文字",
+     0,
+     1,
+     {"L1-23", nullptr, nullptr},
+     nullptr,
+     1,
+     1,
+     1,
+     0,
+     4,
+     2},
     {"tube_m_stacked_both_ends", 80, 160, "チューブ文字", 1, 2, {"U1", "V2"}, nullptr, 0, 1, 0, 0, 5, 0},
-    {"tube_l_second_paragraph", 200, 64, "チューブ文字", 2, 1, {"X9", nullptr, nullptr}, "K%", 1, 0, 0, 0, 6, 0},
+    {"tube_l_second_paragraph",
+     200,
+     64,
+     "チューブ文字",
+     2,
+     1,
+     {"X9", nullptr, nullptr},
+     "K%",
+     1,
+     0,
+     0,
+     0,
+     6,
+     0},
     {"tube_m_turned_two_lines", 160, 64, "チューブ文字", 1, 2, {"AB", "CD"}, nullptr, 2, 1, 1, 0, 1, 1},
 };
 
@@ -73,8 +99,7 @@ TEST_P(PoleGoldenTest, RendersBitForBit) {
     pole.Font.Name = family;
     for (int i = 0; i < g.lines; ++i)
         pole.AddPoleText(Cp932(g.texts[i]).c_str())->LineTag = '1' + i;
-    if (g.second)
-        pole.AddPoleText(Cp932(g.second).c_str())->LineTag = 'a';
+    if (g.second) pole.AddPoleText(Cp932(g.second).c_str())->LineTag = 'a';
     pole.SetPoleFont(family.c_str(), g.sizeIndex);
     pole.FreePoleBitmap();
 

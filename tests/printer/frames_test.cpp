@@ -37,7 +37,9 @@ TEST(FramesTest, CommandsByteForByte) {
         EXPECT_EQ(c.frame, c.expected) << c.name;
 }
 
-Bytes Ack(std::uint8_t letter, std::uint8_t result) { return {'%', 'A', 0, 0, 2, 0, letter, result}; }
+Bytes Ack(std::uint8_t letter, std::uint8_t result) {
+    return {'%', 'A', 0, 0, 2, 0, letter, result};
+}
 
 Bytes Status(std::uint8_t state, std::uint8_t errors = 0, std::uint8_t last = 0) {
     return {'%', 'R', 0, 0, 11, 0, state, 0, 5, 0, 50, 0, errors, 0, 0, 0, last};
@@ -117,23 +119,15 @@ struct CodeCase {
 
 TEST(StatusToCodeTest, ErrorPrecedence) {
     const CodeCase cases[] = {
-        {{0, 0, 0, 0}, psReady},
-        {{0x03, 0, 0, 0}, psRibbonOut}, // ribbon out wins over work out
-        {{0x02, 0, 0, 0}, psWorkOut},
-        {{0x04, 0, 0, 0}, psWinder},
-        {{0x08, 0, 0, 0}, psCutter},
-        {{0x10, 0, 0, 0}, psWorkJam},
-        {{0x20, 0, 0, 0}, psLabelDetect},
-        {{0x40, 0, 0, 0}, psOtherError},
+        {{0, 0, 0, 0}, psReady},           {{0x03, 0, 0, 0}, psRibbonOut}, // ribbon out wins over work out
+        {{0x02, 0, 0, 0}, psWorkOut},      {{0x04, 0, 0, 0}, psWinder},
+        {{0x08, 0, 0, 0}, psCutter},       {{0x10, 0, 0, 0}, psWorkJam},
+        {{0x20, 0, 0, 0}, psLabelDetect},  {{0x40, 0, 0, 0}, psOtherError},
         {{0x01, 0, 0, 1}, psRibbonOut}, // byte 9 only counts when 6 and 7 are clear
-        {{0, 0x01, 0, 0}, psSetHead},
-        {{0, 0x02, 0, 0}, psOtherError},
-        {{0, 0, 0x01, 0}, psStocker},
-        {{0, 0, 0x02, 0}, psPrintMode},
-        {{0, 0, 0x04, 0}, psHardware},
-        {{0, 0, 0x08, 0}, psMachineValue},
-        {{0, 0, 0x10, 0}, psHeadPosition},
-        {{0, 0, 0x01, 1}, psOtherError},
+        {{0, 0x01, 0, 0}, psSetHead},      {{0, 0x02, 0, 0}, psOtherError},
+        {{0, 0, 0x01, 0}, psStocker},      {{0, 0, 0x02, 0}, psPrintMode},
+        {{0, 0, 0x04, 0}, psHardware},     {{0, 0, 0x08, 0}, psMachineValue},
+        {{0, 0, 0x10, 0}, psHeadPosition}, {{0, 0, 0x01, 1}, psOtherError},
         {{0, 0, 0, 7}, psOtherError},
     };
     for (const auto& c : cases) {

@@ -24,13 +24,11 @@ public:
 
     int Write(const std::uint8_t* data, std::size_t size) override {
         std::lock_guard lock(mutex_);
-        if (refuseWrites)
-            return -1;
+        if (refuseWrites) return -1;
         const Bytes frame(data, data + size);
         written.push_back(frame);
         const auto it = answers.find(frame[1]);
-        if (it == answers.end())
-            return 0;
+        if (it == answers.end()) return 0;
         const Bytes reply = it->second;
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
@@ -47,8 +45,7 @@ public:
 
     int Read(std::uint8_t* data, std::size_t size) override {
         std::lock_guard lock(mutex_);
-        if (size > incoming_.size())
-            return -1;
+        if (size > incoming_.size()) return -1;
         std::copy_n(incoming_.begin(), size, data);
         incoming_.erase(incoming_.begin(), incoming_.begin() + std::ptrdiff_t(size));
         return 0;
@@ -72,7 +69,9 @@ private:
     std::deque<std::uint8_t> incoming_;
 };
 
-Bytes Ack(std::uint8_t letter, std::uint8_t result) { return {'%', 'A', 0, 0, 2, 0, letter, result}; }
+Bytes Ack(std::uint8_t letter, std::uint8_t result) {
+    return {'%', 'A', 0, 0, 2, 0, letter, result};
+}
 Bytes Status(std::uint8_t state, std::uint8_t errors = 0) {
     return {'%', 'R', 0, 0, 11, 0, state, 0, 0, 0, 0, 0, errors, 0, 0, 0, 0};
 }

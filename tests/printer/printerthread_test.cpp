@@ -79,7 +79,7 @@ TEST_F(PrintJobTest, ShowStatusSoundsTheAlarmOfEachNewCode) {
         int code;
         const char* file; // nullptr: no alarm
     } table[] = {
-        {psWorkJam, "alarm08.wav"},  {psSetHead, "alarm05.wav"},   {psWorkOut, "alarm07.wav"},
+        {psWorkJam, "alarm08.wav"},   {psSetHead, "alarm05.wav"},  {psWorkOut, "alarm07.wav"},
         {psRibbonOut, "alarm06.wav"}, {psCutter, "alarm02.wav"},   {psPrinting, "alarm03.wav"},
         {psPaused, "alarm04.wav"},    {psSending, "alarm00.wav"},  {psReady, nullptr},
         {psCreatingData, nullptr},    {psComplete, nullptr},       {psOtherError, "alarm02.wav"},

@@ -32,8 +32,7 @@ public:
             set->CellWidth = c.w;
             set->CellHeight = c.h;
             set->Name = c.name;
-            if (!sets_.empty())
-                sets_.back()->Next = set.get();
+            if (!sets_.empty()) sets_.back()->Next = set.get();
             sets_.push_back(std::move(set));
         }
     }

@@ -63,8 +63,7 @@ std::string DiffPicture(const Bitmap1& expected, const Bitmap1& actual) {
             if (expected.Dot(x, y) != actual.Dot(x, y)) {
                 x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
             }
-    if (x1 < 0)
-        return "no difference\n";
+    if (x1 < 0) return "no difference\n";
     constexpr int margin = 3;
     x0 = std::max(0, x0 - margin), y0 = std::max(0, y0 - margin);
     x1 = std::min(expected.width - 1, x1 + margin), y1 = std::min(expected.height - 1, y1 + margin);
@@ -80,7 +79,9 @@ std::string DiffPicture(const Bitmap1& expected, const Bitmap1& actual) {
     return out.str();
 }
 
-std::filesystem::path TestDataDir() { return RK_TEST_DATA_DIR; }
+std::filesystem::path TestDataDir() {
+    return RK_TEST_DATA_DIR;
+}
 
 ::testing::AssertionResult MatchesGolden(const std::string& name, const Bitmap1& actual) {
     const auto path = TestDataDir() / (name + ".pbm");
@@ -92,8 +93,7 @@ std::filesystem::path TestDataDir() { return RK_TEST_DATA_DIR; }
         text << in.rdbuf();
         have = FromPbm(text.str(), expected);
     }
-    if (have && expected == actual)
-        return ::testing::AssertionSuccess();
+    if (have && expected == actual) return ::testing::AssertionSuccess();
     const char* update = std::getenv("UPDATE_GOLDEN");
     if (update && std::string(update) == "1") {
         std::filesystem::create_directories(path.parent_path());
@@ -101,8 +101,8 @@ std::filesystem::path TestDataDir() { return RK_TEST_DATA_DIR; }
         return ::testing::AssertionSuccess() << "golden written: " << path;
     }
     if (!have)
-        return ::testing::AssertionFailure() << "no readable golden " << path
-                                             << " (run once with UPDATE_GOLDEN=1 on purpose)";
+        return ::testing::AssertionFailure()
+               << "no readable golden " << path << " (run once with UPDATE_GOLDEN=1 on purpose)";
     return ::testing::AssertionFailure() << name << " differs from its golden:\n"
                                          << DiffPicture(expected, actual);
 }
