@@ -1,5 +1,7 @@
 #include "editdocument.h"
 
+#include "textfit.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -332,9 +334,27 @@ void EditDocument::RelayoutPole(KDat* pole) {
     if (!pole) return;
     KDat* previous = CurrentPole;
     CurrentPole = pole;
-    // Fitting the texts to their lines and areas arrives with text entry;
-    // the marks are rebuilt here.
-    if (CustomLayout != 1) pole->RebuildPole(0);
+    // Each line is fitted again with its own text: a custom area places it,
+    // elastic pitch sizes the pole to it.
+    if (CustomLayout == 1) {
+        for (std::size_t i = 0; i < PoleTags.size(); ++i) {
+            if (talk* item = pole->FindItemByTag(PoleTags[i])) {
+                const std::string text = item->Text;
+                FitTableText(*this, item, i < 3 ? int(i) + 1 : int(i) + 8, text);
+            }
+        }
+    } else {
+        if (ElasticPitch == 1) {
+            for (std::size_t i = 0; i < PoleTags.size(); ++i) {
+                if (i < 3 && int(i) >= pole->Lines) continue;
+                if (talk* item = pole->FindItemByTag(PoleTags[i])) {
+                    const std::string text = item->Text;
+                    FitLineText(*this, item, i < 3 ? int(i) + 1 : int(i) + 8, text);
+                }
+            }
+        }
+        pole->RebuildPole(0);
+    }
     CurrentPole = previous;
     MarkPreviewDirty();
 }
