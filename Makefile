@@ -15,22 +15,27 @@ DEPS := cmake ninja-build g++ make pkg-config \
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
+# Installs those of the given Debian packages that are not installed yet.
+define install_missing
+missing=""; \
+for p in $(1); do \
+  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
+done; \
+if [ -n "$$missing" ]; then \
+  echo "Installing:$$missing"; \
+  $(SUDO) apt-get update -qq && \
+  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; \
+else \
+  echo "The packages needed are installed."; \
+fi
+endef
+
 .PHONY: all deps configure build run test bench fuzz fuzz-deps clean
 
 all: build
 
 deps:
-	@missing=""; \
-	for p in $(DEPS); do \
-	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
-	done; \
-	if [ -n "$$missing" ]; then \
-	  echo "Installing:$$missing"; \
-	  $(SUDO) apt-get update -qq && \
-	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; \
-	else \
-	  echo "All build packages are installed."; \
-	fi
+	@$(call install_missing,$(DEPS))
 
 $(BUILD)/build.ninja:
 	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
@@ -56,15 +61,7 @@ FUZZ_DEPS    := clang libclang-rt-14-dev
 FUZZ_SECONDS ?= 120
 
 fuzz-deps:
-	@missing=""; \
-	for p in $(FUZZ_DEPS); do \
-	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
-	done; \
-	if [ -n "$$missing" ]; then \
-	  echo "Installing:$$missing"; \
-	  $(SUDO) apt-get update -qq && \
-	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; \
-	fi
+	@$(call install_missing,$(FUZZ_DEPS))
 
 # Runs each fuzz target for FUZZ_SECONDS, starting from the committed seeds;
 # what it finds lands in $(BUILD)-fuzz/ (corpus/ and crash-* files).

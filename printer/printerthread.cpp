@@ -454,16 +454,19 @@ void TPrinterThread::SendSequentialPole(EditDocument* doc, const SequentialWalk&
     sender_->SendRasterRaw(doc, walk.raster->Data, walk.cut, walk.quantity);
 }
 
+int TPrinterThread::PolledStatusCode() {
+    try {
+        Link.RequestStatus();
+        return StatusToCode(Link.Status());
+    } catch (const PrinterLinkError& e) {
+        return std::string_view(e.what()) == kRs232cError ? psPowerOff : psCommError;
+    }
+}
+
 bool TPrinterThread::WaitErrorCleared(bool alarm) {
     bool alarmStarted = false;
     while (!StopRequested()) {
-        int code;
-        try {
-            Link.RequestStatus();
-            code = StatusToCode(Link.Status());
-        } catch (const PrinterLinkError& e) {
-            code = std::string_view(e.what()) == kRs232cError ? psPowerOff : psCommError;
-        }
+        int code = PolledStatusCode();
         if (!job_.load()) code = 0;
         ShowStatus(code);
         if (code == 0) {
@@ -487,13 +490,7 @@ bool TPrinterThread::WaitErrorCleared(bool alarm) {
 
 bool TPrinterThread::WaitPrinterAnswers() {
     while (!StopRequested()) {
-        int code;
-        try {
-            Link.RequestStatus();
-            code = StatusToCode(Link.Status());
-        } catch (const PrinterLinkError& e) {
-            code = std::string_view(e.what()) == kRs232cError ? psPowerOff : psCommError;
-        }
+        const int code = PolledStatusCode();
         ShowStatus(code);
         if (code == 0) {
             StopAlarm();

@@ -84,6 +84,9 @@ private:
     // After a job failed on the line: asks the printer for its status until
     // it answers without error, whether or not a job is there.
     bool WaitPrinterAnswers();
+    // Asks the printer for its status: the error it reports, or psPowerOff
+    // when the line refused the request and psCommError when no answer came.
+    int PolledStatusCode();
     // Ends `doc`'s job unless the operator has ended it already (the next job
     // may then be running); true when this call ended it.
     bool ReleaseOwnJob(EditDocument* doc);
