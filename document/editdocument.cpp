@@ -144,10 +144,17 @@ KDat* EditDocument::LastPole() const {
     return p;
 }
 
+int EditDocument::LeafCount() const {
+    int leaves = PoleCount;
+    for (const KDat* p = HeadPole; p; p = p->NextPole)
+        if (p->MemberCount > 1) leaves += p->MemberCount - 1;
+    return leaves;
+}
+
 KDat* EditDocument::AppendPole(bool relayout, KDat* last) {
     if (HeadPole) {
         if (!last || last->NextPole) last = LastPole();
-        if (PoleCount >= PoleCapacity) {
+        if (LeafCount() >= PoleCapacity) {
             EditPnlResize();
             if (view_) view_->AppendRefused();
             return nullptr;
@@ -230,6 +237,7 @@ void EditDocument::SelectPole(KDat* pole) {
         ++number;
     CurrentPole = pole;
     pole->Color = kPoleSelectedColor;
+    SelectedRows = {number, number};
     if (view_) view_->PoleSelected(pole, number);
     ScrollToPole(pole, 0);
 }

@@ -25,6 +25,14 @@ enum WorkTypeCode : std::uint8_t {
     wtLongLabelCentre = 4,
 };
 
+// Rows of the data-list grid that are selected, 1-based; row k shows pole k.
+// The pole commands and the property operations act on them.
+struct RowRange {
+    int Top = 1;
+    int Bottom = 1;
+    int Count() const { return Bottom - Top + 1; }
+};
+
 constexpr TColor kPoleSelectedColor = 0xFFFFFF;
 constexpr TColor kPoleColor = 0xC0C0C0;
 
@@ -101,6 +109,8 @@ public:
     int LineLabelMode = 0;
     // Rows of the data-list grid: 1 + PoleCapacity - the extra members of groups.
     int GridRows = 0;
+    // The grid's selected rows; selecting a pole makes them that pole's row.
+    RowRange SelectedRows;
 
     // Preview geometry, kept up to date by the window: the paint box, the
     // panel around it and the strip's scroll bar.
@@ -138,6 +148,9 @@ public:
     int PoleNumber(const KDat* pole) const;
     KDat* PoleByNumber(int n) const;
     KDat* LastPole() const;
+    // Poles as the capacity counts them: a group pole counts each member, so
+    // every pole keeps its grid row.
+    int LeafCount() const;
     // The document's section of the settings (both long labels share one).
     const WorkTypeSettings& WorkSettings() const { return settings_.ForWorkType(WorkType); }
 

@@ -1,0 +1,1 @@
+// The editor's logic library; its parts are in the files beside this one.
