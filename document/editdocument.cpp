@@ -235,6 +235,7 @@ void EditDocument::SelectPole(KDat* pole) {
     }
     for (KDat* p = HeadPole; p && p != pole; p = p->NextPole)
         ++number;
+    if (view_) view_->PoleSelecting(pole);
     CurrentPole = pole;
     pole->Color = kPoleSelectedColor;
     SelectedRows = {number, number};

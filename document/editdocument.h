@@ -46,6 +46,10 @@ public:
     virtual void WorkTypeChanged() {}
     // The pole count changed (the main window's LastNo and NowNo range).
     virtual void PoleCountChanged(int /*count*/) {}
+    // A pole is about to become current while CurrentPole is still the old
+    // one: the window takes the focus off the input boxes here, so that a
+    // box left with a typed text commits it to the pole it was typed for.
+    virtual void PoleSelecting(KDat* /*pole*/) {}
     // A pole became current; number is its 1-based place in the chain.
     virtual void PoleSelected(KDat* /*pole*/, int /*number*/) {}
     // The grid's row count changed.
