@@ -157,10 +157,11 @@ public:
     int LeafCount() const;
     // The document's section of the settings (both long labels share one).
     const WorkTypeSettings& WorkSettings() const { return settings_.ForWorkType(WorkType); }
-
-private:
+    // Tells the view that the preview shows something else now (the main
+    // window's PreviewDirty); editor operations outside the document use it too.
     void MarkPreviewDirty();
 
+private:
     const Settings& settings_;
     const Glyphset* glyphsets_;
     DocumentView* view_;
