@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,10 @@ struct SplitRefusalCase {
     PropertyRefusal expected;
 };
 
+void PrintTo(const SplitRefusalCase& c, std::ostream* os) {
+    *os << c.lines << " lines, vertical " << int(c.vertical);
+}
+
 class SplitLineRefusedTest : public PropertyOpsTest,
                              public ::testing::WithParamInterface<SplitRefusalCase> {};
 
@@ -201,6 +206,10 @@ struct PitchCase {
     RowRange rows;
     std::vector<int> changed;
 };
+
+void PrintTo(const PitchCase& c, std::ostream* os) {
+    *os << "type " << int(c.type) << ", rows " << c.rows.Top << "-" << c.rows.Bottom;
+}
 
 class PitchTest : public PropertyOpsTest, public ::testing::WithParamInterface<PitchCase> {};
 
