@@ -68,6 +68,10 @@ TEST_F(PropertyOpsTest, RefusalMessages) {
 
 TEST_F(PropertyOpsTest, CutOnATubeSetsCutAndRemovesTheDividingLine) {
     Make(wtTube, 3);
+    for (int n : {1, 2, 3})
+        Pole(n)->Cut = 0;
+    doc->SetupMarginPoles();
+    ASSERT_TRUE(doc->FrontMarginPole->Visible);
     Select(1, 1, 2);
     EXPECT_EQ(ApplyDividingLine(*doc, dlNone, true), PropertyRefusal::None);
     for (int n : {1, 2}) {
@@ -77,6 +81,8 @@ TEST_F(PropertyOpsTest, CutOnATubeSetsCutAndRemovesTheDividingLine) {
     }
     EXPECT_EQ(Pole(3)->DividingLine, dlSolid) << "outside the selection";
     EXPECT_NE(Pole(3)->FindItemByTag(tagDividingLine), nullptr);
+    EXPECT_EQ(Pole(3)->Cut, 0);
+    EXPECT_FALSE(doc->FrontMarginPole->Visible) << "a cut first pole needs no front edge";
     EXPECT_EQ(doc->Modified, 1);
 }
 
