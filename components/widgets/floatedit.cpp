@@ -183,6 +183,7 @@ bool TFloatEdit::KeyPress(QChar key) {
         Beep();
         return true;
     }
+    if (isReadOnly()) return true; // a read-only box shows its value and takes no typing
     insert(QString(key));
     return true;
 }
