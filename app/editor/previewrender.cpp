@@ -228,4 +228,22 @@ int EditPnlMouseUp(EditDocument& doc, PreviewBand& band, int x, int y) {
     return count;
 }
 
+PictureResult AddPolePicture(EditDocument& doc, const std::filesystem::path& path) {
+    PictureResult out;
+    KDat* pole = doc.CurrentPole;
+    if (!pole) return out;
+    try {
+        talk* item = pole->NewIMG(path.string().c_str());
+        // The one-bit mask is kept at 8 bits per pixel, black and white.
+        *item->Image = item->Image->convertToFormat(QImage::Format_Indexed8);
+        out.Added = true;
+        doc.Modified = 1;
+    } catch (const EReadError& e) {
+        out.Error = e.what();
+    }
+    pole->NewKind = otNone;
+    doc.MarkPreviewDirty();
+    return out;
+}
+
 } // namespace rk

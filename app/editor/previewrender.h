@@ -6,6 +6,8 @@
 
 #include <QImage>
 
+#include <filesystem>
+#include <string>
 #include <vector>
 
 namespace rk {
@@ -96,5 +98,14 @@ int ScrollTimerTimer(EditDocument& doc, PreviewBand& band);
 // current, all white, the grid's selected rows theirs). Returns how many were
 // selected; 0 when the band covered none or missed the poles' row.
 int EditPnlMouseUp(EditDocument& doc, PreviewBand& band, int x, int y);
+
+// The drawing tool 図形: a picture from a BMP file is put on the current
+// pole, black and white at 8 bits per pixel, and the pole goes back to
+// selecting. Nothing happens on an empty chain.
+struct PictureResult {
+    bool Added = false;
+    std::string Error; // CP932: why the file could not be read
+};
+PictureResult AddPolePicture(EditDocument& doc, const std::filesystem::path& path);
 
 } // namespace rk

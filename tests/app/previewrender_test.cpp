@@ -5,6 +5,7 @@
 #include "app/editor/previewrender.h"
 #include "platform/gdi.h"
 #include "support/glyphfixture.h"
+#include "support/tempdir.h"
 
 #include <gtest/gtest.h>
 
@@ -484,6 +485,64 @@ TEST_F(PreviewTest, NoAutomaticScrollWhereTheStripCannotMove) {
     EXPECT_FALSE(band.TimerRunning);
     EditPnlMouseMove(*doc, band, -10, 100);
     EXPECT_FALSE(band.TimerRunning);
+}
+
+// ---- The drawing tool 図形 ---------------------------------------------------------
+
+TEST_F(PreviewTest, PictureGoesOnTheCurrentPoleInBlackAndWhiteAt8Bits) {
+    LongLabels(3);
+    TempDir dir;
+    QImage picture(12, 6, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    picture.setPixel(3, 2, qRgb(0, 0, 0));
+    picture.setPixel(4, 2, qRgb(200, 30, 30));
+    const auto file = dir / "mark.bmp";
+    ASSERT_TRUE(picture.save(QString::fromStdString(file.string()), "BMP"));
+    KDat* pole = doc->PoleByNumber(2);
+    doc->SelectPole(pole);
+    pole->NewKind = otRect;
+    const int items = pole->ObjCount;
+    const int changes = view.previewChanges;
+
+    const PictureResult result = AddPolePicture(*doc, file);
+    EXPECT_TRUE(result.Added);
+    EXPECT_TRUE(result.Error.empty());
+    ASSERT_EQ(pole->ObjCount, items + 1);
+    const talk* item = pole->GetLastTalk();
+    ASSERT_EQ(item->ObjType, otImage);
+    EXPECT_EQ(item->Image->format(), QImage::Format_Indexed8);
+    EXPECT_EQ(item->Image->size(), QSize(12, 6));
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 12; ++x) {
+            const QRgb c = item->Image->pixel(x, y) & 0xFFFFFF;
+            ASSERT_TRUE(c == 0 || c == 0xFFFFFF) << x << "," << y;
+        }
+    EXPECT_EQ(pole->NewKind, otNone) << "back to selecting";
+    EXPECT_EQ(doc->Modified, 1) << "the document must be saved again";
+    EXPECT_GT(view.previewChanges, changes);
+    EXPECT_EQ(doc->HeadPole->ObjCount, doc->PoleByNumber(3)->ObjCount) << "only the current pole changes";
+}
+
+TEST_F(PreviewTest, UnreadablePictureAddsNothingAndSaysWhy) {
+    LongLabels(1);
+    TempDir dir;
+    WriteAll(dir / "broken.bmp", "BM not a picture");
+    KDat* pole = doc->HeadPole;
+    pole->NewKind = otLine;
+    const int items = pole->ObjCount;
+    for (const auto& file : {dir / "broken.bmp", dir / "missing.bmp"}) {
+        const PictureResult result = AddPolePicture(*doc, file);
+        EXPECT_FALSE(result.Added);
+        EXPECT_FALSE(result.Error.empty());
+    }
+    EXPECT_EQ(pole->ObjCount, items);
+    EXPECT_EQ(pole->NewKind, otNone);
+    EXPECT_EQ(doc->Modified, 0);
+}
+
+TEST_F(PreviewTest, PictureOnAnEmptyChainDoesNothing) {
+    Make(wtTube, 4, 20, 0);
+    EXPECT_FALSE(AddPolePicture(*doc, "/nonexistent.bmp").Added);
 }
 
 } // namespace
