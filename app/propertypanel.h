@@ -43,7 +43,8 @@ public:
 
     // The glyph sets whose names are bitmap fonts.
     void SetGlyphsets(const Glyphset* glyphsets);
-    // The active editor, or null (the panel hides).
+    // The active editor, or null (the panel hides). The panel keeps the
+    // editor until the next call: an editor that closes calls it first.
     void RefreshPropertyPanel(PropertyTarget* editor);
     // The editor selected a pole: the pole page follows it.
     void ShowPole(const KDat* pole, int number);
@@ -69,7 +70,10 @@ public:
 
     PropertyTarget* Target() const { return target_; }
 
-    // 初期設定の変更: the work-property wizard (a later step plugs it in).
+    // 初期設定の変更, after the operator confirmed the question: the
+    // work-property wizard (a later step plugs it in; it sets Modified on OK).
+    // Then the panel shows the document afresh, selects the current pole
+    // again and the editor repaints.
     std::function<void(PropertyTarget&)> WorkPropertyRequested;
 
     QTabWidget* PropertyPage = nullptr;

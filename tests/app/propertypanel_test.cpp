@@ -527,6 +527,16 @@ TEST_F(PropertyPanelTest, ANewStandardPitchReachesTheWaitingEmptyPole) {
     EXPECT_EQ(e.applied, 0);
 }
 
+TEST_F(PropertyPanelTest, AStandardPitchOutOfRangeIsRefused) {
+    FakeEditor& e = Make(wtTube, 2);
+    Type(panel.PitchView, "120");
+    QTest::keyClick(panel.PitchView, Qt::Key_Return);
+    EXPECT_EQ(panel.PitchView->text(), QStringLiteral("20"));
+    EXPECT_DOUBLE_EQ(e.doc.WorkPitch, 20);
+    EXPECT_EQ(e.doc.Modified, 0);
+    EXPECT_EQ(e.applied, 0);
+}
+
 TEST_F(PropertyPanelTest, AGridLabelsStandardPitchCannotBeChanged) {
     FakeEditor& e = Make(wtGridLabel, 2);
     Type(panel.PitchView, "30");
