@@ -316,7 +316,10 @@ PropertyTarget* TPropertyPanel::EnabledTarget() const {
 
 void TPropertyPanel::RunOperation(const std::function<PropertyRefusal(EditDocument&)>& operation) {
     PropertyTarget* target = EnabledTarget();
-    if (!target || !target->Document().CurrentPole) return;
+    if (!target || !target->Document().CurrentPole) {
+        ShowCurrentPole(); // the boxes keep showing what the poles hold
+        return;
+    }
     const PropertyRefusal refusal = operation(target->Document());
     if (refusal != PropertyRefusal::None) {
         ShowRefusal(refusal);

@@ -451,6 +451,11 @@ TEST_F(PropertyPanelTest, ADisabledEditorIgnoresThePanel) {
     EXPECT_DOUBLE_EQ(e.doc.WorkPitch, 20);
     EXPECT_EQ(panel.PitchView->text(), QStringLiteral("20.00"));
     EXPECT_EQ(panel.PitchEdit->text(), QStringLiteral("20.00"));
+    EXPECT_EQ(panel.P_FontName->currentText(), FromCp932(Gothic())) << "the boxes show what the poles hold";
+    EXPECT_EQ(panel.P_FontSize->count(), 9);
+    EXPECT_EQ(panel.P_FontSize->currentIndex(), 2);
+    EXPECT_EQ(panel.P_DataLine->currentIndex(), 0);
+    EXPECT_EQ(panel.P_DividingLine->currentIndex(), 0);
     for (int n : {1, 2, 3}) {
         const KDat* p = Pole(n);
         EXPECT_EQ(p->Font.Name, Gothic());
