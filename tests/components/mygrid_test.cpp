@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -345,6 +346,30 @@ TEST_F(GridTest, DeleteRowTakesItsTextAndHeight) {
     grid.DeleteRow(18);
     EXPECT_EQ(grid.RowCount(), 18);
     EXPECT_EQ(grid.Cells(5, 500), "");
+}
+
+TEST_F(GridTest, TheScrollBarMovesTheTopRowAndFollowsIt) {
+    QScrollBar* bar = grid.verticalScrollBar();
+    EXPECT_EQ(bar->minimum(), 1);
+    EXPECT_EQ(bar->maximum(), 16);
+    bar->setValue(7);
+    EXPECT_EQ(grid.TopRow(), 7);
+    grid.SetTopRow(3);
+    EXPECT_EQ(bar->value(), 3);
+}
+
+TEST_F(GridTest, DefaultDrawingShowsTheCellTexts) {
+    grid.SetCells(1, 2, "Text");
+    const QImage image = grid.viewport()->grab().toImage();
+    const auto inked = [&](const QRect& cell) {
+        int n = 0;
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x)
+                n += image.pixelColor(x, y) != grid.Color;
+        return n;
+    };
+    EXPECT_GT(inked(grid.CellRect(1, 2)), 0);
+    EXPECT_EQ(inked(grid.CellRect(1, 3)), 0);
 }
 
 TEST_F(GridTest, TopLeftChangesAreReported) {
