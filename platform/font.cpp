@@ -4,6 +4,8 @@
 
 #include <QFontMetrics>
 #include <QHash>
+#include <QList>
+#include <QPair>
 
 #include <algorithm>
 #include <cstdlib>
@@ -36,8 +38,13 @@ void TFont::SetSize(int points) {
     Height = -MulDiv(points, kScreenDpi, 72);
 }
 
-QString SubstituteFontFamily(const QString& windowsName) {
-    static const QHash<QString, QString> map = {
+namespace {
+
+// The Windows face names that files and settings carry, and the installed
+// families that stand for them. The full-width Japanese names come first:
+// they are what the operator picks from.
+const QList<QPair<QString, QString>>& Substitutes() {
+    static const QList<QPair<QString, QString>> list = {
         {QStringLiteral("ＭＳ ゴシック"), QStringLiteral("IPAGothic")},
         {QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic")},
         {QStringLiteral("ＭＳ 明朝"), QStringLiteral("IPAMincho")},
@@ -51,7 +58,26 @@ QString SubstituteFontFamily(const QString& windowsName) {
         {QStringLiteral("MS PMincho"), QStringLiteral("IPAPMincho")},
         {QStringLiteral("MS Sans Serif"), QStringLiteral("IPAPGothic")},
     };
+    return list;
+}
+
+} // namespace
+
+QString SubstituteFontFamily(const QString& windowsName) {
+    static const QHash<QString, QString> map = [] {
+        QHash<QString, QString> m;
+        for (const auto& [windows, installed] : Substitutes())
+            m.insert(windows, installed);
+        return m;
+    }();
     return map.value(windowsName, windowsName);
+}
+
+QStringList SubstitutedFontNames() {
+    QStringList names;
+    for (const auto& entry : Substitutes())
+        if (entry.first.front().unicode() >= 0x3000) names << entry.first;
+    return names;
 }
 
 int PixelSizeForCellHeight(const QFont& font, int cellHeight) {

@@ -8,6 +8,7 @@
 #include "color.h"
 
 #include <QFont>
+#include <QStringList>
 
 #include <cstdint>
 #include <string>
@@ -38,6 +39,10 @@ public:
 
 // The installed family that stands for a Windows face name (UTF-16 form).
 QString SubstituteFontFamily(const QString& windowsName);
+// The Japanese Windows face names that stand for installed families here;
+// the font boxes offer them beside the installed families, since the
+// suite's files and settings name them.
+QStringList SubstitutedFontNames();
 
 // The Qt pixel size whose QFontMetrics::height() equals `cellHeight` for
 // `font`, or the largest one below it when no size gives it exactly.

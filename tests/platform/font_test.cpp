@@ -129,5 +129,17 @@ TEST(FontTest, TextWidthMeasuresShiftJisText) {
     EXPECT_GT(TextWidth(big, Cp932("表示")), TextWidth(f, Cp932("表示")));
 }
 
+TEST(FontTest, OfferedWindowsNamesAllStandForAnInstalledFamily) {
+    const QStringList names = SubstitutedFontNames();
+    ASSERT_TRUE(names.contains(QStringLiteral("ＭＳ ゴシック")));
+    for (const QString& name : names) {
+        const QString family = SubstituteFontFamily(name);
+        EXPECT_NE(family, name) << name.toStdString();
+        // Each name can be stored in a file as Shift-JIS.
+        EXPECT_TRUE(ToCp932(name).has_value()) << name.toStdString();
+    }
+    EXPECT_FALSE(names.contains(QStringLiteral("MS Gothic"))) << "only the names the operator knows";
+}
+
 } // namespace
 } // namespace rk
