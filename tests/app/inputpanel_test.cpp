@@ -418,6 +418,41 @@ TEST_F(InputPanelTest, PassingThroughTheBoxesChangesNothing) {
     EXPECT_EQ(doc->Modified, 0);
 }
 
+// Another pole shown while a box holds typed text: the text never reaches
+// the new pole, and CommitFocusedBox gives it to the pole it was typed for.
+TEST_F(InputPanelTest, TypedTextStaysWithItsPole) {
+    KDat* first = OpenTube();
+    first->AddPoleText("x")->LineTag = 'a';
+    doc->AppendPole(false);
+    KDat* second = first->NextPole;
+    doc->SelectPole(first);
+    Type(panel->TextEdit2_1, "AB");
+    doc->SelectPole(second); // hides the second paragraph and its focused box
+    EXPECT_FALSE(panel->TDataPnl2->isVisible());
+    EXPECT_EQ(second->FindItemByTag('a'), nullptr);
+    EXPECT_EQ(TextOf(first, 'a'), "x");
+
+    doc->SelectPole(first);
+    Type(panel->TextEdit2_1, "CD");
+    panel->CommitFocusedBox();
+    doc->SelectPole(second);
+    EXPECT_EQ(TextOf(first, 'a'), "CD");
+    EXPECT_EQ(second->FindItemByTag('a'), nullptr);
+}
+
+TEST_F(InputPanelTest, WithoutADocumentTheBoxesDoNothing) {
+    OpenTube();
+    QTest::keyClicks(panel->TextEdit1, "AB");
+    panel->SetDocument(nullptr);
+    QTest::keyClick(panel->TextEdit1, Qt::Key_Return);
+    QTest::keyClick(panel->TextEdit1, Qt::Key_Down);
+    panel->TextEdit1->clearFocus();
+    panel->TextKazuEdit->setFocus();
+    QTest::keyClick(panel->TextKazuEdit, Qt::Key_Return);
+    EXPECT_EQ(doc->HeadPole->FindItemByTag('1'), nullptr);
+    EXPECT_TRUE(messages.empty());
+}
+
 TEST_F(InputPanelTest, RightAtTheEndGoesToTheQuantity) {
     OpenTube();
     QTest::keyClicks(panel->TextEdit1, "AB");
