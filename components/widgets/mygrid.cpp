@@ -3,10 +3,12 @@
 #include "platform/cp932.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
+#include <QValidator>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -101,6 +103,16 @@ int FirstShowing(const std::vector<int>& extents, int fixed, int line, int limit
     return first;
 }
 
+// Lets nothing into the editor that the cell's CP932 text could not keep.
+class Cp932Validator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override { return ToCp932(input) ? Acceptable : Invalid; }
+};
+
+// Pixels either side of a column border where a press starts resizing.
+constexpr int kSizingSlack = 2;
+
 } // namespace
 
 TMyGrid::TMyGrid(QWidget* parent)
@@ -113,6 +125,7 @@ TMyGrid::TMyGrid(QWidget* parent)
     colWidths_.assign(5, defaultColWidth_);
     rowHeights_.assign(5, defaultRowHeight_);
     cells_.resize(5);
+    viewport()->setMouseTracking(true);
     fixedCols_ = 1;
     fixedRows_ = 1;
     topLeft_ = {1, 1};
@@ -203,6 +216,7 @@ void TMyGrid::SetRowHeights(int row, int h) {
     rowHeights_[std::size_t(row)] = std::max(0, h);
     MoveTopLeft(topLeft_.X, topLeft_.Y);
     UpdateScrollBars();
+    PlaceEditor();
     viewport()->update();
 }
 
@@ -235,6 +249,7 @@ void TMyGrid::SetCells(int col, int row, std::string text) {
 
 void TMyGrid::DeleteRow(int row) {
     if (row < 0 || row >= RowCount()) return;
+    CloseEditor(true);
     rowHeights_.erase(rowHeights_.begin() + row);
     cells_.erase(cells_.begin() + row);
     if (fixedRows_ > row) --fixedRows_;
@@ -293,6 +308,7 @@ bool TMyGrid::SelectCell(int col, int row) {
 
 bool TMyGrid::MoveCurrent(GridCoord cell, bool moveAnchor, bool show) {
     if (cell.X < 0 || cell.X >= ColCount() || cell.Y < 0 || cell.Y >= RowCount()) return false;
+    CloseEditor(true);
     if (!SelectCell(cell.X, cell.Y)) {
         viewport()->update();
         return false;
@@ -356,6 +372,7 @@ void TMyGrid::MoveTopLeft(int left, int top) {
     if (left == topLeft_.X && top == topLeft_.Y) return;
     topLeft_ = {left, top};
     UpdateScrollBars();
+    PlaceEditor();
     viewport()->update();
     TopLeftChanged();
 }
@@ -415,6 +432,7 @@ void TMyGrid::ColWidthsChanged() {
     // left scrolled past its end.
     MoveTopLeft(topLeft_.X, topLeft_.Y);
     UpdateScrollBars();
+    PlaceEditor();
     viewport()->update();
 }
 
@@ -565,7 +583,11 @@ void TMyGrid::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int
     } else if (button == Qt::LeftButton) {
         pointer_ = {x, y};
         const GridCoord cell = MouseToCell(x, y);
-        if (cell.X >= 0 && cell.Y >= 0) {
+        if (const int col = SizingColumnAt(x, y); col >= 0) {
+            CloseEditor(true);
+            sizingCol_ = col;
+            sizingGrip_ = x - (ColLeft(col) + colWidths_[std::size_t(col)]);
+        } else if (cell.X >= 0 && cell.Y >= 0) {
             const bool partCol = cell.X == LastFullCol() + 1 && cell.X >= fixedCols_ && cell.Y >= fixedRows_;
             const bool partRow = cell.Y == LastFullRow() + 1 && cell.Y >= fixedRows_ && cell.X >= fixedCols_;
             if (!(options_ & goEditing) && (partCol || partRow)) {
@@ -577,12 +599,20 @@ void TMyGrid::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int
                 return;
             }
             if (cell.X >= fixedCols_ && cell.Y >= fixedRows_) {
-                if ((shift & Qt::ShiftModifier) && (options_ & goRangeSelect))
-                    MoveAnchor(cell);
-                else
-                    MoveCurrent(cell, true, true);
-                selecting_ = true;
-                StartScrollTimer();
+                if (options_ & goEditing) {
+                    if (cell == current_)
+                        ShowEditor();
+                    else
+                        MoveCurrent(cell, true, true);
+                    if (OnClick) OnClick();
+                } else {
+                    if ((shift & Qt::ShiftModifier) && (options_ & goRangeSelect))
+                        MoveAnchor(cell);
+                    else
+                        MoveCurrent(cell, true, true);
+                    selecting_ = true;
+                    StartScrollTimer();
+                }
             }
         }
     }
@@ -590,6 +620,11 @@ void TMyGrid::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int
 }
 
 void TMyGrid::MouseMove(Qt::KeyboardModifiers shift, int x, int y) {
+    if (sizingCol_ >= 0) {
+        SetColWidths(sizingCol_, x - sizingGrip_ - ColLeft(sizingCol_));
+    } else if (options_ & goColSizing) {
+        viewport()->setCursor(SizingColumnAt(x, y) >= 0 ? Qt::SplitHCursor : Qt::ArrowCursor);
+    }
     if (selecting_) {
         pointer_ = {x, y};
         TimedScroll(0);
@@ -598,6 +633,7 @@ void TMyGrid::MouseMove(Qt::KeyboardModifiers shift, int x, int y) {
 }
 
 void TMyGrid::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
+    sizingCol_ = -1;
     if (selecting_) {
         selecting_ = false;
         StopScrollTimer();
@@ -652,12 +688,132 @@ void TMyGrid::keyPressEvent(QKeyEvent* e) {
     const int pressed = e->key();
     int key = pressed;
     KeyDown(key, e->modifiers());
+    if (key != 0 && (options_ & goEditing) && !editing_) {
+        // Enter or a typed character opens the editor, the character
+        // replacing the cell's text.
+        const QString typed = e->text();
+        const bool plain = !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        if (pressed == Qt::Key_Return || pressed == Qt::Key_Enter) {
+            ShowEditor();
+            key = 0;
+        } else if (plain && !typed.isEmpty() && typed.at(0).isPrint()) {
+            ShowEditor();
+            if (editing_) {
+                editor_->clear();
+                editor_->insert(typed);
+            }
+            key = 0;
+        }
+    }
     // Claimed keys stop here whatever the owner did; other keys the owner
     // did not consume go on to the parent.
     if (ClaimsKey(pressed) || key == 0)
         e->accept();
     else
         e->ignore();
+}
+
+// ---- in-place editing ----
+
+bool TMyGrid::EditorMode() const {
+    return editing_;
+}
+
+void TMyGrid::ShowEditor() {
+    if (!(options_ & goEditing) || editing_) return;
+    if (current_.X < fixedCols_ || current_.X >= ColCount() || current_.Y < fixedRows_ ||
+        current_.Y >= RowCount())
+        return;
+    ShowCell(current_.X, current_.Y);
+    if (!editor_) {
+        editor_ = new QLineEdit(viewport());
+        editor_->setFrame(false);
+        editor_->setValidator(new Cp932Validator(editor_));
+        editor_->installEventFilter(this);
+    }
+    editorCell_ = current_;
+    editing_ = true;
+    editor_->setText(FromCp932(Cells(current_.X, current_.Y)));
+    editor_->selectAll();
+    PlaceEditor();
+    editor_->show();
+    editor_->setFocus();
+}
+
+void TMyGrid::HideEditor() {
+    CloseEditor(true);
+}
+
+void TMyGrid::CloseEditor(bool keep) {
+    if (!editing_) return;
+    editing_ = false;
+    const bool hadFocus = editor_->hasFocus();
+    const QString text = editor_->text();
+    editor_->hide();
+    if (hadFocus) setFocus();
+    if (!keep) return;
+    const auto bytes = ToCp932(text);
+    if (!bytes || *bytes == Cells(editorCell_.X, editorCell_.Y)) return;
+    SetCells(editorCell_.X, editorCell_.Y, *bytes);
+    if (OnSetEditText) OnSetEditText(editorCell_.X, editorCell_.Y, *bytes);
+}
+
+void TMyGrid::PlaceEditor() {
+    if (!editing_) return;
+    const QRect rect = CellRect(editorCell_.X, editorCell_.Y);
+    if (rect.isEmpty()) {
+        CloseEditor(true);
+        return;
+    }
+    editor_->setGeometry(rect);
+}
+
+bool TMyGrid::eventFilter(QObject* watched, QEvent* e) {
+    if (watched != editor_ || !editing_) return QAbstractScrollArea::eventFilter(watched, e);
+    if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        switch (k->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            CloseEditor(true);
+            return true;
+        case Qt::Key_Escape:
+            CloseEditor(false);
+            return true;
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown: {
+            // Moving on is the owner's business, as in the grid itself.
+            CloseEditor(true);
+            int key = k->key();
+            KeyDown(key, k->modifiers());
+            return true;
+        }
+        default:
+            break;
+        }
+    } else if (e->type() == QEvent::ShortcutOverride) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (ClaimsKey(k->key()) && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            e->accept();
+            return true;
+        }
+    } else if (e->type() == QEvent::FocusOut) {
+        // Leaving the editor keeps its text; a window losing the focus does not leave it.
+        if (static_cast<QFocusEvent*>(e)->reason() != Qt::ActiveWindowFocusReason) CloseEditor(true);
+    }
+    return QAbstractScrollArea::eventFilter(watched, e);
+}
+
+int TMyGrid::SizingColumnAt(int x, int y) const {
+    if (!(options_ & goColSizing) || y < 0 || y >= GetFixedRowsHeight()) return -1;
+    for (const AxisCell& c :
+         VisibleCells(colWidths_, fixedCols_, topLeft_.X, gridLineWidth_, viewport()->width())) {
+        const int border = c.Offset + colWidths_[std::size_t(c.Index)];
+        if (x >= border - kSizingSlack && x <= border + kSizingSlack) return c.Index;
+    }
+    return -1;
 }
 
 // ---- mouse events ----

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+class QLineEdit;
 class QTimer;
 
 namespace rk {
@@ -27,6 +28,7 @@ enum GridOption : unsigned {
     goRangeSelect = 1u << 0, // a drag or a Shift click selects a range
     goRowSelect = 1u << 1,   // whole rows are selected
     goEditing = 1u << 2,     // cells are edited in place; no range dragging
+    goColSizing = 1u << 3,   // column borders in the fixed rows can be dragged
 };
 
 // Cell states handed to OnDrawCell.
@@ -147,6 +149,15 @@ public:
     // Removes a row with its texts and height.
     void DeleteRow(int row);
 
+    // In-place editing (goEditing): Enter or a typed character opens the
+    // editor on the current cell, as does a click on it; Enter or leaving
+    // keeps the text, Esc drops it. Characters CP932 cannot hold cannot be
+    // typed, so what is kept is always the text the operator saw.
+    bool EditorMode() const;
+    void ShowEditor();
+    void HideEditor();
+    QLineEdit* InplaceEditor() const { return editor_; }
+
     // Drag selection.
     bool Selecting() const { return selecting_; }
     // The cell under the pointer and the directions to scroll; see the
@@ -167,6 +178,8 @@ public:
     std::function<void(Qt::KeyboardModifiers shift, int x, int y)> OnMouseMove;
     std::function<void(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y)> OnMouseUp;
     std::function<void()> OnColWidthsChanged;
+    // A cell's text was changed in the in-place editor.
+    std::function<void(int col, int row, const std::string& text)> OnSetEditText;
     std::function<void()> OnTopLeftChanged;
 
 protected:
@@ -184,6 +197,7 @@ protected:
     virtual void DrawCell(int col, int row, QPainter& canvas, const QRect& rect, unsigned state);
 
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -210,6 +224,12 @@ private:
     void UpdateScrollBars();
     void ClampSelection();
     void StartScrollTimer();
+    // Closes the editor; keep stores its text in the cell.
+    void CloseEditor(bool keep);
+    // Keeps the editor over its cell while the grid scrolls or resizes.
+    void PlaceEditor();
+    // The column whose right border lies under x in the fixed rows, or -1.
+    int SizingColumnAt(int x, int y) const;
     void StopScrollTimer();
     static bool ClaimsKey(int key);
 
@@ -230,6 +250,11 @@ private:
     bool syncingBars_ = false;
     QPoint pointer_; // last pointer position while selecting, viewport coordinates
     QTimer* scrollTimer_ = nullptr;
+    QLineEdit* editor_ = nullptr;
+    GridCoord editorCell_;
+    bool editing_ = false;
+    int sizingCol_ = -1; // column being resized with the mouse
+    int sizingGrip_ = 0; // where on its border the pointer took it
 };
 
 } // namespace rk

@@ -2,6 +2,7 @@
 // pointer and scrolls on its own timer, the half-visible last row is taken
 // where it is, and the anchor and current cell come back in that order.
 #include "components/widgets/mygrid.h"
+#include "platform/cp932.h"
 #include "support/pump.h"
 
 #include <QAction>
@@ -370,6 +371,89 @@ TEST_F(GridTest, DefaultDrawingShowsTheCellTexts) {
     };
     EXPECT_GT(inked(grid.CellRect(1, 2)), 0);
     EXPECT_EQ(inked(grid.CellRect(1, 3)), 0);
+}
+
+TEST_F(GridTest, ColumnBordersInTheHeadingCanBeDragged) {
+    grid.SetOptions(goRangeSelect | goColSizing);
+    int changes = 0;
+    grid.OnColWidthsChanged = [&] { ++changes; };
+    // The border of column 0 is at x 50; dragging it 20 pixels right.
+    Press({51, 10});
+    Move({71, 10});
+    Release({71, 10});
+    EXPECT_EQ(grid.ColWidths(0), 70);
+    EXPECT_GT(changes, 0);
+    EXPECT_FALSE(grid.Selecting()) << "a border drag selects nothing";
+    // The same border in a data row is an ordinary click.
+    Press({51, 30});
+    Move({90, 30});
+    Release({90, 30});
+    EXPECT_EQ(grid.ColWidths(0), 70);
+}
+
+class EditingGridTest : public GridTest {
+protected:
+    void SetUp() override {
+        GridTest::SetUp();
+        grid.SetOptions(goEditing);
+        grid.SetCells(1, 2, "old");
+        grid.FocusCell(1, 2, true);
+        grid.activateWindow();
+        grid.setFocus();
+    }
+    QLineEdit* Editor() const { return grid.InplaceEditor(); }
+};
+
+TEST_F(EditingGridTest, TypingOpensTheEditorAndEnterKeepsTheText) {
+    std::vector<std::string> changed;
+    grid.OnSetEditText = [&](int col, int row, const std::string& text) {
+        EXPECT_EQ(col, 1);
+        EXPECT_EQ(row, 2);
+        changed.push_back(text);
+    };
+    QTest::keyClicks(&grid, "n");
+    ASSERT_TRUE(grid.EditorMode());
+    EXPECT_EQ(Editor()->geometry(), grid.CellRect(1, 2));
+    QTest::keyClicks(Editor(), "ew");
+    EXPECT_EQ(grid.Cells(1, 2), "old") << "kept only when the editor closes";
+    QTest::keyClick(Editor(), Qt::Key_Return);
+    EXPECT_FALSE(grid.EditorMode());
+    EXPECT_EQ(grid.Cells(1, 2), "new");
+    EXPECT_EQ(changed, std::vector<std::string>{"new"});
+}
+
+TEST_F(EditingGridTest, EscDropsTheTypedText) {
+    QTest::keyClick(&grid, Qt::Key_Return);
+    ASSERT_TRUE(grid.EditorMode());
+    EXPECT_EQ(Editor()->text(), "old");
+    QTest::keyClicks(Editor(), "xyz");
+    QTest::keyClick(Editor(), Qt::Key_Escape);
+    EXPECT_FALSE(grid.EditorMode());
+    EXPECT_EQ(grid.Cells(1, 2), "old");
+}
+
+TEST_F(EditingGridTest, CharactersWithoutCp932FormCannotBeTyped) {
+    QTest::keyClick(&grid, Qt::Key_Return);
+    ASSERT_TRUE(grid.EditorMode());
+    Editor()->clear();
+    Editor()->insert(QStringLiteral("漢"));
+    Editor()->insert(QString::fromUtf8("\xF0\x9F\x98\x80")); // an emoji
+    QTest::keyClick(Editor(), Qt::Key_Return);
+    EXPECT_EQ(grid.Cells(1, 2), Cp932("漢"));
+}
+
+TEST_F(EditingGridTest, AClickOnTheCurrentCellEditsItAndMovingOnKeepsTheText) {
+    const QPoint at = grid.CellRect(1, 2).center();
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, at);
+    ASSERT_TRUE(grid.EditorMode());
+    QTest::keyClicks(Editor(), "2");
+    // Up is the owner's: the text is kept and the key reported.
+    std::vector<int> keys;
+    grid.OnKeyDown = [&](int& key, Qt::KeyboardModifiers) { keys.push_back(key); };
+    QTest::keyClick(Editor(), Qt::Key_Up);
+    EXPECT_FALSE(grid.EditorMode());
+    EXPECT_EQ(grid.Cells(1, 2), "2");
+    EXPECT_EQ(keys, std::vector<int>{Qt::Key_Up});
 }
 
 TEST_F(GridTest, TopLeftChangesAreReported) {
