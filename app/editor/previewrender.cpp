@@ -197,9 +197,13 @@ int EditPnlMouseUp(EditDocument& doc, PreviewBand& band, int x, int y) {
     band.Dragging = false;
     if (!doc.HeadPole) return 0;
 
+    // The band is trimmed by a column on each side, so that a neighbour it
+    // merely touches stays out, whichever way it was dragged; a click (or a
+    // band too narrow to trim) takes the poles under it.
     const int off = doc.ScrollPos;
-    const int x1 = band.BandAnchor.x + off + 1, x2 = off + x - 1;
-    const int left = std::min(x1, x2), right = std::max(x1, x2);
+    const int from = std::min(band.BandAnchor.x, x) + off, to = std::max(band.BandAnchor.x, x) + off;
+    int left = from + 1, right = to - 1;
+    if (left > right) left = from, right = to;
     const int top = std::min(band.BandAnchor.y, y) + 2, bottom = std::max(band.BandAnchor.y, y) + 2;
     const int rowTop = doc.HeadPole->StripPos.y, rowBottom = rowTop + doc.HeadPole->Height;
     if (top >= rowBottom || rowTop >= bottom) return 0;
@@ -207,7 +211,7 @@ int EditPnlMouseUp(EditDocument& doc, PreviewBand& band, int x, int y) {
     int count = 0;
     KDat* last = nullptr;
     for (KDat* p = doc.HeadPole; p && p->StripPos.x <= right; p = p->NextPole) {
-        if (p->StripPos.x + p->Width < left) continue;
+        if (p->StripPos.x + p->Width - 1 < left) continue; // its last column is before the band
         if (count == 0 && p != doc.CurrentPole) {
             // No drawing in between: the band's colours come right after.
             const bool enabled = doc.PreviewEnabled;

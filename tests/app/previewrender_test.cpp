@@ -351,6 +351,40 @@ TEST_F(PreviewTest, BandDraggedRightToLeftSelectsTheSame) {
     EXPECT_EQ(WhitePoles(), (std::vector<int>{4, 5, 6}));
 }
 
+// Pole 4 covers columns 243..322, pole 5 323..402.
+TEST_F(PreviewTest, BandTouchingNeighboursTakesThemInNeitherDirection) {
+    LongLabels(10);
+    EXPECT_EQ(Band(243, 100, 402, 100), 2);
+    EXPECT_EQ(WhitePoles(), (std::vector<int>{4, 5}));
+    EXPECT_EQ(Band(402, 100, 243, 100), 2);
+    EXPECT_EQ(doc->CurrentPole, doc->PoleByNumber(4));
+    EXPECT_EQ(WhitePoles(), (std::vector<int>{4, 5}));
+}
+
+struct ClickCase {
+    const char* name;
+    int x;
+    int pole;
+};
+
+class ClickTable : public PreviewTest, public ::testing::WithParamInterface<ClickCase> {};
+
+// A click is a band of one point: the pole under it alone, also on its edge columns.
+TEST_P(ClickTable, ClickSelectsThePoleUnderThePointerAlone) {
+    const ClickCase& c = GetParam();
+    LongLabels(10);
+    EXPECT_EQ(Band(c.x, 100, c.x, 100), 1);
+    EXPECT_EQ(doc->CurrentPole, doc->PoleByNumber(c.pole));
+    EXPECT_EQ(WhitePoles(), (std::vector<int>{c.pole}));
+    EXPECT_EQ(doc->SelectedRows.Top, c.pole);
+    EXPECT_EQ(doc->SelectedRows.Bottom, c.pole);
+}
+
+INSTANTIATE_TEST_SUITE_P(Columns, ClickTable,
+                         ::testing::Values(ClickCase{"FirstColumn", 243, 4}, ClickCase{"Inside", 280, 4},
+                                           ClickCase{"LastColumn", 322, 4}, ClickCase{"NextPole", 323, 5}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(PreviewTest, BandOverTheCurrentPoleAloneMakesTheRestOfTheSelectionGrey) {
     LongLabels(10);
     ASSERT_EQ(Band(250, 100, 470, 110), 3);
