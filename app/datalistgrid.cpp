@@ -143,10 +143,8 @@ void TDataListGrid::SetCompact(bool compact) {
     SetDefaultRowHeight(compact ? kCompactRowHeight : kRowHeight);
     SetRowHeights(0, kHeadingHeight);
     viewport()->update();
-    if (document_ && document_->CurrentPole) {
-        document_->SelectPole(document_->CurrentPole);
-        ShowRow(document_->PoleNumber(document_->CurrentPole));
-    }
+    // The rows moved under the view: bring the current pole's back.
+    if (document_ && document_->CurrentPole) ShowCell(0, document_->PoleNumber(document_->CurrentPole));
 }
 
 bool TDataListGrid::SelectCell(int, int row) {

@@ -24,7 +24,9 @@ public:
     // Shift+Up/Down moves the range's free end (the key preview of the
     // editor form); true when the key was used.
     bool ExtendSelection(int key);
-    // Compact rows (表データの縮小表示).
+    // Compact rows (表データの縮小表示): data rows 44 pixels high and a
+    // smaller font, else 71. Selecting the current pole again is the
+    // caller's (the menu's) step.
     void SetCompact(bool compact);
     bool Compact() const;
 
