@@ -17,7 +17,8 @@ public:
 
     void SetDocument(EditDocument* document);
 
-    // Row count, heading row, columns for the document's work type.
+    // Row count, heading row, columns for the document's work type, and
+    // the document's selected rows onto the grid.
     void DocumentChanged();
     // The document selected pole `number`: the grid's row follows.
     void ShowRow(int number);

@@ -197,6 +197,19 @@ TEST_F(DataListTest, SelectingRowsSelectsPoles) {
     EXPECT_EQ(doc->SelectedRows.Bottom, 4);
 }
 
+TEST_F(DataListTest, DraggingOverRowsSelectsThemForTheCommands) {
+    AddPoles(4);
+    Show();
+    QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, RowPoint(3));
+    QMouseEvent move(QEvent::MouseMove, RowPoint(1), grid.viewport()->mapToGlobal(RowPoint(1)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(grid.viewport(), &move);
+    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, RowPoint(1));
+    EXPECT_EQ(doc->CurrentPole, doc->PoleByNumber(3));
+    EXPECT_EQ(doc->SelectedRows.Top, 1);
+    EXPECT_EQ(doc->SelectedRows.Bottom, 3);
+}
+
 TEST_F(DataListTest, RowBeyondTheLastPoleSelectsTheLastPoleAndIsRefused) {
     AddPoles(3);
     Show();
