@@ -2,6 +2,9 @@
 
 #include "app/aboutbox.h"
 #include "app/canceldialog.h"
+#include "app/editor/poleclipboard.h"
+#include "app/editor/polecommands.h"
+#include "app/propertypanel.h"
 #include "components/rectobj.h"
 #include "document/nativefile.h"
 #include "document/recentfiles.h"
@@ -28,6 +31,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -115,7 +119,8 @@ QString FreeMemoryText(std::uint64_t bytes) {
 // ---- Construction ----------------------------------------------------------
 
 TMainForm::TMainForm(std::filesystem::path settingsFile, QWidget* parent)
-    : QMainWindow(parent), settingsFile_(std::move(settingsFile)), dataSets_(*this, settings_, nullptr) {
+    : QMainWindow(parent), settingsFile_(std::move(settingsFile)), clipboard_(std::make_unique<PoleClipboard>()),
+      dataSets_(*this, settings_, nullptr) {
     // The frame, its captions and hints.
     setWindowTitle(kTitle);
     MdiArea = new QMdiArea(this);
@@ -123,7 +128,20 @@ TMainForm::TMainForm(std::filesystem::path settingsFile, QWidget* parent)
     auto* column = new QVBoxLayout(centre);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(MdiArea, 1);
+    // The property panel at the left of the editors, shown while a data set
+    // is open.
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    DataPnl = new TPropertyPanel(centre);
+    DataPnl->hide();
+    row->addWidget(DataPnl);
+    row->addWidget(MdiArea, 1);
+    column->addLayout(row, 1);
+    connect(MdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+        if (auto* editor = sub ? qobject_cast<TEditFrm*>(sub->widget()) : nullptr)
+            DataPnl->RefreshPropertyPanel(editor);
+    });
     BuildActions();
     BuildFunctionButtons();
     column->addWidget(FuncPnl);
@@ -162,6 +180,7 @@ TMainForm::TMainForm(std::filesystem::path settingsFile, QWidget* parent)
 
     glyphsets_.Load();
     dataSets_.SetGlyphsets(glyphsets_.Head());
+    DataPnl->SetGlyphsets(glyphsets_.Head());
 
     // Keys that are missing keep the window's own bounds.
     const QRect g = geometry();
@@ -327,8 +346,8 @@ void TMainForm::BuildFunctionButtons() {
     F3Menu_Copy = F3Menu->addAction(QStringLiteral("極のコピー"));
     F3Menu_Cut = F3Menu->addAction(QStringLiteral("極の切り取り"));
     F3Menu_Paste = F3Menu->addAction(QStringLiteral("極の貼り付け"));
-    F3Menu->addAction(QStringLiteral("極の挿入"));
-    F3Menu->addAction(QStringLiteral("極の削除"));
+    QAction* insert = F3Menu->addAction(QStringLiteral("極の挿入"));
+    QAction* remove = F3Menu->addAction(QStringLiteral("極の削除"));
     F3Menu->addAction(QStringLiteral("連番入力"));
     F3Menu_Group = F3Menu->addAction(QStringLiteral("グループ化"));
     F3Menu_GroupSplit = F3Menu->addAction(QStringLiteral("グループ解除"));
@@ -340,9 +359,23 @@ void TMainForm::BuildFunctionButtons() {
         const bool grouped = pole && pole->MemberCount > 0;
         F3Menu_Group->setVisible(groups && !grouped);
         F3Menu_GroupSplit->setVisible(groups && grouped);
-        // The pole clipboard comes with the editor's pole commands.
-        F3Menu_Paste->setEnabled(false);
+        if (editor) {
+            const PolePopupState state = PolePopup(editor->Document(), *clipboard_);
+            F3Menu_Group->setVisible(state.GroupVisible);
+            F3Menu_GroupSplit->setVisible(state.GroupSplitVisible);
+        }
+        F3Menu_Paste->setEnabled(EditMenuPasteEnabled(*clipboard_));
     });
+    const auto onEditor = [this](QAction* action, void (TEditFrm::*command)()) {
+        connect(action, &QAction::triggered, this, [this, command] {
+            if (TEditFrm* editor = ActiveEditor(); editor && editor->isEnabled()) (editor->*command)();
+        });
+    };
+    onEditor(F3Menu_Copy, &TEditFrm::PopMenu_CopyClick);
+    onEditor(F3Menu_Cut, &TEditFrm::PopMenu_CutClick);
+    onEditor(F3Menu_Paste, &TEditFrm::PopMenu_PasteClick);
+    onEditor(insert, &TEditFrm::PopMenu_InsClick);
+    onEditor(remove, &TEditFrm::PopMenu_DelClick);
 }
 
 // ---- Editors and the data-set list ------------------------------------------
@@ -354,7 +387,11 @@ TEditFrm* TMainForm::ActiveEditor() const {
 }
 
 TEditFrm* TMainForm::AddEditor(std::unique_ptr<EditDocument> document) {
-    auto* editor = new TEditFrm(std::move(document));
+    auto* editor = new TEditFrm(std::move(document), *clipboard_);
+    editor->PropertyPanel = DataPnl;
+    editor->PrintRequested = [this](TEditFrm& e) {
+        if (PrintStart) PrintStart(e);
+    };
     editor->SaveRequested = [this](TEditFrm& e) { return SaveEditor(e); };
     editor->InUseByPrinter = [this](const EditDocument& doc) { return InUseByPrinter(doc); };
     editor->Closing = [this](TEditFrm& e) {
@@ -692,7 +729,13 @@ void TMainForm::OnIdle() {
         settings_.NormalBounds.Top = y();
     }
     if (statusBar()->isVisible()) StatusMemory->setText(FreeMemoryText(AvailablePhysicalMemory()));
-    if (TEditFrm* editor = ActiveEditor()) editor->Refresh();
+    TEditFrm* active = ActiveEditor();
+    if (active) {
+        active->Refresh();
+        active->RenderPreviewIfDirty();
+    }
+    if (n > 0 && active && !DataPnl->isVisible()) DataPnl->RefreshPropertyPanel(active);
+    if (n == 0 && DataPnl->isVisible()) DataPnl->RefreshPropertyPanel(nullptr);
     OpenPending();
 }
 

@@ -14,6 +14,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -29,9 +30,11 @@ class QWidget;
 
 namespace rk {
 
+class PoleClipboard;
 class TAboutBox;
 class TCancelDialog;
 class TPrintForm;
+class TPropertyPanel;
 
 // The print monitor as the main window uses it. The monitor (TPrintForm)
 // is made in the constructor's monitor step and fills these in; until then
@@ -81,6 +84,8 @@ public:
     const Settings& AppSettings() const { return settings_; }
 
     DataSetList& DataSets() { return dataSets_; }
+    // The poles cut or copied in any editor.
+    PoleClipboard& Clipboard() { return *clipboard_; }
     // The editor of the active data set, when it is in memory.
     TEditFrm* ActiveEditor() const;
     int NewDataNumber = 1;
@@ -155,6 +160,8 @@ public:
     QLabel* StatusFiles;  // panel 0
     QLabel* StatusMemory; // panel 1
     QMdiArea* MdiArea;
+    // The property panel of the active editor.
+    TPropertyPanel* DataPnl;
     TCancelDialog* CancelDialog;
     // The print monitor, made by the monitor step of the constructor.
     TPrintForm* PrintForm = nullptr;
@@ -217,6 +224,7 @@ private:
 
     GlyphsetList glyphsets_;
     std::filesystem::path settingsFile_;
+    std::unique_ptr<PoleClipboard> clipboard_;
     Settings settings_;
     DataSetList dataSets_;
     PrintMonitorLink monitor_;

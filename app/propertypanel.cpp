@@ -3,6 +3,7 @@
 #include "app/editor/panelrules.h"
 #include "components/widgets/floatedit.h"
 #include "platform/cp932.h"
+#include "platform/font.h"
 #include "platform/messagebox.h"
 #include "printer/worktexts.h"
 
@@ -172,7 +173,9 @@ TPropertyPanel::TPropertyPanel(QWidget* parent) : QWidget(parent) {
     HojyoSheet->setObjectName(QStringLiteral("HojyoSheet"));
     PropertyPage->addTab(HojyoSheet, QStringLiteral("補助"));
 
-    SetFontNames(FontListFrom(QFontDatabase::families()));
+    // The Windows names the documents carry are offered beside what is
+    // installed; they stand for installed families.
+    SetFontNames(FontListFrom(QFontDatabase::families() + SubstitutedFontNames()));
 
     // Only the operator's choices apply anything: filling the boxes from a
     // pole changes their index but never activates them.
