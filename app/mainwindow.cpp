@@ -448,7 +448,9 @@ void TMainForm::ActionNewExecute() {
     doc->WorkWidth = settings_.ForWorkType(wtTube).DefaultWidth;
     doc->WorkPitch = settings_.ForWorkType(wtTube).DefaultPitch;
     doc->Caption = Cp932("新規") + std::to_string(NewDataNumber++);
-    doc->AppendLastPole(true);
+    doc->AppendLastPole(false);
+    doc->SetupMarginPoles();
+    doc->EditPnlResize();
     doc->SelectPole(doc->HeadPole);
     TEditFrm* editor = AddEditor(std::move(doc));
     dataSets_.RegisterDataSet(editor);

@@ -278,6 +278,7 @@ TEST_F(EditFrameTest, PropertyPanelActsOnTheEditorsSelectedPoles) {
 
 TEST_F(EditFrameTest, PrintImagePageDrawsTheStripOnceWhenShown) {
     TypePole(QStringLiteral("A1"), QStringLiteral("2"));
+    EXPECT_FALSE(Doc().FrontMarginPole->Visible) << "the first pole of a new tube is cut: no front edge";
     editor->MenuPreview->trigger();
     ASSERT_EQ(editor->EditPage->currentWidget(), editor->PreviewPage);
     test::PumpUntil([&] { return !editor->PreviewDirty(); });
