@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -66,6 +67,12 @@ TEditFrm::TEditFrm(std::unique_ptr<EditDocument> document, PoleClipboard& clipbo
     TextGrid->PopupRequested = [this](const QPoint& at) { ShowPopup(at); };
     PreviewPage->PopupRequested = [this](const QPoint& at) { ShowPopup(at); };
     PreviewPage->SelectionChanged = [this] { TextGrid->viewport()->update(); };
+    PreviewPage->AskPicturePath = [this]() -> std::optional<std::filesystem::path> {
+        const QString chosen = QFileDialog::getOpenFileName(this, QString(), QString(),
+                                                            QStringLiteral("ビットマップ (*.bmp *.BMP)"));
+        if (chosen.isEmpty()) return std::nullopt;
+        return std::filesystem::path(chosen.toStdString());
+    };
     InputPanel->QuickEditText = [this] { return QuickEditText ? QuickEditText() : QString(); };
     InputPanel->QuantityFixed = [this] { return ToolQuantBtn->isChecked(); };
     InputPanel->DocumentChanged = [this] { DocumentEdited(); };
@@ -368,7 +375,10 @@ void TEditFrm::MenuToolBarShowClick() {
 bool TEditFrm::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || !(widget == this || isAncestorOf(widget))) return false;
-    if (event->type() == QEvent::KeyPress && QApplication::activeModalWidget() == nullptr)
+    // Keys are previewed once, on their way to the focused control (not
+    // again while an unused key travels up to its parents).
+    if (event->type() == QEvent::KeyPress && widget == QApplication::focusWidget() &&
+        QApplication::activeModalWidget() == nullptr)
         return FormKeyDown(static_cast<QKeyEvent*>(event));
     if (event->type() == QEvent::Wheel && PreviewPageActive() && PreviewPage->isAncestorOf(widget)) {
         // The wheel moves the print image half its width.

@@ -153,6 +153,21 @@ TEST_F(EditFrameTest, UpAndDownInTheBoxesWalkThePolesAndKeepTypedText) {
     EXPECT_EQ(Input().TextEdit1->toPlainText(), QStringLiteral("P2"));
     EXPECT_EQ(Lines(), (std::vector<std::string>{"P1", "P2", "P3"}));
     EXPECT_EQ(editor->TextGrid->Row(), 2);
+
+    // In the grid the arrows walk the poles too, and a selected pole sends
+    // the focus back to the first box for typing. With several rows
+    // selected a plain arrow walks on from the current pole.
+    editor->TextGrid->setFocus();
+    QTest::keyClick(editor->TextGrid, Qt::Key_Down);
+    EXPECT_EQ(Doc().CurrentPole, Doc().PoleByNumber(3));
+    EXPECT_TRUE(Input().TextEdit1->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_EQ(Doc().SelectedRows.Top, 2);
+    EXPECT_EQ(Doc().SelectedRows.Bottom, 3);
+    EXPECT_EQ(Doc().CurrentPole, Doc().PoleByNumber(3));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_EQ(Doc().SelectedRows.Count(), 1);
+    EXPECT_EQ(Doc().CurrentPole, Doc().PoleByNumber(2));
 }
 
 TEST_F(EditFrameTest, PopupCommandsCopyPasteInsertAndDeleteTheSelectedRows) {
