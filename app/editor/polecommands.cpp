@@ -31,6 +31,17 @@ bool RunHoldsGroup(KDat* first, int n) {
     return false;
 }
 
+// Links `pole` after `tail` in a chain that starts at `head`.
+void AppendToChain(KDat*& head, KDat*& tail, KDat* pole) {
+    if (tail) {
+        tail->NextPole = pole;
+        pole->PrevPole = tail;
+    } else {
+        head = pole;
+    }
+    tail = pole;
+}
+
 // A detached copy of a pole. A group pole's members are copied with it, so
 // the copy keeps the grid rows its members stand for.
 KDat* CopyOfPole(EditDocument& doc, KDat* source) {
@@ -42,16 +53,21 @@ KDat* CopyOfPole(EditDocument& doc, KDat* source) {
         KDat* member = doc.NewPole();
         member->CopyPoleFrom(m);
         member->Visible = false;
-        if (last) {
-            last->NextPole = member;
-            member->PrevPole = last;
-        } else {
-            copy->FirstMember = member;
-        }
-        last = member;
+        AppendToChain(copy->FirstMember, last, member);
     }
     copy->MemberCount = count;
     return copy;
+}
+
+// Detached copies of `n` poles from `source` on (all when n < 0), chained
+// in their order; `tail` gets the last copy.
+KDat* CopyChain(EditDocument& doc, KDat* source, int n, KDat*& tail, int& count) {
+    KDat* head = nullptr;
+    tail = nullptr;
+    count = 0;
+    for (; source && (n < 0 || count < n); source = source->NextPole, ++count)
+        AppendToChain(head, tail, CopyOfPole(doc, source));
+    return head;
 }
 
 // Lets one append through whatever the capacity says. Deleting every pole
@@ -132,19 +148,9 @@ PoleEdit CopyPoles(EditDocument& doc, PoleClipboard& clipboard, int k, int n) {
     if (!ClampRange(doc, k, n)) return PoleEdit::Unchanged;
     KDat* source = doc.PoleByNumber(k + 1);
     if (RunHoldsGroup(source, n)) return PoleEdit::GroupNotCopied;
-    KDat* head = nullptr;
     KDat* tail = nullptr;
-    for (int i = 0; i < n; ++i, source = source->NextPole) {
-        KDat* copy = CopyOfPole(doc, source);
-        if (tail) {
-            tail->NextPole = copy;
-            copy->PrevPole = tail;
-        } else {
-            head = copy;
-        }
-        tail = copy;
-    }
-    clipboard.SetClipboardPoles(head);
+    int count = 0;
+    clipboard.SetClipboardPoles(CopyChain(doc, source, n, tail, count));
     return PoleEdit::Done;
 }
 
@@ -163,19 +169,9 @@ PoleEdit PastePoles(EditDocument& doc, const PoleClipboard& clipboard, int k) {
     if (doc.LeafCount() + clipboard.LeafCount() > doc.PoleCapacity) return PoleEdit::NoRoom;
     k = std::clamp(k, 0, doc.PoleCount);
 
-    KDat* head = nullptr;
     KDat* tail = nullptr;
     int count = 0;
-    for (KDat* source = clipboard.FirstPole(); source; source = source->NextPole, ++count) {
-        KDat* copy = CopyOfPole(doc, source);
-        if (tail) {
-            tail->NextPole = copy;
-            copy->PrevPole = tail;
-        } else {
-            head = copy;
-        }
-        tail = copy;
-    }
+    KDat* head = CopyChain(doc, clipboard.FirstPole(), -1, tail, count);
     doc.SetPoleCount(doc.PoleCount + count);
     for (KDat* p = head; p; p = p->NextPole)
         if (p->MemberCount > 1) doc.GroupBuilt(p->MemberCount);

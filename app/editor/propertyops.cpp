@@ -123,7 +123,7 @@ PropertyRefusal ApplyDividingLine(EditDocument& doc, int kind, bool cut) {
     if (poles.empty()) return PropertyRefusal::None;
     // The line is the pole's only decoration that changes: no relayout.
     for (KDat* p : poles) {
-        p->SetDividingLine(cut ? dlNone : std::uint8_t(kind));
+        p->SetDividingLine(cut ? std::uint8_t(dlNone) : std::uint8_t(kind));
         p->Cut = cut ? 1 : 0;
     }
     // A cut moves the poles apart and decides whether the front margin shows.
