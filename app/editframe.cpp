@@ -77,8 +77,8 @@ TEditFrm::TEditFrm(std::unique_ptr<EditDocument> document, PoleClipboard& clipbo
     InputPanel->QuantityFixed = [this] { return ToolQuantBtn->isChecked(); };
     InputPanel->DocumentChanged = [this] { DocumentEdited(); };
     InputPanel->PitchChanged = [this](double) {
-        if (PropertyPanel && document_->CurrentPole) PropertyPanel->ShowPole(document_->CurrentPole,
-                                                                            document_->PoleNumber(document_->CurrentPole));
+        if (PropertyPanel && document_->CurrentPole)
+            PropertyPanel->ShowPole(document_->CurrentPole, document_->PoleNumber(document_->CurrentPole));
     };
     connect(EditPage, &QTabWidget::currentChanged, this, [this] { EditPageChange(); });
 
@@ -91,7 +91,8 @@ TEditFrm::TEditFrm(std::unique_ptr<EditDocument> document, PoleClipboard& clipbo
     InputPanel->SetDocument(document_.get());
     WorkTypeChanged();
     LineLabelsChanged(document_->LineLabelMode);
-    if (document_->CurrentPole) PoleSelected(document_->CurrentPole, document_->PoleNumber(document_->CurrentPole));
+    if (document_->CurrentPole)
+        PoleSelected(document_->CurrentPole, document_->PoleNumber(document_->CurrentPole));
 
     // Keys reach the editor form before its controls (its key preview).
     qApp->installEventFilter(this);
@@ -157,7 +158,8 @@ void TEditFrm::BuildMenus() {
     edit->addSeparator();
     MenuAllSel = item(edit, QStringLiteral("全てのデータを選択(&A)"), &TEditFrm::MenuAllSelClick);
     MenuDataAdd = item(edit, QStringLiteral("データの追加(&P)"), &TEditFrm::MenuDataAddClick);
-    connect(edit, &QMenu::aboutToShow, this, [this] { MenuPaste->setEnabled(EditMenuPasteEnabled(clipboard_)); });
+    connect(edit, &QMenu::aboutToShow, this,
+            [this] { MenuPaste->setEnabled(EditMenuPasteEnabled(clipboard_)); });
 
     QMenu* move = MenuBar->addMenu(QStringLiteral("移動(&M)"));
     MenuJmpTop = item(move, QStringLiteral("先頭極に移動(&R)"), &TEditFrm::MenuJmpTopClick);
@@ -338,7 +340,8 @@ void TEditFrm::EditPageChange() {
     // The poles of the selected rows after the current one are shown as
     // selected on the print image too.
     int extra = doc.SelectedRows.Bottom - doc.SelectedRows.Top;
-    for (KDat* p = doc.CurrentPole ? doc.CurrentPole->NextPole : nullptr; p && extra > 0; p = p->NextPole, --extra)
+    for (KDat* p = doc.CurrentPole ? doc.CurrentPole->NextPole : nullptr; p && extra > 0;
+         p = p->NextPole, --extra)
         p->Color = kPoleSelectedColor;
     if (PreviewPageActive()) {
         doc.ScrollToPole(doc.CurrentPole, 1);
@@ -478,7 +481,8 @@ void TEditFrm::MenuSearchClick() {
         request = AskSearch();
     } else {
         TSearchDialog dialog(this);
-        if (dialog.exec() == QDialog::Accepted) request = SearchRequest{dialog.SearchBytes(), dialog.FromTop()};
+        if (dialog.exec() == QDialog::Accepted)
+            request = SearchRequest{dialog.SearchBytes(), dialog.FromTop()};
     }
     if (!request) return;
     PoleSearch search(request->Text);
@@ -491,7 +495,9 @@ void TEditFrm::MenuSearchClick() {
         } else {
             repaint();
         }
-        if (MessageBox(QString::fromUtf8(kSearchAgainQuestion), QString::fromUtf8(kSearchCaption), MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+        if (MessageBox(QString::fromUtf8(kSearchAgainQuestion), QString::fromUtf8(kSearchCaption),
+                       MB_YESNO | MB_ICONQUESTION) != IDYES)
+            return;
     }
     MessageBox(QString::fromUtf8(kSearchNotFound), QString::fromUtf8(kSearchCaption), MB_ICONERROR);
 }
@@ -506,9 +512,8 @@ bool TEditFrm::QueryClose() {
     }
     if (document_->AppSettings().SaveConfirms && document_->Modified == 1) {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->showMaximized();
-        const int answer =
-            MessageBox(FromCp932(document_->Caption) + QStringLiteral(" を保存しますか？"), kTitle,
-                       MB_YESNOCANCEL | MB_ICONQUESTION);
+        const int answer = MessageBox(FromCp932(document_->Caption) + QStringLiteral(" を保存しますか？"),
+                                      kTitle, MB_YESNOCANCEL | MB_ICONQUESTION);
         if (answer == IDCANCEL) return false;
         // A save that failed has said so; the changes must stay open.
         if (answer == IDYES && !(SaveRequested && SaveRequested(*this))) return false;

@@ -9,6 +9,7 @@
 #include "platform/font.h"
 #include "platform/messagebox.h"
 #include "support/glyphfixture.h"
+#include "support/polefixture.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -67,15 +68,8 @@ protected:
     // A document of one pole in `family` at cell height `height`, shown in a
     // panel in an active window, the focus in the first box.
     KDat* Open(std::uint8_t type, double width, double pitch, const std::string& family, int height) {
-        doc = std::make_unique<EditDocument>(settings, glyphs.Head(), &view);
-        doc->SetWorkType(type);
-        doc->ElasticPitch = 0;
-        doc->WorkWidth = width;
-        doc->WorkPitch = pitch;
-        KDat* pole = doc->AppendPole(false);
-        pole->Font.Name = family;
-        pole->FontHeight = std::uint8_t(height);
-        pole->CharGap = 2;
+        KDat* pole =
+            MakeOnePoleDocument(doc, settings, glyphs.Head(), type, width, pitch, family, height, &view);
 
         panel = std::make_unique<TInputPanel>();
         view.panel = panel.get();

@@ -5,6 +5,7 @@
 #include "app/editor/textentry.h"
 #include "platform/cp932.h"
 #include "support/glyphfixture.h"
+#include "support/polefixture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,16 +17,7 @@ namespace {
 class TextEntryTest : public ::testing::Test {
 protected:
     KDat* MakePole(std::uint8_t type, double width, double pitch, const std::string& family, int height) {
-        doc = std::make_unique<EditDocument>(settings, glyphs.Head());
-        doc->SetWorkType(type);
-        doc->ElasticPitch = 0;
-        doc->WorkWidth = width;
-        doc->WorkPitch = pitch;
-        KDat* pole = doc->AppendPole(false);
-        pole->Font.Name = family;
-        pole->FontHeight = std::uint8_t(height);
-        pole->CharGap = 2;
-        return pole;
+        return MakeOnePoleDocument(doc, settings, glyphs.Head(), type, width, pitch, family, height);
     }
     // A one-line tube pole, 160 dots long, in the tube family's L cells (22 wide).
     KDat* MakeTube() { return MakePole(wtTube, 4.0, 20, TubeFamily(), 26); }

@@ -3,6 +3,7 @@
 #include "document/textfit.h"
 #include "platform/cp932.h"
 #include "support/glyphfixture.h"
+#include "support/polefixture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,16 +17,7 @@ protected:
     // A document of one pole in `family` at cell height `height`, without
     // elastic pitch.
     KDat* MakePole(std::uint8_t type, double width, double pitch, const std::string& family, int height) {
-        doc = std::make_unique<EditDocument>(settings, glyphs.Head());
-        doc->SetWorkType(type);
-        doc->ElasticPitch = 0;
-        doc->WorkWidth = width;
-        doc->WorkPitch = pitch;
-        KDat* pole = doc->AppendPole(false);
-        pole->Font.Name = family;
-        pole->FontHeight = std::uint8_t(height);
-        pole->CharGap = 2;
-        return pole;
+        return MakeOnePoleDocument(doc, settings, glyphs.Head(), type, width, pitch, family, height);
     }
 
     talk* Line(int tag, const std::string& text = "") {
