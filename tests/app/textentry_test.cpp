@@ -52,21 +52,11 @@ protected:
     bool quantityFixed = false;
 };
 
-struct FitCase {
-    const char* name;
-    std::uint8_t type;
-    double width, pitch;
-    bool tubeFamily;
-    int height;
-    int chars;
-    bool fits;
-};
-
 class CommitFitTable : public TextEntryTest, public ::testing::WithParamInterface<FitCase> {
 protected:
     void SetUp() override {
         const FitCase& c = GetParam();
-        MakePole(c.type, c.width, c.pitch, c.tubeFamily ? TubeFamily() : NameplateFamily(), c.height);
+        MakePole(c.type, c.width, c.pitch, c.Family(), c.height);
         Enter(1, "old");
         doc->Modified = 0;
     }
@@ -105,20 +95,7 @@ TEST_P(CommitFitTable, OverCheckStoresWithoutBeep) {
     EXPECT_EQ(TextOf('1'), Typed());
 }
 
-INSTANTIATE_TEST_SUITE_P(WorkTypes, CommitFitTable,
-                         ::testing::Values(
-                             // tube 160 long, 22-dot cells: 6 -> 132 + 16, 7 -> 154 + 16
-                             FitCase{"Tube6", wtTube, 4.0, 20, true, 26, 6, true},
-                             FitCase{"Tube7", wtTube, 4.0, 20, true, 26, 7, false},
-                             // nameplate 80 long, 12-dot cells, + 4
-                             FitCase{"Plate5", wtPlate, 12, 10, false, 24, 5, true},
-                             FitCase{"Plate6", wtPlate, 12, 10, false, 24, 6, false},
-                             // grid label 80 long, 20-dot cells: 3 -> exactly 80
-                             FitCase{"Grid3", wtGridLabel, 10, 10, true, 20, 3, true},
-                             FitCase{"Grid4", wtGridLabel, 10, 10, true, 20, 4, false},
-                             // long label 80 long, 8-dot cells, + 4
-                             FitCase{"Long7", wtLongLabelEdge, 10, 10, false, 12, 7, true},
-                             FitCase{"Long8", wtLongLabelCentre, 10, 10, false, 12, 8, false}),
+INSTANTIATE_TEST_SUITE_P(WorkTypes, CommitFitTable, ::testing::ValuesIn(FitCasesPerWorkType()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct ElasticCase {

@@ -49,23 +49,13 @@ TEST_F(TextFitTest, MeasureUsesGlyphCellsAndCountsDoubleByteCharacters) {
     EXPECT_EQ(doc->CurrentPole->FindItemByTag('1')->Text, "AB"); // measuring leaves the text
 }
 
-struct FitCase {
-    const char* name;
-    std::uint8_t type;
-    double width, pitch;
-    bool tubeFamily;
-    int height;
-    int chars;
-    bool fits;
-};
-
 class LineFitTable : public TextFitTest, public ::testing::WithParamInterface<FitCase> {};
 
 // Needed length: n cells + (n-1) gaps, +16 for tubes and grid labels, +4 otherwise;
 // refused only when it exceeds the pole.
 TEST_P(LineFitTable, StoresWhatFitsAndRefusesTheRest) {
     const FitCase& c = GetParam();
-    MakePole(c.type, c.width, c.pitch, c.tubeFamily ? TubeFamily() : NameplateFamily(), c.height);
+    MakePole(c.type, c.width, c.pitch, c.Family(), c.height);
     talk* item = Line('1', "old");
     const FitResult r = FitLineText(*doc, item, 1, std::string(std::size_t(c.chars), 'A'));
     EXPECT_EQ(r.Stored, c.fits);
@@ -74,20 +64,7 @@ TEST_P(LineFitTable, StoresWhatFitsAndRefusesTheRest) {
     EXPECT_EQ(item->Text, c.fits ? std::string(std::size_t(c.chars), 'A') : "old");
 }
 
-INSTANTIATE_TEST_SUITE_P(WorkTypes, LineFitTable,
-                         ::testing::Values(
-                             // tube 160 wide, 22-dot cells: 6 -> 158, 7 -> 182
-                             FitCase{"Tube6", wtTube, 4.0, 20, true, 26, 6, true},
-                             FitCase{"Tube7", wtTube, 4.0, 20, true, 26, 7, false},
-                             // nameplate 80 wide, 12-dot cells: 5 -> 72, 6 -> 86
-                             FitCase{"Plate5", wtPlate, 12, 10, false, 24, 5, true},
-                             FitCase{"Plate6", wtPlate, 12, 10, false, 24, 6, false},
-                             // grid label 80 wide, 20-dot cells: 3 -> exactly 80, 4 -> 102
-                             FitCase{"Grid3", wtGridLabel, 10, 10, true, 20, 3, true},
-                             FitCase{"Grid4", wtGridLabel, 10, 10, true, 20, 4, false},
-                             // long label 80 wide, 8-dot cells: 7 -> 72, 8 -> 82
-                             FitCase{"Long7", wtLongLabelEdge, 10, 10, false, 12, 7, true},
-                             FitCase{"Long8", wtLongLabelCentre, 10, 10, false, 12, 8, false}),
+INSTANTIATE_TEST_SUITE_P(WorkTypes, LineFitTable, ::testing::ValuesIn(FitCasesPerWorkType()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TextFitTest, OverCheckStoresAnOverlongLineWithoutBeep) {

@@ -3,8 +3,11 @@
 // the fitting and text-entry tests build on it.
 #include "document/editdocument.h"
 
+#include "support/glyphfixture.h"
+
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace rk::test {
 
@@ -23,6 +26,39 @@ inline KDat* MakeOnePoleDocument(std::unique_ptr<EditDocument>& doc, const Setti
     pole->FontHeight = std::uint8_t(height);
     pole->CharGap = 2;
     return pole;
+}
+
+// A line of `chars` letters typed into a one-line pole of each work type
+// (MakeOnePoleDocument), and whether it fits. The needed length is n cells
+// + (n - 1) gaps of 2, + 16 for tubes and grid labels, + 4 otherwise.
+struct FitCase {
+    const char* name;
+    std::uint8_t type;
+    double width, pitch;
+    bool tubeFamily;
+    int height;
+    int chars;
+    bool fits;
+
+    const std::string& Family() const { return tubeFamily ? TubeFamily() : NameplateFamily(); }
+};
+
+inline const std::vector<FitCase>& FitCasesPerWorkType() {
+    static const std::vector<FitCase> cases = {
+        // tube 160 long, 22-dot cells: 6 -> 132 + 10 + 16 = 158, 7 -> 182
+        {"Tube6", wtTube, 4.0, 20, true, 26, 6, true},
+        {"Tube7", wtTube, 4.0, 20, true, 26, 7, false},
+        // nameplate 80 long, 12-dot cells: 5 -> 72, 6 -> 86
+        {"Plate5", wtPlate, 12, 10, false, 24, 5, true},
+        {"Plate6", wtPlate, 12, 10, false, 24, 6, false},
+        // grid label 80 long, 20-dot cells: 3 -> exactly 80, 4 -> 102
+        {"Grid3", wtGridLabel, 10, 10, true, 20, 3, true},
+        {"Grid4", wtGridLabel, 10, 10, true, 20, 4, false},
+        // long label 80 long, 8-dot cells: 7 -> 72, 8 -> 82
+        {"Long7", wtLongLabelEdge, 10, 10, false, 12, 7, true},
+        {"Long8", wtLongLabelCentre, 10, 10, false, 12, 8, false},
+    };
+    return cases;
 }
 
 } // namespace rk::test
