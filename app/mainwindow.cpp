@@ -4,6 +4,8 @@
 #include "app/canceldialog.h"
 #include "app/editor/poleclipboard.h"
 #include "app/editor/polecommands.h"
+#include "app/hojyopage.h"
+#include "app/inputpanel.h"
 #include "app/propertypanel.h"
 #include "components/rectobj.h"
 #include "document/nativefile.h"
@@ -17,8 +19,10 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -31,7 +35,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -119,8 +122,8 @@ QString FreeMemoryText(std::uint64_t bytes) {
 // ---- Construction ----------------------------------------------------------
 
 TMainForm::TMainForm(std::filesystem::path settingsFile, QWidget* parent)
-    : QMainWindow(parent), settingsFile_(std::move(settingsFile)), clipboard_(std::make_unique<PoleClipboard>()),
-      dataSets_(*this, settings_, nullptr) {
+    : QMainWindow(parent), settingsFile_(std::move(settingsFile)),
+      clipboard_(std::make_unique<PoleClipboard>()), dataSets_(*this, settings_, nullptr) {
     // The frame, its captions and hints.
     setWindowTitle(kTitle);
     MdiArea = new QMdiArea(this);
@@ -135,6 +138,11 @@ TMainForm::TMainForm(std::filesystem::path settingsFile, QWidget* parent)
     row->setSpacing(0);
     DataPnl = new TPropertyPanel(centre);
     DataPnl->hide();
+    auto* hojyo = new QVBoxLayout(DataPnl->HojyoSheet);
+    hojyo->setContentsMargins(0, 0, 0, 0);
+    HojyoPage = new THojyoPage(DataPnl->HojyoSheet);
+    hojyo->addWidget(HojyoPage);
+    HojyoPage->SymbolClicked = [this](int tag) { SymbolBtnClick(tag); };
     row->addWidget(DataPnl);
     row->addWidget(MdiArea, 1);
     column->addLayout(row, 1);
@@ -337,8 +345,21 @@ void TMainForm::BuildFunctionButtons() {
 
     // The items act on the property panel's boxes while it is visible.
     F2Menu = new QMenu(this);
-    for (const char* item : {"フォント変更", "文字サイズ変更", "行数変更", "印字方向変更", "記号入力"})
-        F2Menu->addAction(QString::fromUtf8(item));
+    // Each item shows the pole page and puts the focus on its box.
+    const auto poleBox = [this](const char* item, QComboBox* TPropertyPanel::*box) {
+        F2Menu->addAction(QString::fromUtf8(item), this, [this, box] {
+            if (!DataPnl->isVisible()) return;
+            DataPnl->PropertyPage->setCurrentIndex(1);
+            (DataPnl->*box)->setFocus();
+        });
+    };
+    poleBox("フォント変更", &TPropertyPanel::P_FontName);
+    poleBox("文字サイズ変更", &TPropertyPanel::P_FontSize);
+    poleBox("行数変更", &TPropertyPanel::P_DataLine);
+    poleBox("印字方向変更", &TPropertyPanel::P_Angle);
+    F2Menu->addAction(QStringLiteral("記号入力"), this, [this] {
+        if (DataPnl->isVisible()) DataPnl->PropertyPage->setCurrentWidget(DataPnl->HojyoSheet);
+    });
 
     // The items run the active editor's own pole commands. Their
     // Ctrl+Shift shortcuts are bound once, by the editor's menu.
@@ -389,6 +410,7 @@ TEditFrm* TMainForm::ActiveEditor() const {
 TEditFrm* TMainForm::AddEditor(std::unique_ptr<EditDocument> document) {
     auto* editor = new TEditFrm(std::move(document), *clipboard_);
     editor->PropertyPanel = DataPnl;
+    editor->QuickEditText = [this] { return HojyoPage->QuickText(); };
     editor->PrintRequested = [this](TEditFrm& e) {
         if (PrintStart) PrintStart(e);
     };
@@ -716,6 +738,16 @@ void TMainForm::changeEvent(QEvent* event) {
             settings_.WindowState = 0;
     }
     QMainWindow::changeEvent(event);
+}
+
+void TMainForm::SymbolBtnClick(int tag) {
+    TEditFrm* editor = ActiveEditor();
+    if (!editor) return;
+    // The box with the focus: one of the editor's line boxes or the quick input.
+    auto* box = qobject_cast<TInputBox*>(QApplication::focusWidget());
+    if (!box || !(box == HojyoPage->QuickEdit || editor->InputPanel->isAncestorOf(box))) return;
+    InsertSymbol(*box, tag);
+    editor->Document().Modified = 1;
 }
 
 void TMainForm::OnIdle() {

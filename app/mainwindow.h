@@ -35,6 +35,7 @@ class TAboutBox;
 class TCancelDialog;
 class TPrintForm;
 class TPropertyPanel;
+class THojyoPage;
 
 // The print monitor as the main window uses it. The monitor (TPrintForm)
 // is made in the constructor's monitor step and fills these in; until then
@@ -160,8 +161,9 @@ public:
     QLabel* StatusFiles;  // panel 0
     QLabel* StatusMemory; // panel 1
     QMdiArea* MdiArea;
-    // The property panel of the active editor.
+    // The property panel of the active editor, with its 補助 page.
     TPropertyPanel* DataPnl;
+    THojyoPage* HojyoPage;
     TCancelDialog* CancelDialog;
     // The print monitor, made by the monitor step of the constructor.
     TPrintForm* PrintForm = nullptr;
@@ -188,6 +190,8 @@ public slots:
     void SpeedShowPrinterBtnClick();
     void MenuConfigClick();
     void MenuClearClick();
+    // A symbol button: the symbol goes into the focused input box.
+    void SymbolBtnClick(int tag);
     // The idle step: status texts, action states, the window's position,
     // and the files waiting to be opened.
     void OnIdle();

@@ -6,6 +6,7 @@
 
 #include "app/datalistgrid.h"
 #include "app/editor/poleclipboard.h"
+#include "app/hojyopage.h"
 #include "app/inputpanel.h"
 #include "app/mainwindow.h"
 #include "app/previewpage.h"
@@ -22,9 +23,11 @@
 #include <QComboBox>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextCursor>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -307,6 +310,59 @@ TEST_F(EditFrameTest, PrintImagePageDrawsTheStripOnceWhenShown) {
     editor->MenuPreview->trigger();
     test::PumpUntil([&] { return !editor->PreviewDirty(); });
     EXPECT_FALSE(editor->PreviewDirty());
+}
+
+TEST_F(EditFrameTest, QuickInputIsWhatABackslashStandsFor) {
+    TInputBox* quick = window->HojyoPage->QuickEdit;
+    // "\" and Enter mean nothing in the quick input itself.
+    Type(quick, QStringLiteral("N\\O"));
+    Enter(quick);
+    EXPECT_EQ(quick->Text(), QStringLiteral("NO"));
+    Type(quick, QStringLiteral("盤"));
+    TypePole(QStringLiteral("\\-1"), QStringLiteral("1"));
+    EXPECT_EQ(Line(Doc().HeadPole), Cp932("NO盤-1"));
+}
+
+TEST_F(EditFrameTest, SymbolButtonsWriteIntoTheFocusedBoxOnly) {
+    TInputBox* box = Input().TextEdit1;
+    Type(box, QStringLiteral("A盤B"));
+    QTextCursor cursor = box->textCursor();
+    cursor.setPosition(1);
+    cursor.setPosition(2, QTextCursor::KeepAnchor); // 盤 selected
+    box->setTextCursor(cursor);
+    Doc().Modified = 0;
+    window->HojyoPage->SymbolBtns[19]->click(); // φ
+    EXPECT_TRUE(box->hasFocus()) << "the buttons take no focus";
+    EXPECT_EQ(box->Text(), QStringLiteral("AφB"));
+    window->HojyoPage->SymbolBtns[25]->click(); // ┌ behind φ
+    EXPECT_EQ(box->Text(), QStringLiteral("Aφ┌B"));
+    EXPECT_EQ(Doc().Modified, 1);
+    Enter(box);
+    EXPECT_EQ(Line(Doc().HeadPole), Cp932("Aφ┌B"));
+
+    // The quick input takes symbols too; a focused grid takes none.
+    window->HojyoPage->QuickEdit->setFocus();
+    window->HojyoPage->SymbolBtns[0]->click();
+    EXPECT_EQ(window->HojyoPage->QuickText(), QStringLiteral("＃"));
+    editor->TextGrid->setFocus();
+    window->HojyoPage->SymbolBtns[0]->click();
+    EXPECT_EQ(window->HojyoPage->QuickText(), QStringLiteral("＃"));
+    EXPECT_EQ(box->Text(), QStringLiteral("Aφ┌B"));
+}
+
+TEST_F(EditFrameTest, CharacterMenuPutsTheFocusOnThePanelsBoxes) {
+    const QList<QAction*> items = window->F2Menu->actions();
+    ASSERT_EQ(items.size(), 5);
+    TPropertyPanel& panel = *window->DataPnl;
+    const std::vector<QWidget*> boxes = {panel.P_FontName, panel.P_FontSize, panel.P_DataLine, panel.P_Angle};
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        panel.PropertyPage->setCurrentIndex(0);
+        items[int(i)]->trigger();
+        EXPECT_EQ(panel.PropertyPage->currentIndex(), 1) << i;
+        EXPECT_TRUE(boxes[i]->hasFocus()) << i;
+    }
+    items[4]->trigger();
+    EXPECT_EQ(panel.PropertyPage->currentWidget(), panel.HojyoSheet);
 }
 
 } // namespace
