@@ -77,7 +77,7 @@ TEditFrm::TEditFrm(std::unique_ptr<EditDocument> document, PoleClipboard& clipbo
     InputPanel->QuantityFixed = [this] { return ToolQuantBtn->isChecked(); };
     InputPanel->DocumentChanged = [this] { DocumentEdited(); };
     InputPanel->PitchChanged = [this](double) {
-        if (PropertyPanel && document_->CurrentPole)
+        if (PanelShowsThis() && document_->CurrentPole)
             PropertyPanel->ShowPole(document_->CurrentPole, document_->PoleNumber(document_->CurrentPole));
     };
     connect(EditPage, &QTabWidget::currentChanged, this, [this] { EditPageChange(); });
@@ -102,7 +102,7 @@ TEditFrm::TEditFrm(std::unique_ptr<EditDocument> document, PoleClipboard& clipbo
 TEditFrm::~TEditFrm() {
     qApp->removeEventFilter(this);
     // The panel keeps the editor it shows.
-    if (PropertyPanel && PropertyPanel->Target() == this) PropertyPanel->RefreshPropertyPanel(nullptr);
+    if (PanelShowsThis()) PropertyPanel->RefreshPropertyPanel(nullptr);
     InputPanel->SetDocument(nullptr);
     TextGrid->SetDocument(nullptr);
     PreviewPage->SetDocument(nullptr);
@@ -223,11 +223,11 @@ void TEditFrm::WorkTypeChanged() {
     ToolGroupBtn->setVisible(plate || type == wtLongLabelEdge || type == wtLongLabelCentre);
     InputPanel->WorkTypeChanged();
     TextGrid->DocumentChanged();
-    if (PropertyPanel && PropertyPanel->isVisible()) PropertyPanel->RefreshPropertyPanel(this);
+    if (PanelShowsThis()) PropertyPanel->RefreshPropertyPanel(this);
 }
 
 void TEditFrm::PoleCountChanged(int count) {
-    if (PropertyPanel) PropertyPanel->ShowPoleCount(count);
+    if (PanelShowsThis()) PropertyPanel->ShowPoleCount(count);
     TextGrid->viewport()->update();
 }
 
@@ -242,7 +242,7 @@ void TEditFrm::PoleSelected(KDat* pole, int number) {
         EditPage->setFocus();
     shownPole_ = pole;
     TextGrid->ShowRow(number);
-    if (PropertyPanel) PropertyPanel->ShowPole(pole, number);
+    if (PanelShowsThis()) PropertyPanel->ShowPole(pole, number);
     const bool group = pole->MemberCount > 0;
     InputPanel->ShowPole(pole, enabled && !group);
     if (group && enabled && DataListPageActive()) TextGrid->setFocus();
@@ -258,7 +258,7 @@ void TEditFrm::AppendRefused() {
 
 void TEditFrm::LineLabelsChanged(int mode) {
     InputPanel->SetLineLabels(mode);
-    if (PropertyPanel && PropertyPanel->Target() == this) PropertyPanel->SetLineLabels(mode);
+    if (PanelShowsThis()) PropertyPanel->SetLineLabels(mode);
 }
 
 void TEditFrm::PreviewChanged() {
@@ -280,6 +280,12 @@ void TEditFrm::DocumentEdited() {
 
 void TEditFrm::PropertiesApplied() {
     DocumentEdited();
+}
+
+bool TEditFrm::PanelShowsThis() const {
+    // Only the active editor's document is on the panel; another editor
+    // (one being read or swapped in) leaves it alone.
+    return PropertyPanel && PropertyPanel->Target() == this;
 }
 
 bool TEditFrm::FocusFirstInputBox() {

@@ -163,6 +163,7 @@ private:
     bool FormKeyDown(QKeyEvent* event);
     bool DataListPageActive() const;
     bool PreviewPageActive() const;
+    bool PanelShowsThis() const;
 
     std::unique_ptr<EditDocument> document_;
     PoleClipboard& clipboard_;
