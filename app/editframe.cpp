@@ -300,7 +300,8 @@ void TEditFrm::Refresh() {
 
 void TEditFrm::Focus() {
     Activate();
-    setFocus();
+    // Selecting the pole put the focus into the first box when it can take it.
+    if (!isAncestorOf(QApplication::focusWidget())) setFocus();
 }
 
 void TEditFrm::Activate() {

@@ -113,6 +113,7 @@ private:
 };
 
 TEST_F(EditFrameTest, TypedPolesReachTheDocumentAndTheGrid) {
+    EXPECT_TRUE(Input().TextEdit1->hasFocus()) << "a new data set waits for typing";
     TypePole(QStringLiteral("A-01"), QStringLiteral("3"));
     TypePole(QStringLiteral("盤ソ表"), QStringLiteral("12"));
 
