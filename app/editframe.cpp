@@ -242,6 +242,7 @@ void TEditFrm::PoleSelected(KDat* pole, int number) {
         EditPage->setFocus();
     shownPole_ = pole;
     TextGrid->ShowRow(number);
+    PreviewPage->ToolSelBtn->setChecked(true);
     if (PanelShowsThis()) PropertyPanel->ShowPole(pole, number);
     const bool group = pole->MemberCount > 0;
     InputPanel->ShowPole(pole, enabled && !group);

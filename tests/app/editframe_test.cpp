@@ -304,6 +304,11 @@ TEST_F(EditFrameTest, PrintImagePageDrawsTheStripOnceWhenShown) {
     const QImage& picture = editor->PreviewPage->Picture();
     ASSERT_FALSE(picture.isNull());
     EXPECT_EQ(picture.height(), Doc().HeadPole->Height + 15) << "room for the quantities below";
+    // Selecting a pole returns the drawing tools to 選択.
+    editor->PreviewPage->ToolLineBtn->click();
+    ASSERT_FALSE(editor->PreviewPage->ToolSelBtn->isChecked());
+    Doc().JumpToPole(1);
+    EXPECT_TRUE(editor->PreviewPage->ToolSelBtn->isChecked());
     // Typing on the data-list page marks it dirty; it is drawn when shown.
     editor->MenuDataList->trigger();
     TypePole(QStringLiteral("B2"), QStringLiteral("1"));
