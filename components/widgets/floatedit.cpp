@@ -234,6 +234,15 @@ void TFloatEdit::keyPressEvent(QKeyEvent* event) {
         QLineEdit::keyPressEvent(event);
 }
 
+void TFloatEdit::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    // Entered by the keyboard or by the program, the whole number is
+    // selected, so that the next digits replace it; a click places the caret.
+    const Qt::FocusReason reason = event->reason();
+    if (reason != Qt::MouseFocusReason && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        selectAll();
+}
+
 void TFloatEdit::focusOutEvent(QFocusEvent* event) {
     // Switching to another window or opening a menu does not leave the box.
     if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason) {

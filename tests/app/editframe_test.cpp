@@ -95,7 +95,7 @@ protected:
         Type(Input().TextEdit1, text);
         Enter(Input().TextEdit1);
         ASSERT_TRUE(Input().TextKazuEdit->hasFocus()) << "Enter on the last line goes to the quantity";
-        Input().TextKazuEdit->selectAll();
+        // The quantity shown is selected: what is typed replaces it.
         Type(Input().TextKazuEdit, quantity);
         Enter(Input().TextKazuEdit);
     }

@@ -281,6 +281,28 @@ TEST_F(FloatEditTest, LeavingTheBoxRunsTheExitHandlerFirstThenReadsTheText) {
     EXPECT_EQ(edit->text(), "25");
 }
 
+TEST_F(FloatEditTest, EnteringByKeyOrProgramSelectsTheNumberAndAClickPlacesTheCaret) {
+    Range(4, 0);
+    edit->SetValue(1);
+    Focus();
+    LeaveBox();
+    edit->setFocus(); // by the program
+    EXPECT_EQ(edit->selectedText(), "1");
+    QTest::keyClicks(edit, "4");
+    EXPECT_EQ(edit->text(), "4") << "the digit replaces the shown number";
+
+    LeaveBox();
+    edit->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(edit->selectedText(), "4");
+
+    LeaveBox();
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 4, edit->height() / 2));
+    ASSERT_TRUE(edit->hasFocus());
+    EXPECT_TRUE(edit->selectedText().isEmpty());
+    QTest::keyClicks(edit, "2");
+    EXPECT_EQ(edit->text(), "42");
+}
+
 struct ReadCase {
     const char* text;
     double min, max;
