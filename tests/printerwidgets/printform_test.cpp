@@ -302,7 +302,9 @@ TEST_F(PrintFormTest, AnErrorDuringAJobBringsTheMonitorBack) {
     emu.ClearError();
     emu.HoldPrinting(false);
     EXPECT_TRUE(AllJobsDone()) << emu.Transcript();
-    EXPECT_EQ(form->Status->text(), PrinterStatusText(psReady));
+    // The end of the job may show 印字完了 until the printer next reports.
+    EXPECT_TRUE(PumpUntil([&] { return form->Status->text() == PrinterStatusText(psReady); }))
+        << form->Status->text().toStdString();
     EXPECT_EQ(form->Status->BlinkRate(), 0u);
 }
 
