@@ -3,6 +3,7 @@
 // counts every group member.
 #include "app/editor/polecommands.h"
 #include "support/glyphfixture.h"
+#include "support/polefixture.h"
 
 #include <gtest/gtest.h>
 
@@ -63,42 +64,10 @@ protected:
 
     // Makes a pole a group of `members` hidden members, counted when freed.
     static void MakeGroup(EditDocument& doc, KDat* pole, int members) {
-        KDat* last = nullptr;
-        for (int i = 0; i < members; ++i) {
-            auto* m = new CountedPole;
-            m->Visible = false;
-            m->AddPoleText(("M" + std::to_string(i + 1)).c_str())->LineTag = tagLine1;
-            if (last) {
-                last->NextPole = m;
-                m->PrevPole = last;
-            } else {
-                pole->FirstMember = m;
-            }
-            last = m;
-        }
-        pole->MemberCount = members;
-        doc.GroupBuilt(members);
+        MakeGroupPole(doc, pole, members, [] { return new CountedPole; });
     }
 
-    // What every command must leave: a sound double chain of PoleCount poles,
-    // a current pole in it, and one grid row for every pole and member.
-    static void ExpectSound(const EditDocument& doc) {
-        int count = 0;
-        int extra = 0;
-        bool currentFound = false;
-        const KDat* prev = nullptr;
-        for (const KDat* p = doc.HeadPole; p; prev = p, p = p->NextPole) {
-            EXPECT_EQ(p->PrevPole, prev) << "pole " << count + 1;
-            ++count;
-            if (p->MemberCount > 1) extra += p->MemberCount - 1;
-            currentFound |= p == doc.CurrentPole;
-        }
-        EXPECT_EQ(count, doc.PoleCount);
-        EXPECT_GE(count, 1) << "the chain is never left empty";
-        EXPECT_TRUE(currentFound) << "the current pole is in the chain";
-        EXPECT_EQ(doc.GridRows, 1 + doc.PoleCapacity - extra);
-        EXPECT_LE(doc.LeafCount(), doc.PoleCapacity);
-    }
+    static void ExpectSound(const EditDocument& doc) { ExpectSoundChain(doc); }
 
     Settings settings;
     GlyphList glyphs;

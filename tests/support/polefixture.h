@@ -5,6 +5,9 @@
 
 #include "support/glyphfixture.h"
 
+#include <gtest/gtest.h>
+
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +29,49 @@ inline KDat* MakeOnePoleDocument(std::unique_ptr<EditDocument>& doc, const Setti
     pole->FontHeight = std::uint8_t(height);
     pole->CharGap = 2;
     return pole;
+}
+
+// Makes `pole` a group of `members` hidden members labelled "M1", "M2", ...
+// in line '1'; `make` creates each member (a plain pole by default).
+inline void MakeGroupPole(
+    EditDocument& doc, KDat* pole, int members,
+    const std::function<KDat*()>& make = [] { return new KDat; }) {
+    KDat* last = nullptr;
+    for (int i = 0; i < members; ++i) {
+        KDat* m = make();
+        m->Visible = false;
+        m->AddPoleText(("M" + std::to_string(i + 1)).c_str())->LineTag = tagLine1;
+        if (last) {
+            last->NextPole = m;
+            m->PrevPole = last;
+        } else {
+            pole->FirstMember = m;
+        }
+        last = m;
+    }
+    pole->MemberCount = members;
+    doc.GroupBuilt(members);
+}
+
+// What every command on the chain must leave: a sound double chain of
+// PoleCount poles, a current pole in it, and one grid row for every pole
+// and group member within the capacity.
+inline void ExpectSoundChain(const EditDocument& doc) {
+    int count = 0;
+    int extra = 0;
+    bool currentFound = false;
+    const KDat* prev = nullptr;
+    for (const KDat* p = doc.HeadPole; p; prev = p, p = p->NextPole) {
+        EXPECT_EQ(p->PrevPole, prev) << "pole " << count + 1;
+        ++count;
+        if (p->MemberCount > 1) extra += p->MemberCount - 1;
+        currentFound |= p == doc.CurrentPole;
+    }
+    EXPECT_EQ(count, doc.PoleCount);
+    EXPECT_GE(count, 1) << "the chain is never left empty";
+    EXPECT_TRUE(currentFound) << "the current pole is in the chain";
+    EXPECT_EQ(doc.GridRows, 1 + doc.PoleCapacity - extra);
+    EXPECT_LE(doc.LeafCount(), doc.PoleCapacity);
 }
 
 // A line of `chars` letters typed into a one-line pole of each work type
