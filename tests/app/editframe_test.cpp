@@ -15,6 +15,7 @@
 #include "platform/beep.h"
 #include "platform/cp932.h"
 #include "platform/messagebox.h"
+#include "support/polefixture.h"
 #include "support/pump.h"
 #include "support/tempdir.h"
 
@@ -31,6 +32,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 namespace rk {
 namespace {
@@ -369,6 +372,64 @@ TEST_F(EditFrameTest, CharacterMenuPutsTheFocusOnThePanelsBoxes) {
     }
     items[4]->trigger();
     EXPECT_EQ(panel.PropertyPage->currentWidget(), panel.HojyoSheet);
+}
+
+// Random keys, commands and panel choices in the real window: whatever the
+// order, the document stays sound and the grid, the input boxes and the
+// panel show its current pole.
+TEST_F(EditFrameTest, RandomOperatorActionsKeepWindowAndDocumentInStep) {
+    window->AppSettings().EditMax = 12;
+    window->ActionNewExecute();
+    editor = window->ActiveEditor();
+    ASSERT_EQ(Doc().PoleCapacity, 12);
+    std::mt19937 rng(11);
+    const auto pick = [&](int from, int to) { return std::uniform_int_distribution<int>(from, to)(rng); };
+    const std::vector<QAction*> commands = {editor->PopMenu_Cut, editor->PopMenu_Copy, editor->PopMenu_Paste,
+                                            editor->PopMenu_Ins, editor->PopMenu_Del,  editor->MenuAllSel,
+                                            editor->MenuDataAdd, editor->MenuJmpTop,   editor->MenuJmpLast,
+                                            editor->MenuPreview, editor->MenuDataList, editor->MenuList};
+    TPropertyPanel& panel = *window->DataPnl;
+    const std::vector<QComboBox*> boxes = {panel.P_DataLine, panel.P_SplitLine, panel.P_Angle,
+                                           panel.P_Position, panel.P_DividingLine};
+    answers.assign(10000, IDOK);
+    for (int step = 1; step <= 400; ++step) {
+        QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : editor;
+        switch (pick(0, 7)) {
+        case 0:
+            Type(focus, QString::fromLatin1(pick(0, 1) ? "AB" : "X 1"));
+            break;
+        case 1:
+            QTest::keyClick(focus, Qt::Key_Return, pick(0, 3) == 0 ? Qt::ShiftModifier : Qt::NoModifier);
+            break;
+        case 2: {
+            const Qt::Key keys[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right};
+            QTest::keyClick(focus, keys[pick(0, 3)], pick(0, 2) == 0 ? Qt::ShiftModifier : Qt::NoModifier);
+            break;
+        }
+        case 3:
+        case 4:
+            commands[std::size_t(pick(0, int(commands.size()) - 1))]->trigger();
+            break;
+        case 5: {
+            QComboBox* box = boxes[std::size_t(pick(0, int(boxes.size()) - 1))];
+            const int index = pick(0, box->count() - 1);
+            box->setCurrentIndex(index);
+            emit box->activated(index);
+            break;
+        }
+        case 6:
+            panel.NowNo->setValue(pick(1, Doc().PoleCount));
+            break;
+        case 7:
+            editor->TextGrid->setFocus();
+            break;
+        }
+        QCoreApplication::processEvents();
+        test::ExpectSoundChain(Doc());
+        EXPECT_EQ(editor->TextGrid->Row(), Doc().PoleNumber(Doc().CurrentPole));
+        EXPECT_EQ(panel.NowNo->value(), Doc().PoleNumber(Doc().CurrentPole));
+        ASSERT_FALSE(HasFailure()) << "step " << step;
+    }
 }
 
 } // namespace
