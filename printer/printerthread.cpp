@@ -1,6 +1,7 @@
 #include "printerthread.h"
 
 #include "document/editdocument.h"
+#include "platform/threadpriority.h"
 
 #include <algorithm>
 #include <cmath>
@@ -175,6 +176,8 @@ void TPrinterThread::StopAlarm() {
 }
 
 void TPrinterThread::Execute() {
+    // One step below normal: the operator keeps editing while a job runs.
+    LowerCurrentThreadPriority();
     while (!stop_.load()) {
         if (EditDocument* doc = job_.load()) {
             try {
