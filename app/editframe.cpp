@@ -1,9 +1,11 @@
 #include "editframe.h"
 
 #include "app/datalistgrid.h"
+#include "app/editor/fontchoice.h"
 #include "app/editor/poleclipboard.h"
 #include "app/editor/polecommands.h"
 #include "app/editor/polesearch.h"
+#include "app/fontsizedialog.h"
 #include "app/inputpanel.h"
 #include "app/jumpdialog.h"
 #include "app/previewpage.h"
@@ -76,6 +78,7 @@ TEditFrm::TEditFrm(std::unique_ptr<EditDocument> document, PoleClipboard& clipbo
     InputPanel->QuickEditText = [this] { return QuickEditText ? QuickEditText() : QString(); };
     InputPanel->QuantityFixed = [this] { return ToolQuantBtn->isChecked(); };
     InputPanel->DocumentChanged = [this] { DocumentEdited(); };
+    InputPanel->FontButtonClicked = [this](int tag) { PopupFontChgClick(tag); };
     InputPanel->PitchChanged = [this](double) {
         if (PanelShowsThis() && document_->CurrentPole)
             PropertyPanel->ShowPole(document_->CurrentPole, document_->PoleNumber(document_->CurrentPole));
@@ -126,9 +129,10 @@ void TEditFrm::BuildToolBar() {
     ToolRenbanBtn = button(QStringLiteral("連番入力"));
     ToolGroupBtn = button(QStringLiteral("グループ入力"));
     ToolQuantBtn = button(QStringLiteral("数量固定"), true);
-    // The font, serial-number and group commands come with their dialogs.
-    for (QToolButton* later : {ToolFontBtn, ToolRenbanBtn, ToolGroupBtn})
+    // The serial-number and group commands come with their dialogs.
+    for (QToolButton* later : {ToolRenbanBtn, ToolGroupBtn})
         later->setEnabled(false);
+    connect(ToolFontBtn, &QToolButton::clicked, this, &TEditFrm::ToolFontBtnClick);
     connect(ToolPrintBtn, &QToolButton::clicked, this, [this] {
         if (PrintRequested) PrintRequested(*this);
     });
@@ -508,6 +512,50 @@ void TEditFrm::MenuSearchClick() {
             return;
     }
     MessageBox(QString::fromUtf8(kSearchNotFound), QString::fromUtf8(kSearchCaption), MB_ICONERROR);
+}
+
+// ---- Fonts ---------------------------------------------------------------------------
+
+void TEditFrm::ToolFontBtnClick() {
+    EditDocument& doc = *document_;
+    KDat* pole = doc.CurrentPole;
+    if (!pole) return;
+    {
+        TFontSizeDialog dialog(this);
+        dialog.Glyphsets = doc.Glyphsets();
+        dialog.LoadLineFont(pole, kWholePole);
+        if (RunFontDialog)
+            RunFontDialog(dialog);
+        else
+            dialog.exec();
+    }
+    // Whatever the answer, the selected poles take the current pole's font.
+    const PoleFont font = FontOfPole(*pole);
+    if (PanelShowsThis()) PropertyPanel->SetFontSizeList(IsGlyphFontName(doc.Glyphsets(), font.Name));
+    CopyFontToSelection(doc, font);
+    doc.SelectPole(pole);
+    DocumentEdited();
+    doc.Modified = 1;
+    InputPanel->FocusFirstBox();
+}
+
+void TEditFrm::PopupFontChgClick(int buttonTag) {
+    EditDocument& doc = *document_;
+    KDat* pole = doc.CurrentPole;
+    if (!pole) return;
+    const int line = FontLineOfButton(buttonTag);
+    {
+        TFontSizeDialog dialog(this);
+        dialog.Glyphsets = doc.Glyphsets();
+        dialog.LoadLineFont(pole, line);
+        if (RunFontDialog)
+            RunFontDialog(dialog);
+        else
+            dialog.exec();
+    }
+    if (AdoptFirstLineHeight(*pole, line)) doc.SelectPole(pole);
+    DocumentEdited();
+    doc.Modified = 1;
 }
 
 // ---- Closing ----------------------------------------------------------------------------

@@ -28,6 +28,7 @@ namespace rk {
 
 class PoleClipboard;
 class TDataListGrid;
+class TFontSizeDialog;
 class TInputPanel;
 class TPreviewPage;
 
@@ -90,6 +91,10 @@ public:
     void MenuRepaintClick();
     void MenuListClick();
     void MenuToolBarShowClick();
+    // The font-size dialog: the whole current pole, then its font copied to
+    // every selected pole; or one line, from an input box's font button (1-3, 11-13).
+    void ToolFontBtnClick();
+    void PopupFontChgClick(int buttonTag);
 
     QMenuBar* MenuBar;
     QToolBar* EditToolBar;
@@ -136,6 +141,8 @@ public:
         bool FromTop = true;
     };
     std::function<std::optional<SearchRequest>()> AskSearch;
+    // Tests answer the font-size dialog here instead of showing it modally.
+    std::function<bool(TFontSizeDialog&)> RunFontDialog;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
