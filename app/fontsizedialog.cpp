@@ -154,7 +154,9 @@ int TFontSizeDialog::EditLineFont(KDat* pole, int line) {
 
 void TFontSizeDialog::LoadLineFont(KDat* pole, int line) {
     if (!pole) return;
-    const talk* item = LineItemForEdit(*pole, line);
+    const bool lineExists = pole->FindItemByTag(FontLineTag(line)) != nullptr;
+    talk* item = LineItemForEdit(*pole, line);
+    addedLine_ = lineExists || line == kWholePole ? nullptr : item;
     loadedName_ = item->Font->Name;
     {
         const QSignalBlocker blockName(FNameEdit);
@@ -239,6 +241,10 @@ void TFontSizeDialog::OKBtnClick() {
 }
 
 void TFontSizeDialog::done(int result) {
+    if (TargetPole && result != Accepted && addedLine_ &&
+        TargetPole->FindItemByTag(FontLineTag(TargetLine)) == addedLine_)
+        TargetPole->Del(addedLine_);
+    addedLine_ = nullptr;
     if (TargetPole) TargetPole->NotActive();
     TargetPole = nullptr;
     TargetLine = 0;

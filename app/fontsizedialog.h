@@ -26,8 +26,10 @@ public:
     const Glyphset* Glyphsets = nullptr;
 
     // Fills the dialog from line `line` of `pole` (0 the whole pole, 1-3,
-    // 49-51 for 'a'-'c'); a line the pole lacks is added empty. Then shows
-    // it modally: EditLineFont. LoadLineFont only fills it.
+    // 49-51 for 'a'-'c'); a line the pole lacks is added empty, and taken
+    // back again unless OK closes the dialog (an empty second-paragraph line
+    // would still lay the pole out as two paragraphs). Then shows it
+    // modally: EditLineFont. LoadLineFont only fills it.
     int EditLineFont(KDat* pole, int line);
     void LoadLineFont(KDat* pole, int line);
 
@@ -70,6 +72,8 @@ private:
     std::unique_ptr<TRectObj> sample_;
     // The name of the line as it was loaded: it stays when the list lacks it.
     std::string loadedName_;
+    // A line item the dialog added for one line; Cancel takes it back.
+    talk* addedLine_ = nullptr;
 };
 
 } // namespace rk

@@ -211,6 +211,28 @@ TEST_F(FontSizeDialogTest, CancelLeavesThePole) {
     EXPECT_EQ(pole->CharGap, 3);
 }
 
+TEST_F(FontSizeDialogTest, CancelTakesBackALineTheDialogAdded) {
+    KDat* pole = Pole(TubeFamily(), 16);
+    pole->AddPoleText("X")->LineTag = tagPara2Line1;
+    const struct {
+        int line, tag;
+        bool accepted, kept;
+    } cases[] = {
+        {50, 'b', false, false}, // added for the dialog, cancelled
+        {50, 'b', true, true},   // added, OK
+        {49, 'a', false, true},  // there before
+        {1, '1', false, true},
+    };
+    for (const auto& c : cases) {
+        if (talk* old = c.tag == 'b' ? pole->FindItemByTag('b') : nullptr) pole->Del(old);
+        dialog.LoadLineFont(pole, c.line);
+        ASSERT_NE(pole->FindItemByTag(c.tag), nullptr) << "the line exists while the dialog is open";
+        (c.accepted ? dialog.OKBtn : dialog.CancelBtn)->click();
+        EXPECT_EQ(pole->FindItemByTag(c.tag) != nullptr, c.kept)
+            << char(c.tag) << (c.accepted ? " OK" : " Cancel");
+    }
+}
+
 TEST_F(FontSizeDialogTest, AFontTheListLacksIsKept) {
     KDat* pole = Pole("NoSuchFace", 26);
     dialog.LoadLineFont(pole, 0);
