@@ -74,6 +74,9 @@ std::optional<int> SampleFontHeight(int entry) {
 std::optional<int> ChosenFontHeight(const Glyphset* glyphsets, const FontChoice& choice) {
     // No selection (an SS size switched to the glyph list) keeps the height.
     if (choice.Entry < 0) return std::nullopt;
+    // The entry counts on from the family's first set through the list, which
+    // keeps a family's sets together; a walk that leaves the family falls
+    // back to the size table like an ordinary font.
     if (const Glyphset* set = FindGlyphFamily(glyphsets, choice.Name)) {
         for (int i = 0; i < choice.Entry && set; ++i)
             set = set->Next;
