@@ -15,6 +15,7 @@
 #include "platform/beep.h"
 #include "platform/cp932.h"
 #include "platform/messagebox.h"
+#include "support/editorwindow.h"
 #include "support/polefixture.h"
 #include "support/pump.h"
 #include "support/tempdir.h"
@@ -48,15 +49,9 @@ protected:
             return answer;
         });
         previousBeep_ = SetBeepHandler([this] { ++beeps; });
-        window = std::make_unique<TMainForm>(dir / "RK40Win.INI");
-        window->resize(1200, 800);
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        window->ActionNewExecute();
+        window = test::MainWindowWithNewEditor(dir / "RK40Win.INI");
         editor = window->ActiveEditor();
         ASSERT_NE(editor, nullptr);
-        window->OnIdle();
     }
     void TearDown() override {
         window.reset();

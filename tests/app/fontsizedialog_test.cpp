@@ -8,6 +8,7 @@
 #include "app/mainwindow.h"
 #include "platform/cp932.h"
 #include "platform/messagebox.h"
+#include "support/editorwindow.h"
 #include "support/glyphfixture.h"
 #include "support/polefixture.h"
 #include "support/tempdir.h"
@@ -309,15 +310,9 @@ class FontCommandTest : public ::testing::Test {
 protected:
     void SetUp() override {
         previousBox_ = SetMessageBoxHandler([](const MessageBoxRequest& r) { return r.DefaultAnswer(); });
-        window = std::make_unique<TMainForm>(dir / "RK40Win.INI");
-        window->resize(1200, 800);
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        window->ActionNewExecute();
+        window = MainWindowWithNewEditor(dir / "RK40Win.INI");
         editor = window->ActiveEditor();
         ASSERT_NE(editor, nullptr);
-        window->OnIdle();
         ASSERT_TRUE(IsGlyphFontName(Doc().Glyphsets(), NameplateFamily())) << "the program's glyph sets";
         // Three poles in チューブ文字 16 with a first line, the second with a line 'a'.
         KDat* first = Doc().HeadPole;

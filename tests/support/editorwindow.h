@@ -1,0 +1,27 @@
+#pragma once
+// The main window as the operator starts on it: shown, active, with the
+// editor of a new data set in front.
+#include "app/mainwindow.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+namespace rk::test {
+
+inline std::unique_ptr<TMainForm> MainWindowWithNewEditor(const std::filesystem::path& settingsFile) {
+    auto window = std::make_unique<TMainForm>(settingsFile);
+    window->resize(1200, 800);
+    window->show();
+    window->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->ActionNewExecute();
+    EXPECT_NE(window->ActiveEditor(), nullptr);
+    window->OnIdle();
+    return window;
+}
+
+} // namespace rk::test
