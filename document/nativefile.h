@@ -105,6 +105,9 @@ bool ReadItemRecord(ByteReader& in, talk& item);
 // down); returns the byte that ended the loop. Items that cannot be used are
 // left out and counted in *dropped.
 int ReadItems(ByteReader& in, KDat& pole, bool poleHeightForNegative, int* dropped = nullptr);
+// Makes the pole's dividing and split lines again for its present size, each
+// set in the place of the lowest item of its tag, or on top when there is none.
+void RegenerateDecorations(KDat& pole);
 
 // Re-reads a swap file into a new document. Every failure, including an
 // exception, gives null; nothing is shown.

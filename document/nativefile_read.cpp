@@ -80,10 +80,14 @@ void RegenerateInPlace(KDat& pole, int tag, const std::function<void()>& generat
     MoveTopItems(pole, count, after);
 }
 
+} // namespace
+
 void RegenerateDecorations(KDat& pole) {
     RegenerateInPlace(pole, tagDividingLine, [&] { pole.SetDividingLine(pole.DividingLine); });
     RegenerateInPlace(pole, tagSplitLine, [&] { pole.SetSplitLines(pole.SplitLines); });
 }
+
+namespace {
 
 // Takes a pole that was appended last out of the chain again.
 void DropPole(EditDocument& doc, KDat* pole) {
@@ -293,7 +297,10 @@ int ReadItems(ByteReader& in, KDat& pole, bool poleHeightForNegative, int* dropp
     int next = in.Next();
     while (next == kItemMarker) {
         const int kind = in.Next();
-        if (kind < 0) return kEndOfData;
+        if (kind < 0) {
+            in.Skip(1); // a marker with nothing behind it: the file is cut
+            return kEndOfData;
+        }
         bool used = false;
         if (kind >= otLine && kind <= otImage) {
             talk* item = pole.New(std::uint8_t(kind));
