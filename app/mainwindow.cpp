@@ -2,12 +2,14 @@
 
 #include "app/aboutbox.h"
 #include "app/canceldialog.h"
+#include "app/editor/loaddocument.h"
 #include "app/editor/poleclipboard.h"
 #include "app/editor/polecommands.h"
 #include "app/hojyopage.h"
 #include "app/inputpanel.h"
 #include "app/propertypanel.h"
 #include "components/rectobj.h"
+#include "document/customfile.h"
 #include "document/nativefile.h"
 #include "document/recentfiles.h"
 #include "document/savedocument.h"
@@ -49,13 +51,18 @@ const QString kTitle = QStringLiteral("ソルヴァ");
 constexpr int kIdleIntervalMs = 250;
 constexpr int kFuncButtons = 12;
 
-QString OpenFilter() {
-    // The fixed open filter, in Qt's form.
-    return QStringLiteral(
-        "Korvelプリンタファイル (*.RVF *.RCX *.40T *.40P *.40L);;RK Win版データ (*.RVF);;"
-        "RK-40Winカスタムデータ (*.RCX);;RK-40チューブ (*.40T);;RK-40記銘板 (*.40P);;"
-        "RK-40マス目ラベル (*.40L);;ゼフィラチューブデータ (*.MT?);;ゼフィラ記銘板データ (*.MTK);;"
-        "ゼフィラマス目ラベルデータ (*.MTL)");
+using FilePtr = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+
+FilePtr OpenFile(const std::filesystem::path& path, const char* mode) {
+    return FilePtr(std::fopen(path.c_str(), mode), &std::fclose);
+}
+
+// The extension with its dot, in upper case.
+std::string UpperExtension(const std::filesystem::path& path) {
+    std::string ext = path.extension().string();
+    for (char& c : ext)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return ext;
 }
 
 // A hint "tooltip|status text" as Qt keeps it.
@@ -155,6 +162,10 @@ TMainForm::TMainForm(std::filesystem::path settingsFile, QWidget* parent)
     column->addWidget(FuncPnl);
     setCentralWidget(centre);
 
+    // The import plug-ins beside the program; they also extend the open
+    // dialog's filter.
+    plugins_.ScanPlugins();
+
     // Files dropped from the desktop.
     setAcceptDrops(true);
 
@@ -220,6 +231,9 @@ TMainForm::~TMainForm() {
     }
     dataSets_.DeleteSwapFiles();
     ScreenSaverRestore();
+    // The editors hold copies only; no plug-in object is left when the
+    // libraries go.
+    plugins_.FreePlugins();
 }
 
 void TMainForm::BuildActions() {
@@ -487,35 +501,78 @@ void TMainForm::ActionFileOpenExecute() {
         const auto dir = PathFromCp932(settings_.LastOpenDir);
         const QString start =
             std::filesystem::is_directory(dir) ? QString::fromStdString(dir.string()) : QString();
-        const QString chosen = QFileDialog::getOpenFileName(this, QString(), start, OpenFilter());
+        const QString chosen = QFileDialog::getOpenFileName(this, QString(), start, QtOpenFilter(plugins_.OpenFilter()));
         if (!chosen.isEmpty()) path = std::filesystem::path(chosen.toStdString());
     }
     if (path) OpenDataFile(*path);
 }
 
+std::vector<std::unique_ptr<EditDocument>> TMainForm::ReadDataFile(const std::filesystem::path& path,
+                                                                    std::vector<bool>& print,
+                                                                    std::string& failure) {
+    const std::string caption = PathToCp932(path).value_or(std::string());
+    std::vector<std::unique_ptr<EditDocument>> docs;
+    const auto newDocument = [&](std::string name) {
+        docs.push_back(std::make_unique<EditDocument>(settings_, glyphsets_.Head()));
+        docs.back()->Caption = std::move(name);
+        return docs.back().get();
+    };
+
+    // The plug-ins first; each record becomes a document of its own, the
+    // further ones captioned with the file's name alone.
+    const PluginImport imported =
+        plugins_.ImportWithPlugins(path, [&](const std::vector<const PluginData*>& records) {
+            for (std::size_t i = 0; i < records.size(); ++i) {
+                EditDocument* doc = newDocument(
+                    i == 0 ? caption : PathToCp932(path.filename()).value_or(std::string()));
+                if (!LoadDocument(*doc, *records[i])) return false;
+                doc->SetupMarginPoles();
+                doc->EditPnlResize();
+                print.push_back(records[i]->PrintAfterLoad == 1);
+            }
+            return true;
+        });
+    if (imported == PluginImport::Read) return docs;
+    docs.clear();
+    print.clear();
+    if (imported == PluginImport::CopyFailed) return docs;
+
+    // The built-in readers by extension.
+    EditDocument* doc = newDocument(caption);
+    const std::string ext = UpperExtension(path);
+    bool read = false;
+    try {
+        if (ext == ".RVF") {
+            auto file = OpenFile(path, "rb");
+            read = file && ReadNativeFile(file.get(), *doc, CancelDialog);
+        } else if (ext == ".RCX") {
+            auto file = OpenFile(path, "rb");
+            read = file && ReadCustomFile(file.get(), *doc, CancelDialog);
+        }
+    } catch (const EReadError& e) {
+        failure = e.what();
+        read = false;
+    }
+    if (!read) {
+        docs.clear();
+        return docs;
+    }
+    print.push_back(false);
+    return docs;
+}
+
 int TMainForm::OpenDataFile(const std::filesystem::path& path) {
     opening_ = true;
     setEnabled(false);
-    auto doc = std::make_unique<EditDocument>(settings_, glyphsets_.Head());
-    doc->Caption = PathToCp932(path).value_or(std::string());
     std::string failure = "FILE READ ERROR";
-    bool read = false;
-    // The import plug-ins and the other built-in readers join here by the
-    // file's extension; the native data file is read directly.
-    if (SameNameNoCase(path.extension().string(), ".rvf")) {
-        std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-        try {
-            read = file && ReadNativeFile(file.get(), *doc, CancelDialog);
-        } catch (const EReadError& e) {
-            failure = e.what();
-        }
-    }
+    std::vector<bool> print;
+    auto docs = ReadDataFile(path, print, failure);
     CancelDialog->Hide();
     setEnabled(true);
     opening_ = false;
     // Files that came while this one was read open next, in their order.
     if (!pendingOpens_.empty()) QTimer::singleShot(0, this, &TMainForm::OpenPending);
-    if (!read) {
+    if (docs.empty()) {
         MessageBox(QStringLiteral("ファイル \"") + QString::fromStdString(path.string()) +
                        QStringLiteral("\" の読込に失敗しました。\n\n例外コード：") + FromCp932(failure),
                    kTitle, MB_ICONERROR);
@@ -523,11 +580,15 @@ int TMainForm::OpenDataFile(const std::filesystem::path& path) {
     }
     AddRecentFile(settings_, path);
     if (auto folder = PathToCp932(path.parent_path())) settings_.LastOpenDir = *folder;
-    doc->Modified = 0;
-    doc->SelectPole(doc->CurrentPole ? doc->CurrentPole : doc->HeadPole);
-    TEditFrm* editor = AddEditor(std::move(doc));
-    dataSets_.RegisterDataSet(editor);
-    editor->Focus();
+    for (std::size_t i = 0; i < docs.size(); ++i) {
+        EditDocument& doc = *docs[i];
+        doc.Modified = 0;
+        doc.SelectPole(doc.CurrentPole ? doc.CurrentPole : doc.HeadPole);
+        TEditFrm* editor = AddEditor(std::move(docs[i]));
+        dataSets_.RegisterDataSet(editor);
+        editor->Focus();
+        if (print[i]) editor->ToolPrintBtn->click();
+    }
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "app/datasetlist.h"
 #include "app/editframe.h"
 #include "document/glyphsetlist.h"
+#include "document/pluginhost.h"
 #include "document/settings.h"
 
 #include <QMainWindow>
@@ -111,9 +112,11 @@ public:
     // A second start without a file: come forward.
     void BringForward();
 
-    // Reads a data file into a new editor: 0, or -1 after the operator was
-    // told why not.
+    // Reads a data file into a new editor (one per document an import
+    // plug-in delivers): 0, or -1 after the operator was told why not.
     int OpenDataFile(const std::filesystem::path& path);
+    // The import plug-ins found beside the program when the window was made.
+    const PluginList& Plugins() const { return plugins_; }
     bool Opening() const { return opening_; }
 
     // The print-start dialog plugs in here: F4 and the editor's print button.
@@ -220,12 +223,20 @@ private:
     bool QueryCloseAll();
     void FirstActivation();
     void OpenPending();
+    // The documents in a file: from the first plug-in that reads it, else
+    // from the built-in reader its extension names. Empty when not read;
+    // `failure` then holds the reason. `print` gets each document's
+    // print-after-load flag.
+    std::vector<std::unique_ptr<EditDocument>> ReadDataFile(const std::filesystem::path& path,
+                                                            std::vector<bool>& print, std::string& failure);
     void LayoutFuncButtons();
     void PopupAbove(QMenu* menu, QWidget* button, int up);
     // Brings WindowState and the normal bounds up to date and writes every
     // key; a failure to write does not keep the program from closing.
     void StoreSettings();
 
+    // Declared first: the libraries go last, after everything else.
+    PluginList plugins_;
     GlyphsetList glyphsets_;
     std::filesystem::path settingsFile_;
     std::unique_ptr<PoleClipboard> clipboard_;

@@ -1,0 +1,193 @@
+// The main window's open command with a test plug-in beside the program:
+// plug-in documents in editors of their own, their captions and print flag,
+// and the failure message when neither a plug-in nor a built-in reader
+// reads the file.
+#include "app/mainwindow.h"
+
+#include "document/customfile.h"
+#include "document/kdat.h"
+#include "document/nativefile.h"
+#include "platform/cp932.h"
+#include "platform/messagebox.h"
+#include "platform/programdir.h"
+#include "support/glyphfixture.h"
+#include "support/tempdir.h"
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace rk {
+namespace {
+
+class OpenDataTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(tmp);
+        previousTmp_ = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
+        ::setenv("TMPDIR", tmp.c_str(), 1);
+        std::filesystem::copy_file(RK_TESTPLUGIN_MAIN, plugin);
+        SetProgramDirForTesting(program.path());
+        window = std::make_unique<TMainForm>(dir / "RK40Win.INI");
+        window->PrintStart = [this](TEditFrm& e) { printed.push_back(Caption(&e)); };
+        previousHandler_ = SetMessageBoxHandler([this](const MessageBoxRequest& r) {
+            messages.push_back(r.text);
+            return r.DefaultAnswer();
+        });
+    }
+    void TearDown() override {
+        SetMessageBoxHandler(previousHandler_);
+        window.reset();
+        SetProgramDirForTesting({});
+        if (previousTmp_.empty())
+            ::unsetenv("TMPDIR");
+        else
+            ::setenv("TMPDIR", previousTmp_.c_str(), 1);
+    }
+
+    std::filesystem::path File(const std::string& name, const std::string& content) {
+        const auto path = dir / name;
+        test::WriteAll(path, content);
+        return path;
+    }
+    static std::string Caption(TEditFrm* editor) { return editor ? editor->Document().Caption : "(none)"; }
+    // The first line of every pole of the active editor's document.
+    std::vector<std::string> Poles() const {
+        std::vector<std::string> texts;
+        TEditFrm* editor = window->ActiveEditor();
+        if (!editor) return texts;
+        for (const KDat* p = editor->Document().HeadPole; p; p = p->NextPole) {
+            const talk* line = p->FindItemByTag(tagLine1);
+            texts.push_back(line ? line->Text : "");
+        }
+        return texts;
+    }
+    static QString Failure(const std::filesystem::path& path) {
+        return QStringLiteral("ファイル \"%1\" の読込に失敗しました。\n\n例外コード：FILE READ ERROR")
+            .arg(QString::fromStdString(path.string()));
+    }
+
+    test::TempDir dir;
+    test::TempDir program;
+    std::filesystem::path tmp = dir / "tmp";
+    std::filesystem::path plugin = program / "Test.RKI";
+    std::unique_ptr<TMainForm> window;
+    std::vector<QString> messages;
+    std::vector<std::string> printed;
+
+private:
+    std::string previousTmp_;
+    MessageBoxHandler previousHandler_;
+};
+
+TEST_F(OpenDataTest, APluginDocumentOpensInAnEditorWithItsPolesAndAnEmptyLastPole) {
+    ASSERT_EQ(window->Plugins().Count(), 1u);
+    const auto file = File("data.tst", "ok 3");
+    ASSERT_EQ(window->OpenDataFile(file), 0);
+    EXPECT_TRUE(messages.empty());
+    ASSERT_EQ(window->DataSets().Count(), 1);
+    EXPECT_EQ(Caption(window->ActiveEditor()), PathToCp932(file).value());
+    EXPECT_EQ(Poles(), (std::vector<std::string>{"P1", "P2", "P3", ""}));
+    EXPECT_EQ(window->ActiveEditor()->Document().Modified, 0);
+    EXPECT_TRUE(printed.empty());
+}
+
+TEST_F(OpenDataTest, EachFurtherRecordOpensItsOwnEditorCaptionedWithTheFileName) {
+    const auto file = File("Data.TST", "chain 2");
+    ASSERT_EQ(window->OpenDataFile(file), 0);
+    ASSERT_EQ(window->DataSets().Count(), 3);
+    EXPECT_EQ(window->DataSets().DataSets[0].Caption, PathToCp932(file).value());
+    EXPECT_EQ(window->DataSets().DataSets[1].Caption, "Data.TST");
+    EXPECT_EQ(Caption(window->ActiveEditor()), "Data.TST");
+    EXPECT_EQ(Poles(), (std::vector<std::string>{"R2-1", ""}));
+}
+
+TEST_F(OpenDataTest, ANamedRecordTakesItsNameAndIsPrintedOnceShown) {
+    ASSERT_EQ(window->OpenDataFile(File("data.tst", "print")), 0);
+    EXPECT_EQ(Caption(window->ActiveEditor()), "NAMED");
+    EXPECT_EQ(printed, std::vector<std::string>{"NAMED"});
+}
+
+TEST_F(OpenDataTest, ARecordWithoutPolesIsAnEmptyDocument) {
+    ASSERT_EQ(window->OpenDataFile(File("data.tst", "null")), 0);
+    EXPECT_EQ(Poles(), std::vector<std::string>{""});
+}
+
+TEST_F(OpenDataTest, NothingThatReadsTheFileShowsTheFailureAndOpensNoEditor) {
+    const char* const cases[][2] = {
+        {"fail.tst", "fail"},     // the plug-in fails and no reader knows the extension
+        {"bad.tst", "badtype"},   // read, but a work type the program does not have
+        {"other.tst", "unknown"}, // the plug-in does not know the content
+        {"data.MT", "ok 1"},      // ".MT" alone names no work type
+        {"noextension", "ok 1"},
+        {"data.MTX", "ok 1"},     // ".MT" and a letter other than K or L
+        {"data.oth", "ok 1"},     // no plug-in for this extension
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c[0]);
+        messages.clear();
+        const auto file = File(c[0], c[1]);
+        EXPECT_EQ(window->OpenDataFile(file), -1);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0], Failure(file));
+        EXPECT_EQ(window->DataSets().Count(), 0);
+        EXPECT_TRUE(window->isEnabled());
+    }
+}
+
+TEST_F(OpenDataTest, ANativeFileStillOpensBesideThePlugins) {
+    Settings settings;
+    test::GlyphList glyphs;
+    EditDocument doc(settings, glyphs.Head());
+    doc.WorkWidth = 4;
+    doc.WorkPitch = 20;
+    doc.AppendLastPole(false)->AddPoleText("N1")->LineTag = tagLine1;
+    const auto file = dir / "native.rvf";
+    ASSERT_EQ(WriteDataFile(file, doc), 0);
+    ASSERT_EQ(window->OpenDataFile(file), 0);
+    EXPECT_EQ(Caption(window->ActiveEditor()), PathToCp932(file).value());
+    EXPECT_EQ(Poles().front(), "N1");
+}
+
+TEST_F(OpenDataTest, ACustomLayoutFileOpensAsACustomLayoutDocument) {
+    KDat canvas;
+    canvas.Width = 400;
+    canvas.Height = 200;
+    for (int tag = 1; tag <= 6; ++tag) {
+        talk* area = canvas.New(otRect);
+        area->LineTag = tag;
+        area->Rect = {10 * tag, 10, 10 * tag + 8, 40};
+        area->Font->Height = 16;
+    }
+    CustomFileHeader header;
+    header.WorkType = wtGridLabel;
+    header.Width = 12;
+    header.Pitch = 30;
+    header.AreaCount = 2;
+    const auto file = dir / "layout.rcx";
+    ASSERT_EQ(WriteCustomFile(file, header, canvas), 0);
+    ASSERT_EQ(window->OpenDataFile(file), 0);
+    EditDocument& doc = window->ActiveEditor()->Document();
+    EXPECT_EQ(doc.CustomLayout, 1);
+    EXPECT_EQ(doc.WorkType, wtGridLabel);
+    EXPECT_EQ(doc.Caption, PathToCp932(file).value());
+}
+
+TEST_F(OpenDataTest, ThePluginLibraryIsUnloadedWithTheWindow) {
+    ASSERT_EQ(window->OpenDataFile(File("data.tst", "ok 1")), 0);
+    const auto loaded = [&] {
+        void* handle = ::dlopen(plugin.c_str(), RTLD_NOW | RTLD_NOLOAD);
+        if (handle) ::dlclose(handle);
+        return handle != nullptr;
+    };
+    EXPECT_TRUE(loaded());
+    window.reset();
+    EXPECT_FALSE(loaded());
+}
+
+} // namespace
+} // namespace rk
