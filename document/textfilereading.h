@@ -1,0 +1,59 @@
+#pragma once
+// Pieces the two text-file readers share: line reading on a stream, the
+// progress dialog and the end of a read.
+#include "document/editdocument.h"
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace rk {
+
+class ReadProgress;
+
+// A line of the file, without its line feed.
+struct FileLine {
+    std::string bytes;
+    // The line feed (or the requested number of bytes) was reached; false
+    // when the file ended first.
+    bool complete = false;
+};
+
+// True when no byte is left.
+bool AtFileEnd(std::FILE* file);
+
+// The whole line up to its line feed; only its first `keep` bytes are kept,
+// the rest is skipped.
+FileLine ReadFileLine(std::FILE* file, std::size_t keep);
+
+// At most `count` bytes, ending early behind a line feed; the rest of the
+// line is left for the next read.
+FileLine ReadLinePrefix(std::FILE* file, std::size_t count);
+
+// Blanks and control characters removed from both ends, or from the front.
+std::string_view TrimControls(std::string_view text);
+std::string_view TrimLeadingControls(std::string_view text);
+
+// A pole's quantity as text: blanks around a decimal number. A text that is
+// not a number the pole can count gives 1.
+std::int16_t ParseQuantity(std::string_view text);
+
+// The progress dialog of a read: its caption, the count of poles read, and
+// whether the operator closed it. It is hidden again when the read ends.
+class ReadingDialog {
+public:
+    ReadingDialog(ReadProgress* progress, const std::string& caption);
+    ~ReadingDialog();
+    ReadingDialog(const ReadingDialog&) = delete;
+    ReadingDialog& operator=(const ReadingDialog&) = delete;
+    // Shows the count and lets the window work; false when cancelled.
+    bool Step(int n);
+
+private:
+    ReadProgress* progress_;
+};
+
+// Margins, layout and selection once every pole is in.
+void FinishTextRead(EditDocument& doc);
+
+} // namespace rk
