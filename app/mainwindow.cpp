@@ -13,6 +13,7 @@
 #include "document/nativefile.h"
 #include "document/recentfiles.h"
 #include "document/savedocument.h"
+#include "document/textfiles.h"
 #include "platform/cp932.h"
 #include "platform/messagebox.h"
 #include "platform/programdir.h"
@@ -548,6 +549,15 @@ std::vector<std::unique_ptr<EditDocument>> TMainForm::ReadDataFile(const std::fi
         } else if (ext == ".RCX") {
             auto file = OpenFile(path, "rb");
             read = file && ReadCustomFile(file.get(), *doc, CancelDialog);
+        } else if (ext.size() >= 4 && ext.compare(0, 3, ".MT") == 0 &&
+                   (ext[3] == 'L' || ext[3] == 'K' || (ext[3] >= '0' && ext[3] <= '9'))) {
+            doc->SetWorkType(ext[3] == 'L' ? wtGridLabel : ext[3] == 'K' ? wtPlate : wtTube);
+            auto file = OpenFile(path, "r");
+            read = file && ReadLineTextFile(file.get(), *doc, CancelDialog);
+        } else if (ext == ".40P" || ext == ".40T" || ext == ".40L") {
+            doc->SetWorkType(ext == ".40P" ? wtPlate : ext == ".40T" ? wtTube : wtGridLabel);
+            auto file = OpenFile(path, "rb");
+            read = file && ReadPrinterTextFile(file.get(), *doc, CancelDialog);
         }
     } catch (const EReadError& e) {
         failure = e.what();

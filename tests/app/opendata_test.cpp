@@ -177,6 +177,38 @@ TEST_F(OpenDataTest, ACustomLayoutFileOpensAsACustomLayoutDocument) {
     EXPECT_EQ(doc.Caption, PathToCp932(file).value());
 }
 
+TEST_F(OpenDataTest, TextFilesOpenInTheWorkTypeTheirExtensionNames) {
+    const struct {
+        const char* name;
+        const char* content;
+        int workType;
+        std::vector<std::string> poles;
+    } cases[] = {
+        {"line.MT3", "X\n\n", wtTube, {"X"}},
+        {"line.mt0", "X\n\n", wtTube, {"X"}},
+        {"line.MTK", "X\n\n", wtPlate, {"X"}},
+        {"line.mtl", "X\n\n", wtGridLabel, {"X"}},
+        {"printer.40T", "", wtTube, {}},
+        {"printer.40p", "", wtPlate, {}},
+        {"printer.40L", "", wtGridLabel, {}},
+    };
+    int open = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto file = File(c.name, c.content);
+        ASSERT_EQ(window->OpenDataFile(file), 0);
+        EXPECT_EQ(window->DataSets().Count(), ++open);
+        EditDocument& doc = window->ActiveEditor()->Document();
+        EXPECT_EQ(doc.WorkType, c.workType);
+        EXPECT_EQ(doc.Caption, PathToCp932(file).value());
+        std::vector<std::string> poles;
+        for (const KDat* p = doc.HeadPole; p; p = p->NextPole)
+            if (EditDocument::PoleHasText(p)) poles.push_back(p->FindItemByTag(tagLine1)->Text);
+        EXPECT_EQ(poles, c.poles);
+    }
+    EXPECT_TRUE(messages.empty());
+}
+
 TEST_F(OpenDataTest, ThePluginLibraryIsUnloadedWithTheWindow) {
     ASSERT_EQ(window->OpenDataFile(File("data.tst", "ok 1")), 0);
     const auto loaded = [&] {
