@@ -502,15 +502,15 @@ void TMainForm::ActionFileOpenExecute() {
         const auto dir = PathFromCp932(settings_.LastOpenDir);
         const QString start =
             std::filesystem::is_directory(dir) ? QString::fromStdString(dir.string()) : QString();
-        const QString chosen = QFileDialog::getOpenFileName(this, QString(), start, QtOpenFilter(plugins_.OpenFilter()));
+        const QString chosen =
+            QFileDialog::getOpenFileName(this, QString(), start, QtOpenFilter(plugins_.OpenFilter()));
         if (!chosen.isEmpty()) path = std::filesystem::path(chosen.toStdString());
     }
     if (path) OpenDataFile(*path);
 }
 
-std::vector<std::unique_ptr<EditDocument>> TMainForm::ReadDataFile(const std::filesystem::path& path,
-                                                                    std::vector<bool>& print,
-                                                                    std::string& failure) {
+std::vector<std::unique_ptr<EditDocument>>
+TMainForm::ReadDataFile(const std::filesystem::path& path, std::vector<bool>& print, std::string& failure) {
     const std::string caption = PathToCp932(path).value_or(std::string());
     std::vector<std::unique_ptr<EditDocument>> docs;
     const auto newDocument = [&](std::string name) {
@@ -524,8 +524,8 @@ std::vector<std::unique_ptr<EditDocument>> TMainForm::ReadDataFile(const std::fi
     const PluginImport imported =
         plugins_.ImportWithPlugins(path, [&](const std::vector<const PluginData*>& records) {
             for (std::size_t i = 0; i < records.size(); ++i) {
-                EditDocument* doc = newDocument(
-                    i == 0 ? caption : PathToCp932(path.filename()).value_or(std::string()));
+                EditDocument* doc =
+                    newDocument(i == 0 ? caption : PathToCp932(path.filename()).value_or(std::string()));
                 if (!LoadDocument(*doc, *records[i])) return false;
                 doc->SetupMarginPoles();
                 doc->EditPnlResize();

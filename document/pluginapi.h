@@ -24,11 +24,11 @@
 namespace rk {
 
 struct ImportInfo {
-    void* Module = nullptr;        // the library's handle, set by the host
-    char Mask[8] = {};             // "*." and the upper-case extension, NUL-terminated
-    char Description[80] = {};     // CP932 text for the open dialog, NUL-terminated
-    std::uint8_t HasOptions = 0;   // 1 = the plug-in exports ShowReadOptions
-    ImportInfo* Next = nullptr;    // the host's list
+    void* Module = nullptr;      // the library's handle, set by the host
+    char Mask[8] = {};           // "*." and the upper-case extension, NUL-terminated
+    char Description[80] = {};   // CP932 text for the open dialog, NUL-terminated
+    std::uint8_t HasOptions = 0; // 1 = the plug-in exports ShowReadOptions
+    ImportInfo* Next = nullptr;  // the host's list
 };
 
 static_assert(std::is_standard_layout_v<ImportInfo>);

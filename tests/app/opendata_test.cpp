@@ -123,7 +123,7 @@ TEST_F(OpenDataTest, NothingThatReadsTheFileShowsTheFailureAndOpensNoEditor) {
         {"bad.tst", "badtype"},   // read, but a work type the program does not have
         {"other.tst", "unknown"}, // the plug-in does not know the content
         {"data.MT", "ok 1"},      // ".MT" alone names no work type
-        {"noextension", "ok 1"},
+        {"noextension", "ok 1"},  // no extension at all
         {"data.MTX", "ok 1"},     // ".MT" and a letter other than K or L
         {"data.oth", "ok 1"},     // no plug-in for this extension
     };
@@ -184,12 +184,9 @@ TEST_F(OpenDataTest, TextFilesOpenInTheWorkTypeTheirExtensionNames) {
         int workType;
         std::vector<std::string> poles;
     } cases[] = {
-        {"line.MT3", "X\n\n", wtTube, {"X"}},
-        {"line.mt0", "X\n\n", wtTube, {"X"}},
-        {"line.MTK", "X\n\n", wtPlate, {"X"}},
-        {"line.mtl", "X\n\n", wtGridLabel, {"X"}},
-        {"printer.40T", "", wtTube, {}},
-        {"printer.40p", "", wtPlate, {}},
+        {"line.MT3", "X\n\n", wtTube, {"X"}},  {"line.mt0", "X\n\n", wtTube, {"X"}},
+        {"line.MTK", "X\n\n", wtPlate, {"X"}}, {"line.mtl", "X\n\n", wtGridLabel, {"X"}},
+        {"printer.40T", "", wtTube, {}},       {"printer.40p", "", wtPlate, {}},
         {"printer.40L", "", wtGridLabel, {}},
     };
     int open = 0;

@@ -83,15 +83,17 @@ protected:
 };
 
 TEST(PluginFilter, TheBaseFilterAndItsQtForm) {
-    EXPECT_EQ(BaseOpenFilter(),
-              Cp932("Korvelプリンタファイル|*.RVF;*.RCX;*.40T;*.40P;*.40L|RK Win版データ|*.RVF|"
-                    "RK-40Winカスタムデータ|*.RCX|RK-40チューブ|*.40T|RK-40記銘板|*.40P|RK-40マス目ラベル|*.40L|"
-                    "ゼフィラチューブデータ|*.MT?|ゼフィラ記銘板データ|*.MTK|ゼフィラマス目ラベルデータ|*.MTL"));
-    EXPECT_EQ(QtOpenFilter(BaseOpenFilter()),
-              QStringLiteral("Korvelプリンタファイル (*.RVF *.RCX *.40T *.40P *.40L);;RK Win版データ (*.RVF);;"
-                             "RK-40Winカスタムデータ (*.RCX);;RK-40チューブ (*.40T);;RK-40記銘板 (*.40P);;"
-                             "RK-40マス目ラベル (*.40L);;ゼフィラチューブデータ (*.MT?);;"
-                             "ゼフィラ記銘板データ (*.MTK);;ゼフィラマス目ラベルデータ (*.MTL)"));
+    EXPECT_EQ(
+        BaseOpenFilter(),
+        Cp932("Korvelプリンタファイル|*.RVF;*.RCX;*.40T;*.40P;*.40L|RK Win版データ|*.RVF|"
+              "RK-40Winカスタムデータ|*.RCX|RK-40チューブ|*.40T|RK-40記銘板|*.40P|RK-40マス目ラベル|*.40L|"
+              "ゼフィラチューブデータ|*.MT?|ゼフィラ記銘板データ|*.MTK|ゼフィラマス目ラベルデータ|*.MTL"));
+    EXPECT_EQ(
+        QtOpenFilter(BaseOpenFilter()),
+        QStringLiteral("Korvelプリンタファイル (*.RVF *.RCX *.40T *.40P *.40L);;RK Win版データ (*.RVF);;"
+                       "RK-40Winカスタムデータ (*.RCX);;RK-40チューブ (*.40T);;RK-40記銘板 (*.40P);;"
+                       "RK-40マス目ラベル (*.40L);;ゼフィラチューブデータ (*.MT?);;"
+                       "ゼフィラ記銘板データ (*.MTK);;ゼフィラマス目ラベルデータ (*.MTL)"));
 }
 
 TEST(PluginFilter, AQtFilterSplitsOnlyOnRealBars) {
@@ -120,11 +122,12 @@ TEST_F(PluginHostTest, ScanKeepsLoadablePluginsInNameOrderAndUnloadsTheRest) {
     EXPECT_EQ(first->Next->HasOptions, 1);
     EXPECT_EQ(first->Next->Next, nullptr);
     // Each mask goes right behind the first two, so the later plug-in's comes first there.
-    EXPECT_EQ(plugins.OpenFilter(),
-              Cp932("Korvelプリンタファイル|*.RVF;*.RCX;*.TST;*.OTH;*.40T;*.40P;*.40L|RK Win版データ|*.RVF|"
-                    "RK-40Winカスタムデータ|*.RCX|RK-40チューブ|*.40T|RK-40記銘板|*.40P|RK-40マス目ラベル|*.40L|"
-                    "ゼフィラチューブデータ|*.MT?|ゼフィラ記銘板データ|*.MTK|ゼフィラマス目ラベルデータ|*.MTL|"
-                    "Other|*.OTH|Test|*.TST"));
+    EXPECT_EQ(
+        plugins.OpenFilter(),
+        Cp932("Korvelプリンタファイル|*.RVF;*.RCX;*.TST;*.OTH;*.40T;*.40P;*.40L|RK Win版データ|*.RVF|"
+              "RK-40Winカスタムデータ|*.RCX|RK-40チューブ|*.40T|RK-40記銘板|*.40P|RK-40マス目ラベル|*.40L|"
+              "ゼフィラチューブデータ|*.MT?|ゼフィラ記銘板データ|*.MTK|ゼフィラマス目ラベルデータ|*.MTL|"
+              "Other|*.OTH|Test|*.TST"));
 
     EXPECT_TRUE(Loaded(tst));
     EXPECT_TRUE(Loaded(other));
@@ -189,8 +192,8 @@ TEST_F(PluginHostTest, MasksCompareWithoutLetterCaseAndOnlyAWholeExtensionMatche
         const char* name;
         PluginImport result;
     } cases[] = {
-        {"a.tst", PluginImport::Read}, {"a.TsT", PluginImport::Read}, {"a.TST", PluginImport::Read},
-        {"a.tstx", PluginImport::NotRead}, {"a.ts", PluginImport::NotRead}, {"tst", PluginImport::NotRead},
+        {"a.tst", PluginImport::Read},        {"a.TsT", PluginImport::Read},   {"a.TST", PluginImport::Read},
+        {"a.tstx", PluginImport::NotRead},    {"a.ts", PluginImport::NotRead}, {"tst", PluginImport::NotRead},
         {"a.tst.rvf", PluginImport::NotRead},
     };
     int loads = 0;
