@@ -168,6 +168,7 @@ TEST_F(PluginHostTest, ImportHandsOverEveryRecordAndFreesEachOnce) {
         {"loop", PluginImport::Read, {{"R0-1"}, {"R1-1"}}},
         {"fail", PluginImport::NotRead, {}},
         {"throw", PluginImport::NotRead, {}},
+        {"escape", PluginImport::NotRead, {}},
         {"unknown", PluginImport::NotRead, {}},
     };
     int loads = 0, further = 0;

@@ -9,6 +9,7 @@
 //   "loop"     two records whose Next pointers point at each other
 //   "badtype"  one pole in a record of work type 9
 //   "throw"    an exception thrown inside the plug-in (and caught there)
+//   "escape"   an exception that leaves LoadRkData, as no plug-in may let it
 // Variants (compile definitions) change the info it gives and what it
 // exports. Besides the four exports it shows the tests its counters.
 #include "document/kdat.h"
@@ -142,6 +143,10 @@ int Load(const char* path, rk::PluginData* record) {
         return 0;
     }
     if (word == "throw") throw std::runtime_error("unreadable");
+    if (word == "escape") {
+        Chain(record, 1, "E");
+        throw std::logic_error("escape");
+    }
     return 2;
 }
 
@@ -174,6 +179,8 @@ RK_PLUGIN_EXPORT int LoadRkData(const char* path, rk::PluginData* record) {
     ++loadCalls;
     try {
         return Load(path, record);
+    } catch (const std::logic_error&) {
+        throw;
     } catch (...) {
         return 3;
     }
