@@ -36,9 +36,9 @@ bool ReadLineTextFile(std::FILE* file, EditDocument& doc, ReadProgress* progress
     constexpr std::size_t keep = kTextFileLineMax + 2;
 
     ReadingDialog dialog(progress, doc.Caption);
-    for (int n = 1; !AtFileEnd(file); ++n) {
+    for (int n = 1; !AtFileEnd(file, kTextEnd); ++n) {
         if (!dialog.Step(n)) return false;
-        const std::string first = LineText(ReadFileLine(file, keep).bytes);
+        const std::string first = LineText(ReadFileLine(file, keep, kTextEnd).bytes);
         KDat* pole = doc.AppendLastPole(false);
         if (!pole) return false;
         doc.CurrentPole = pole;
@@ -51,7 +51,8 @@ bool ReadLineTextFile(std::FILE* file, EditDocument& doc, ReadProgress* progress
 
         // A file that ends after a first line has no second: no second
         // text, quantity 1.
-        const std::string second = AtFileEnd(file) ? std::string() : ReadFileLine(file, keep).bytes;
+        const std::string second =
+            AtFileEnd(file, kTextEnd) ? std::string() : ReadFileLine(file, keep, kTextEnd).bytes;
         if (plate) {
             const std::string text = LineText(second);
             if (!text.empty()) {

@@ -15,16 +15,20 @@ bool IsControl(char c) {
 }
 } // namespace
 
-bool AtFileEnd(std::FILE* file) {
+bool AtFileEnd(std::FILE* file, int end) {
     const int c = std::fgetc(file);
     if (c == EOF) return true;
     std::ungetc(c, file);
-    return false;
+    return c == end;
 }
 
-FileLine ReadFileLine(std::FILE* file, std::size_t keep) {
+FileLine ReadFileLine(std::FILE* file, std::size_t keep, int end) {
     FileLine line;
     for (int c; (c = std::fgetc(file)) != EOF;) {
+        if (c == end) {
+            std::ungetc(c, file);
+            break;
+        }
         if (c == '\n') {
             line.complete = true;
             break;

@@ -19,12 +19,16 @@ struct FileLine {
     bool complete = false;
 };
 
-// True when no byte is left.
-bool AtFileEnd(std::FILE* file);
+// Text-mode files end at a Ctrl-Z byte as well, as the files' home system
+// reads them; binary files pass EOF for `end`.
+inline constexpr int kTextEnd = 0x1A;
+
+// True when no byte is left (or the next is `end`).
+bool AtFileEnd(std::FILE* file, int end = EOF);
 
 // The whole line up to its line feed; only its first `keep` bytes are kept,
-// the rest is skipped.
-FileLine ReadFileLine(std::FILE* file, std::size_t keep);
+// the rest is skipped. A byte `end` ends the file and stays unread.
+FileLine ReadFileLine(std::FILE* file, std::size_t keep, int end = EOF);
 
 // At most `count` bytes, ending early behind a line feed; the rest of the
 // line is left for the next read.

@@ -25,7 +25,8 @@ inline constexpr std::size_t kTextFileLineMax = 255;
 // A printer text file, opened in binary mode: lines end with CR LF.
 bool ReadPrinterTextFile(std::FILE* file, EditDocument& doc, ReadProgress* progress = nullptr);
 
-// A line-text file, text mode: lines end with LF, a CR before it is dropped.
+// A line-text file, read as text: lines end with LF (a CR before it is
+// dropped) and a Ctrl-Z byte ends the file.
 bool ReadLineTextFile(std::FILE* file, EditDocument& doc, ReadProgress* progress = nullptr);
 
 // One text line of a printer text file, converted from the old codes. The

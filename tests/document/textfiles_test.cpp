@@ -648,7 +648,18 @@ INSTANTIATE_TEST_SUITE_P(
         LineEndCase{"a CR inside a line is a control character in front", wtTube, "\rA\n1\n", {Tube("A", 1)}},
         LineEndCase{"quantity that does not parse", wtTube, "A\nx1\nB\n-4\n", {Tube("A", 1), Tube("B", 1)}},
         LineEndCase{"a NUL ends the text", wtTube, "AB\0CD\n2\n"s, {Tube("AB", 2)}},
-        LineEndCase{"empty first line is an empty pole", wtTube, "\n4\n", {Tube("", 4)}}));
+        LineEndCase{"empty first line is an empty pole", wtTube, "\n4\n", {Tube("", 4)}},
+        LineEndCase{"Ctrl-Z after the last line ends the file", wtTube, "A\n1\n\x1A", {Tube("A", 1)}},
+        LineEndCase{"Ctrl-Z inside a line ends the file",
+                    wtPlate,
+                    "A\nB\x1A"
+                    "C\nD\nE\n",
+                    {Plate("A", "B")}},
+        LineEndCase{"Ctrl-Z on a first line's own",
+                    wtTube,
+                    "A\n\x1A"
+                    "2\n",
+                    {Tube("A", 1)}}));
 
 TEST_F(TextFileTest, LineTextOverLongLineIsCutOnACharacterBoundary) {
     const std::string a = Cp932("あ");
