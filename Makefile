@@ -68,11 +68,13 @@ fuzz-deps:
 fuzz: deps fuzz-deps
 	CC=clang CXX=clang++ cmake -S . -B $(BUILD)-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DRK_BUILD_TESTS=OFF -DRK_BUILD_FUZZ=ON
-	cmake --build $(BUILD)-fuzz --target nativefile_fuzz -j $(JOBS)
-	mkdir -p $(BUILD)-fuzz/corpus/nativefile
-	QT_QPA_PLATFORM=offscreen LSAN_OPTIONS=suppressions=$(CURDIR)/fuzz/lsan.supp \
-	  $(BUILD)-fuzz/bin/nativefile_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=4096 \
-	  -artifact_prefix=$(BUILD)-fuzz/ $(BUILD)-fuzz/corpus/nativefile fuzz/corpus/nativefile
+	cmake --build $(BUILD)-fuzz --target nativefile_fuzz textfiles_fuzz -j $(JOBS)
+	for target in nativefile textfiles; do \
+	  mkdir -p $(BUILD)-fuzz/corpus/$$target && \
+	  QT_QPA_PLATFORM=offscreen LSAN_OPTIONS=suppressions=$(CURDIR)/fuzz/lsan.supp \
+	    $(BUILD)-fuzz/bin/$${target}_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=4096 \
+	    -artifact_prefix=$(BUILD)-fuzz/$$target- $(BUILD)-fuzz/corpus/$$target fuzz/corpus/$$target || exit 1; \
+	done
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-fuzz
