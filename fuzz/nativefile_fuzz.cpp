@@ -2,10 +2,8 @@
 // reader's error or a document that holds together, writes, and reads back.
 // A document read from a file the program wrote is written again unchanged.
 #include "document/editdocument.h"
-#include "document/glyphsetlist.h"
 #include "document/nativefile.h"
-
-#include <QGuiApplication>
+#include "fuzz/fuzzenvironment.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -59,15 +57,10 @@ std::string WriteRead(rk::EditDocument& doc, std::unique_ptr<rk::EditDocument>& 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "nativefile_fuzz";
-    static char* argv[] = {name, nullptr};
-    new QGuiApplication(argc, argv); // fonts for text layout; lives to the end
-    g_settings = new rk::Settings;
-    g_settings->EditMax = 200; // reach the capacity with small inputs too
-    g_glyphs = new rk::GlyphsetList;
-    g_glyphs->Load();
+    // A small capacity, so that small inputs reach it too.
+    const rk::fuzz::Environment env = rk::fuzz::MakeEnvironment("nativefile_fuzz", 200);
+    g_settings = env.settings;
+    g_glyphs = env.glyphs;
     return 0;
 }
 

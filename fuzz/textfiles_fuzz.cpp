@@ -3,11 +3,9 @@
 // native file that reads back. The first byte picks the reader and the
 // work type.
 #include "document/editdocument.h"
-#include "document/glyphsetlist.h"
 #include "document/nativefile.h"
 #include "document/textfiles.h"
-
-#include <QGuiApplication>
+#include "fuzz/fuzzenvironment.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -40,15 +38,10 @@ void CheckDocument(const rk::EditDocument& doc) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "textfiles_fuzz";
-    static char* argv[] = {name, nullptr};
-    new QGuiApplication(argc, argv); // fonts for text layout; lives to the end
-    g_settings = new rk::Settings;
-    g_settings->EditMax = 50; // reach the capacity with small inputs too
-    g_glyphs = new rk::GlyphsetList;
-    g_glyphs->Load();
+    // A small capacity, so that small inputs reach it too.
+    const rk::fuzz::Environment env = rk::fuzz::MakeEnvironment("textfiles_fuzz", 50);
+    g_settings = env.settings;
+    g_glyphs = env.glyphs;
     return 0;
 }
 
@@ -58,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto type = std::uint8_t((data[0] >> 1) % 3);
     rk::EditDocument doc(*g_settings, g_glyphs->Head());
     doc.SetWorkType(type);
-    std::FILE* file = size > 1 ? fmemopen(const_cast<std::uint8_t*>(data + 1), size - 1, "rb") : std::tmpfile();
+    std::FILE* file =
+        size > 1 ? fmemopen(const_cast<std::uint8_t*>(data + 1), size - 1, "rb") : std::tmpfile();
     if (!file) return 0;
     const bool ok = lineText ? rk::ReadLineTextFile(file, doc) : rk::ReadPrinterTextFile(file, doc);
     std::fclose(file);
