@@ -23,6 +23,9 @@ struct TimerThread::State {
     std::mutex mutex;
     std::condition_variable wake;
     std::atomic<bool> stop{false};
+    // Set once Start has stored the thread, so that a tick that stops its
+    // own timer sees the object complete. Guarded by the mutex.
+    bool ready = false;
     std::function<void()> tick;
 };
 
@@ -30,6 +33,10 @@ namespace {
 
 void Run(std::shared_ptr<TimerThread::State> state, std::chrono::milliseconds period) {
     using Clock = std::chrono::steady_clock;
+    {
+        std::unique_lock lock(state->mutex);
+        state->wake.wait(lock, [&] { return state->ready || state->stop; });
+    }
     auto due = Clock::now() + period;
     for (;;) {
         {
@@ -55,7 +62,12 @@ bool TimerThread::Start(std::chrono::milliseconds period, std::function<void()> 
     } catch (const std::system_error&) {
         return false;
     }
-    state_ = std::move(state);
+    state_ = state;
+    // From the moment the lock is released a tick may stop the timer and
+    // reset state_: only the local reference is used then.
+    std::lock_guard lock(state->mutex);
+    state->ready = true;
+    state->wake.notify_all();
     return true;
 }
 
