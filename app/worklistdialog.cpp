@@ -46,9 +46,10 @@ TWSelForm::TWSelForm(QWidget* owner) : QDialog(owner) {
     WorkGrid->OnDrawCell = [this](int col, int row, QPainter& canvas, const QRect& rect, unsigned state) {
         WorkGridDrawCell(col, row, canvas, rect, state);
     };
+    WorkGrid->OnKeyDown = [this](int& key, Qt::KeyboardModifiers) { WorkGridKeyDown(key); };
     WorkGrid->OnSelectCell = [this](int col, int row) { return WorkGridSelectCell(col, row); };
-    // The grid reports a double click before the press that carries its
-    // position, so the click is acted on with that press.
+    // The grid reports a double click before the mouse-down that carries its
+    // position, so the click is acted on with that mouse-down.
     WorkGrid->OnDblClick = [this] { dblClickPending_ = true; };
     WorkGrid->OnMouseDown = [this](Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
         lastDownRow_ = WorkGrid->MouseToCell(x, y).Y;
@@ -145,6 +146,48 @@ void TWSelForm::EditBtnClick() {
     WorkGrid->SetCells(1, k + 1, entries_[k].Name);
     WorkGrid->viewport()->update();
     done(QDialog::Rejected);
+}
+
+// The grid leaves its keys to its owner: rows move as in any list, and
+// Enter and Esc act as they do elsewhere in the dialog.
+void TWSelForm::WorkGridKeyDown(int& key) {
+    const int row = WorkGrid->Row();
+    const int page = std::max(1, WorkGrid->VisibleRowCount() - 1);
+    int to = row;
+    switch (key) {
+    case Qt::Key_Up:
+        to = row - 1;
+        break;
+    case Qt::Key_Down:
+        to = row + 1;
+        break;
+    case Qt::Key_PageUp:
+        to = row - page;
+        break;
+    case Qt::Key_PageDown:
+        to = row + page;
+        break;
+    case Qt::Key_Home:
+        to = 1;
+        break;
+    case Qt::Key_End:
+        to = WorkListSize;
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        key = 0;
+        OkBtnClick();
+        return;
+    case Qt::Key_Escape:
+        key = 0;
+        reject();
+        return;
+    default:
+        return;
+    }
+    key = 0;
+    to = std::clamp(to, 1, WorkListSize);
+    if (to != row) WorkGrid->SetRow(to);
 }
 
 void TWSelForm::WorkGridDblClick() {

@@ -44,6 +44,7 @@ public:
     void OkBtnClick();
     void EditBtnClick();
     void WorkGridDblClick();
+    void WorkGridKeyDown(int& key);
     bool WorkGridSelectCell(int col, int row);
     void WorkGridDrawCell(int col, int row, QPainter& canvas, const QRect& rect, unsigned state);
     void FormDestroy();

@@ -99,6 +99,31 @@ TEST_F(WorkListDialogTest, SelectingARowShowsItsName) {
     EXPECT_EQ(form->StyleName->text(), QStringLiteral("記銘板 7.8幅"));
 }
 
+TEST_F(WorkListDialogTest, KeysMoveTheRowAndEnterLoads) {
+    auto form = Shown();
+    form->WorkGrid->setFocus();
+    QTest::keyClick(form->WorkGrid, Qt::Key_Up);
+    EXPECT_EQ(form->WorkGrid->Row(), 1); // never onto the heading
+    QTest::keyClick(form->WorkGrid, Qt::Key_End);
+    EXPECT_EQ(form->WorkGrid->Row(), 30);
+    QTest::keyClick(form->WorkGrid, Qt::Key_Down);
+    EXPECT_EQ(form->WorkGrid->Row(), 30);
+    QTest::keyClick(form->WorkGrid, Qt::Key_Home);
+    QTest::keyClick(form->WorkGrid, Qt::Key_Down);
+    QTest::keyClick(form->WorkGrid, Qt::Key_Down);
+    EXPECT_EQ(form->WorkGrid->Row(), 3);
+    EXPECT_EQ(form->StyleName->text(), QStringLiteral("チューブ 4.0φ"));
+    QTest::keyClick(form->WorkGrid, Qt::Key_Return);
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_EQ(form->CurrentEntry, ToValues(BuiltInWorkList()[2].Data));
+
+    form->show();
+    form->WorkGrid->setFocus();
+    QTest::keyClick(form->WorkGrid, Qt::Key_Escape);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->result(), QDialog::Rejected);
+}
+
 TEST_F(WorkListDialogTest, LoadHandsTheSelectedSizeOver) {
     auto form = Shown();
     SelectRow(*form, 9);
