@@ -1,5 +1,6 @@
 #include "app/worklistdialog.h"
 
+#include "components/widgets/cp932validator.h"
 #include "components/widgets/mygrid.h"
 #include "platform/cp932.h"
 #include "platform/numbers.h"
@@ -11,7 +12,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QValidator>
 
 #include <algorithm>
 #include <cstdio>
@@ -23,13 +23,6 @@ namespace {
 constexpr int ColCount = 5;
 constexpr int ColWidths[ColCount] = {32, 148, 48, 48, 128};
 const char* const Headings[ColCount] = {"No.", "名前", "幅", "ピッチ", "ワーク種類"};
-
-// Names go into a CP932 file: what cannot be stored cannot be typed.
-class Cp932Only : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override { return ToCp932(input) ? Acceptable : Invalid; }
-};
 
 } // namespace
 
@@ -60,7 +53,7 @@ TWSelForm::TWSelForm(QWidget* owner) : QDialog(owner) {
     };
 
     StyleName = new QLineEdit(this);
-    StyleName->setValidator(new Cp932Only(StyleName));
+    StyleName->setValidator(new Cp932Validator(StyleName));
     auto* label = new QLabel(QStringLiteral("登録データ名"), this);
     label->setBuddy(StyleName);
 

@@ -1,5 +1,6 @@
 #include "mygrid.h"
 
+#include "cp932validator.h"
 #include "platform/cp932.h"
 
 #include <QKeyEvent>
@@ -8,7 +9,6 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
-#include <QValidator>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -102,13 +102,6 @@ int FirstShowing(const std::vector<int>& extents, int fixed, int line, int limit
     }
     return first;
 }
-
-// Lets nothing into the editor that the cell's CP932 text could not keep.
-class Cp932Validator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override { return ToCp932(input) ? Acceptable : Invalid; }
-};
 
 // Pixels either side of a column border where a press starts resizing.
 constexpr int kSizingSlack = 2;
