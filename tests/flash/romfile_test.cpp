@@ -46,7 +46,7 @@ void PutU32(Bytes& b, std::size_t at, std::uint32_t v) {
         b[at + i] = std::uint8_t(v >> (8 * i));
 }
 
-struct RomFileSpec {
+struct RomFileParts {
     Bytes image;
     std::uint8_t programNo = 3;
     Bytes romVersion = Ascii("V2.00");
@@ -55,16 +55,16 @@ struct RomFileSpec {
 };
 
 // Header bytes the reader must not look at are filled with 0xA5.
-Bytes MakeRomFile(const RomFileSpec& spec) {
+Bytes MakeRomFile(const RomFileParts& parts) {
     Bytes file(48, 0xA5);
-    file[8] = spec.programNo;
+    file[8] = parts.programNo;
     for (std::size_t i = 0; i < 12; ++i) {
-        file[16 + i] = i < spec.romVersion.size() ? spec.romVersion[i] : 0;
-        file[28 + i] = i < spec.startupVersion.size() ? spec.startupVersion[i] : 0;
+        file[16 + i] = i < parts.romVersion.size() ? parts.romVersion[i] : 0;
+        file[28 + i] = i < parts.startupVersion.size() ? parts.startupVersion[i] : 0;
     }
-    PutU32(file, 44, spec.lengthField.value_or(std::uint32_t(spec.image.size())));
-    file.insert(file.end(), spec.image.begin(), spec.image.end());
-    const std::uint16_t crc = BitwiseCrc(spec.image);
+    PutU32(file, 44, parts.lengthField.value_or(std::uint32_t(parts.image.size())));
+    file.insert(file.end(), parts.image.begin(), parts.image.end());
+    const std::uint16_t crc = BitwiseCrc(parts.image);
     file.push_back(std::uint8_t(crc & 0xFF));
     file.push_back(std::uint8_t(crc >> 8));
     return file;
@@ -192,19 +192,19 @@ TEST(HexRecords, ImageBeyondSixteenBitAddressesGivesNoRecords) {
 // --- the file check ---
 
 TEST(RomDataFile, GoodFileGivesItsValuesAndRecords) {
-    RomFileSpec spec;
-    spec.image = Pattern(40);
-    const auto result = Check(MakeRomFile(spec));
+    RomFileParts parts;
+    parts.image = Pattern(40);
+    const auto result = Check(MakeRomFile(parts));
     ASSERT_TRUE(result.ok());
     EXPECT_EQ(result.data->romVersion, "V2.00");
     EXPECT_EQ(result.data->startupVersion, "1.20");
     EXPECT_EQ(result.data->programNo, '3');
-    EXPECT_EQ(result.data->hexLines, BuildHexList(spec.image.data(), spec.image.size()));
+    EXPECT_EQ(result.data->hexLines, BuildHexList(parts.image.data(), parts.image.size()));
     EXPECT_EQ(result.data->hexLines.size(), 4u);
 }
 
 TEST(RomDataFile, FiftyBytesWithAnEmptyImagePass) {
-    const Bytes file = MakeRomFile(RomFileSpec{});
+    const Bytes file = MakeRomFile(RomFileParts{});
     ASSERT_EQ(file.size(), 50u);
     EXPECT_EQ(file[48], 0xFF);
     EXPECT_EQ(file[49], 0xFF);
@@ -214,9 +214,9 @@ TEST(RomDataFile, FiftyBytesWithAnEmptyImagePass) {
 }
 
 TEST(RomDataFile, LargestImageWithSixteenBitAddressesPasses) {
-    RomFileSpec spec;
-    spec.image = Pattern(65536);
-    const auto result = Check(MakeRomFile(spec));
+    RomFileParts parts;
+    parts.image = Pattern(65536);
+    const auto result = Check(MakeRomFile(parts));
     ASSERT_TRUE(result.ok());
     ASSERT_EQ(result.data->hexLines.size(), 4097u);
     EXPECT_EQ(result.data->hexLines[4095].substr(0, 9), ":10FFF000");
@@ -226,41 +226,41 @@ TEST(RomDataFile, ProgramNumberBecomesItsDigitOrZero) {
     const std::pair<std::uint8_t, char> cases[] = {{0, '0'}, {1, '1'}, {5, '5'},    {6, '6'},
                                                    {7, '0'}, {9, '0'}, {0x30, '0'}, {255, '0'}};
     for (const auto& [number, digit] : cases) {
-        RomFileSpec spec;
-        spec.programNo = number;
-        const auto result = Check(MakeRomFile(spec));
+        RomFileParts parts;
+        parts.programNo = number;
+        const auto result = Check(MakeRomFile(parts));
         ASSERT_TRUE(result.ok());
         EXPECT_EQ(result.data->programNo, digit) << int(number);
     }
 }
 
 TEST(RomDataFile, VersionTextsEndAtNulOrAfterElevenBytes) {
-    RomFileSpec spec;
-    spec.romVersion = Ascii("ABCDEFGHIJKL");     // no NUL in the field
-    spec.startupVersion = Ascii("12345678901Z"); // the last byte is not text
-    auto result = Check(MakeRomFile(spec));
+    RomFileParts parts;
+    parts.romVersion = Ascii("ABCDEFGHIJKL");     // no NUL in the field
+    parts.startupVersion = Ascii("12345678901Z"); // the last byte is not text
+    auto result = Check(MakeRomFile(parts));
     ASSERT_TRUE(result.ok());
     EXPECT_EQ(result.data->romVersion, "ABCDEFGHIJK");
     EXPECT_EQ(result.data->startupVersion, "12345678901");
 
-    spec.romVersion = {'V', '1', 0, 'X', 'Y'};
-    spec.startupVersion = {0, '9'};
-    result = Check(MakeRomFile(spec));
+    parts.romVersion = {'V', '1', 0, 'X', 'Y'};
+    parts.startupVersion = {0, '9'};
+    result = Check(MakeRomFile(parts));
     ASSERT_TRUE(result.ok());
     EXPECT_EQ(result.data->romVersion, "V1");
     EXPECT_EQ(result.data->startupVersion, "");
 
-    spec.romVersion = {0x83, 0x6F, '1'}; // Shift-JIS bytes are kept as they are
-    result = Check(MakeRomFile(spec));
+    parts.romVersion = {0x83, 0x6F, '1'}; // Shift-JIS bytes are kept as they are
+    result = Check(MakeRomFile(parts));
     ASSERT_TRUE(result.ok());
     EXPECT_EQ(result.data->romVersion, "\x83\x6F"
                                        "1");
 }
 
 TEST(RomDataFile, EveryPrefixAndALongerFileHaveABadSize) {
-    RomFileSpec spec;
-    spec.image = Pattern(37);
-    Bytes file = MakeRomFile(spec);
+    RomFileParts parts;
+    parts.image = Pattern(37);
+    Bytes file = MakeRomFile(parts);
     for (std::size_t n = 0; n < file.size(); ++n) {
         const Bytes prefix(file.begin(), file.begin() + n);
         const auto result = Check(prefix);
@@ -275,27 +275,27 @@ TEST(RomDataFile, EveryPrefixAndALongerFileHaveABadSize) {
 TEST(RomDataFile, LengthFieldThatDoesNotFitTheFileIsABadSize) {
     const std::uint32_t lengths[] = {0, 9, 11, 0xFFFFFFCEu, 0xFFFFFFFFu, 0x8000000Au, 0x0001000Au};
     for (std::uint32_t length : lengths) {
-        RomFileSpec spec;
-        spec.image = Pattern(10);
-        spec.lengthField = length;
-        const auto result = Check(MakeRomFile(spec));
+        RomFileParts parts;
+        parts.image = Pattern(10);
+        parts.lengthField = length;
+        const auto result = Check(MakeRomFile(parts));
         EXPECT_FALSE(result.ok()) << length;
         EXPECT_EQ(result.error, RomFileError::BadSize) << length;
     }
 }
 
 TEST(RomDataFile, ImageTooLongForTheRecordsIsABadSize) {
-    RomFileSpec spec;
-    spec.image = Pattern(65537);
-    const auto result = Check(MakeRomFile(spec));
+    RomFileParts parts;
+    parts.image = Pattern(65537);
+    const auto result = Check(MakeRomFile(parts));
     EXPECT_FALSE(result.ok());
     EXPECT_EQ(result.error, RomFileError::BadSize);
 }
 
 TEST(RomDataFile, AnyChangeToImageOrStoredCrcIsACrcError) {
-    RomFileSpec spec;
-    spec.image = Pattern(33);
-    const Bytes good = MakeRomFile(spec);
+    RomFileParts parts;
+    parts.image = Pattern(33);
+    const Bytes good = MakeRomFile(parts);
     ASSERT_TRUE(Check(good).ok());
     for (std::size_t at = 48; at < good.size(); ++at) {
         for (std::uint8_t flip : {0x01, 0x80, 0xFF}) {
@@ -314,9 +314,9 @@ TEST(RomDataFile, AnyChangeToImageOrStoredCrcIsACrcError) {
 }
 
 TEST(RomDataFile, HeaderBytesOutsideTheFieldsAreNotRead) {
-    RomFileSpec spec;
-    spec.image = Pattern(20);
-    Bytes file = MakeRomFile(spec);
+    RomFileParts parts;
+    parts.image = Pattern(20);
+    Bytes file = MakeRomFile(parts);
     for (std::size_t at : {0u, 7u, 9u, 15u, 40u, 43u})
         file[at] = std::uint8_t(at);
     const auto result = Check(file);
@@ -342,9 +342,9 @@ protected:
 };
 
 TEST_F(RomDataFileOnDisk, GoodFileIsReadWhole) {
-    RomFileSpec spec;
-    spec.image = Pattern(65536);
-    const auto result = ReadRomDataFile(Write("rom.DAT", MakeRomFile(spec)), table_);
+    RomFileParts parts;
+    parts.image = Pattern(65536);
+    const auto result = ReadRomDataFile(Write("rom.DAT", MakeRomFile(parts)), table_);
     ASSERT_TRUE(result.ok());
     EXPECT_EQ(result.data->hexLines.size(), 4097u);
 }
@@ -361,11 +361,11 @@ TEST_F(RomDataFileOnDisk, FilesThatCannotBeReadAreTold) {
 
 TEST_F(RomDataFileOnDisk, EmptyAndOversizedFilesHaveABadSize) {
     EXPECT_EQ(ReadRomDataFile(Write("empty.DAT", {}), table_).error, RomFileError::BadSize);
-    RomFileSpec spec;
-    spec.image = Pattern(65537);
-    EXPECT_EQ(ReadRomDataFile(Write("big.DAT", MakeRomFile(spec)), table_).error, RomFileError::BadSize);
-    spec.image = Pattern(300000);
-    EXPECT_EQ(ReadRomDataFile(Write("huge.DAT", MakeRomFile(spec)), table_).error, RomFileError::BadSize);
+    RomFileParts parts;
+    parts.image = Pattern(65537);
+    EXPECT_EQ(ReadRomDataFile(Write("big.DAT", MakeRomFile(parts)), table_).error, RomFileError::BadSize);
+    parts.image = Pattern(300000);
+    EXPECT_EQ(ReadRomDataFile(Write("huge.DAT", MakeRomFile(parts)), table_).error, RomFileError::BadSize);
 }
 
 // --- the operator's messages ---
