@@ -42,6 +42,18 @@ void AppendToChain(KDat*& head, KDat*& tail, KDat* pole) {
     tail = pole;
 }
 
+// Links the run first..last into the chain between `before` (none: the
+// run becomes the head) and `after` (none: the run ends the chain).
+void LinkBetween(EditDocument& doc, KDat* first, KDat* last, KDat* before, KDat* after) {
+    first->PrevPole = before;
+    last->NextPole = after;
+    if (before)
+        before->NextPole = first;
+    else
+        doc.HeadPole = first;
+    if (after) after->PrevPole = last;
+}
+
 // A detached copy of a pole. A group pole's members are copied with it, so
 // the copy keeps the grid rows its members stand for.
 KDat* CopyOfPole(EditDocument& doc, KDat* source) {
@@ -184,13 +196,7 @@ PoleEdit PastePoles(EditDocument& doc, const PoleClipboard& clipboard, int k) {
 
     KDat* after = doc.PoleByNumber(k + 1);
     KDat* before = after ? after->PrevPole : doc.LastPole();
-    head->PrevPole = before;
-    tail->NextPole = after;
-    if (before)
-        before->NextPole = head;
-    else
-        doc.HeadPole = head;
-    if (after) after->PrevPole = tail;
+    LinkBetween(doc, head, tail, before, after);
 
     const bool plate = doc.WorkType == wtPlate;
     const bool rotate = doc.WorkType == wtTube || gridLabel;
@@ -227,13 +233,7 @@ KDat* InsertPole(EditDocument& doc, int k, bool refresh) {
     KDat* at = doc.PoleByNumber(k + 1);
     if (at != p) {
         p->PrevPole->NextPole = nullptr;
-        p->PrevPole = before;
-        p->NextPole = at;
-        at->PrevPole = p;
-        if (before)
-            before->NextPole = p;
-        else
-            doc.HeadPole = p;
+        LinkBetween(doc, p, p, before, at);
     }
 
     const KDat* source = before ? before : at;
