@@ -116,19 +116,20 @@ TEditFrm::~TEditFrm() {
 
 void TEditFrm::BuildToolBar() {
     EditToolBar = new QToolBar(this);
-    const auto button = [this](const QString& text, bool checkable = false) {
+    const auto button = [this](const QString& text, bool checkable = false, QAction** place = nullptr) {
         auto* b = new QToolButton(EditToolBar);
         b->setText(text);
         b->setCheckable(checkable);
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        EditToolBar->addWidget(b);
+        QAction* action = EditToolBar->addWidget(b);
+        if (place) *place = action;
         return b;
     };
     ToolPrintBtn = button(QStringLiteral("   印字開始   "));
     ToolFontBtn = button(QStringLiteral("フォント変更"));
     ToolRenbanBtn = button(QStringLiteral("連番入力"));
-    ToolGroupBtn = button(QStringLiteral("グループ入力"));
-    ToolQuantBtn = button(QStringLiteral("数量固定"), true);
+    ToolGroupBtn = button(QStringLiteral("グループ入力"), false, &ToolGroupPlace);
+    ToolQuantBtn = button(QStringLiteral("数量固定"), true, &ToolQuantPlace);
     // The serial-number and group commands come with their dialogs.
     for (QToolButton* later : {ToolRenbanBtn, ToolGroupBtn})
         later->setEnabled(false);
@@ -223,8 +224,10 @@ void TEditFrm::ShowPopup(const QPoint& global) {
 void TEditFrm::WorkTypeChanged() {
     const int type = document_->WorkType;
     const bool plate = type == wtPlate;
-    ToolQuantBtn->setVisible(!plate);
-    ToolGroupBtn->setVisible(plate || type == wtLongLabelEdge || type == wtLongLabelCentre);
+    // The tool bar lays out its widgets by their actions: hiding the button
+    // itself would leave it to the tool bar to show it again.
+    ToolQuantPlace->setVisible(!plate);
+    ToolGroupPlace->setVisible(plate || type == wtLongLabelEdge || type == wtLongLabelCentre);
     InputPanel->WorkTypeChanged();
     TextGrid->DocumentChanged();
     if (PanelShowsThis()) PropertyPanel->RefreshPropertyPanel(this);

@@ -103,6 +103,10 @@ public:
     QToolButton* ToolRenbanBtn;
     QToolButton* ToolGroupBtn;
     QToolButton* ToolQuantBtn;
+    // The tool bar's places of the two buttons that follow the work type;
+    // a button on a tool bar is shown and hidden through its place.
+    QAction* ToolGroupPlace;
+    QAction* ToolQuantPlace;
     QTabWidget* EditPage;
     TDataListGrid* TextGrid;
     TPreviewPage* PreviewPage;

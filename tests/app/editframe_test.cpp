@@ -293,6 +293,44 @@ TEST_F(EditFrameTest, PropertyPanelActsOnTheEditorsSelectedPoles) {
     editor->setEnabled(true);
 }
 
+TEST_F(EditFrameTest, ToolBarShowsTheButtonsOfTheWorkType) {
+    struct Expected {
+        std::uint8_t type;
+        bool quantity; // 数量固定
+        bool group;    // グループ入力
+    };
+    const Expected byType[] = {
+        {wtTube, true, false},         {wtPlate, false, true},          {wtGridLabel, true, false},
+        {wtLongLabelEdge, true, true}, {wtLongLabelCentre, true, true},
+    };
+    // Every type after every other, both ways, so that a button hidden for
+    // one type comes back for the next.
+    const std::uint8_t order[] = {wtTube,          wtPlate,     wtGridLabel,       wtPlate,
+                                  wtLongLabelEdge, wtGridLabel, wtLongLabelCentre, wtTube,
+                                  wtLongLabelEdge, wtTube};
+    for (const std::uint8_t type : order) {
+        const Expected& want = byType[type];
+        SCOPED_TRACE("work type " + std::to_string(type));
+        Doc().SetWorkType(type);
+        const auto shown = [&] {
+            return editor->ToolQuantBtn->isVisible() == want.quantity &&
+                   editor->ToolGroupBtn->isVisible() == want.group;
+        };
+        test::PumpUntil(shown, std::chrono::seconds(2));
+        // The tool bar lays itself out again when the window changes size.
+        window->resize(window->width() - 1, window->height());
+        test::PumpFor(std::chrono::milliseconds(20));
+        window->resize(window->width() + 1, window->height());
+        test::PumpUntil(shown, std::chrono::seconds(2));
+        EXPECT_EQ(editor->ToolQuantBtn->isVisible(), want.quantity);
+        EXPECT_EQ(editor->ToolGroupBtn->isVisible(), want.group);
+        // The buttons of every type stay where the operator finds them.
+        EXPECT_TRUE(editor->ToolPrintBtn->isVisible());
+        EXPECT_TRUE(editor->ToolFontBtn->isVisible());
+        EXPECT_TRUE(editor->ToolRenbanBtn->isVisible());
+    }
+}
+
 TEST_F(EditFrameTest, PrintImagePageDrawsTheStripOnceWhenShown) {
     TypePole(QStringLiteral("A1"), QStringLiteral("2"));
     EXPECT_FALSE(Doc().FrontMarginPole->Visible) << "the first pole of a new tube is cut: no front edge";
