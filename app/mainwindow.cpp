@@ -33,6 +33,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -127,6 +128,17 @@ QString FreeMemoryText(std::uint64_t bytes) {
     return QStringLiteral("空きメモリ : ") + QString::fromLatin1(text) + QStringLiteral(" MB");
 }
 
+QRect FirstStartBounds(const QRect& available) {
+    // The panel at the left, the editor's tool bar, its data list and its
+    // input panel (three line boxes, the second paragraph's three and the
+    // quantity) one above the other, and the function buttons below.
+    constexpr QSize kFirstStartSize(1024, 768);
+    if (available.isEmpty()) return QRect(QPoint(0, 0), kFirstStartSize);
+    QRect bounds(QPoint(0, 0), kFirstStartSize.boundedTo(available.size()));
+    bounds.moveCenter(available.center());
+    return bounds;
+}
+
 // ---- Construction ----------------------------------------------------------
 
 TMainForm::TMainForm(std::filesystem::path settingsFile, QWidget* parent)
@@ -202,8 +214,10 @@ TMainForm::TMainForm(std::filesystem::path settingsFile, QWidget* parent)
     dataSets_.SetGlyphsets(glyphsets_.Head());
     DataPnl->SetGlyphsets(glyphsets_.Head());
 
-    // Keys that are missing keep the window's own bounds.
-    const QRect g = geometry();
+    // Keys that are missing keep the window's own bounds: those of a first
+    // start.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect g = FirstStartBounds(screen ? screen->availableGeometry() : QRect());
     settings_.NormalBounds = {g.x(), g.y(), g.width(), g.height()};
     LoadSettings(settingsFile_, settings_);
     const auto& b = settings_.NormalBounds;

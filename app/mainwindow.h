@@ -72,6 +72,11 @@ std::vector<ButtonPlace> FuncButtonLayout(int panelWidth);
 // The status text of the free memory: "空きメモリ : x.x MB".
 QString FreeMemoryText(std::uint64_t bytes);
 
+// The window's bounds on a first start (nothing stored yet): room for the
+// property panel and an editor with all its input boxes, centred on the
+// screen's free area and never larger than it.
+QRect FirstStartBounds(const QRect& available);
+
 class TMainForm : public QMainWindow, private DataSetEditors {
     Q_OBJECT
 public:

@@ -1,6 +1,11 @@
 // The main window and its settings: stored bounds and state applied at
-// start, written once at close, the normal bounds kept while maximized.
+// start, written once at close, the normal bounds kept while maximized; on
+// a first start, a window that shows the editor's input boxes.
 #include "app/mainwindow.h"
+
+#include "app/editframe.h"
+#include "app/inputpanel.h"
+#include "components/widgets/floatedit.h"
 
 #include "platform/programdir.h"
 #include "support/tempdir.h"
@@ -98,6 +103,63 @@ TEST_F(MainWindowTest, WithoutAFileClosingWritesEveryKey) {
     EXPECT_EQ(s, expected);
     EXPECT_GT(s.NormalBounds.Width, 0); // the window's own size was stored
     EXPECT_NE(ReadAll(file).find("[PrintStart]"), std::string::npos);
+}
+
+TEST_F(MainWindowTest, FirstStartShowsTheNewEditorsLineBoxesAndQuantity) {
+    ASSERT_FALSE(std::filesystem::exists(file));
+    TMainForm w(file);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const QRect screen = w.screen()->availableGeometry();
+    EXPECT_LE(w.width(), screen.width());
+    EXPECT_LE(w.height(), screen.height());
+    w.ActionNewExecute();
+    TEditFrm* editor = w.ActiveEditor();
+    ASSERT_NE(editor, nullptr);
+    w.OnIdle();
+    QApplication::processEvents();
+
+    TInputPanel& input = *editor->InputPanel;
+    std::vector<QWidget*> boxes;
+    for (std::size_t k = 0; k < input.LinePanels.size(); ++k)
+        if (input.LinePanels[k]->isVisibleTo(&input))
+            boxes.push_back(input.Box(k < 3 ? int(k) + 1 : int(k) + 8));
+    ASSERT_FALSE(boxes.empty());
+    ASSERT_EQ(boxes.front(), input.TextEdit1);
+    boxes.push_back(input.TextKazuEdit);
+    for (QWidget* box : boxes) {
+        SCOPED_TRACE(box->objectName().toStdString() + " " + std::to_string(boxes.size()));
+        ASSERT_TRUE(box->isVisible());
+        // Whole, inside the window and tall enough for a line of text.
+        const QRect inWindow(box->mapTo(&w, QPoint(0, 0)), box->size());
+        EXPECT_TRUE(w.rect().contains(inWindow)) << "box at " << inWindow.y() << "+" << inWindow.height()
+                                                 << " in a window " << w.height() << " high";
+        EXPECT_EQ(box->visibleRegion().boundingRect(), box->rect());
+        EXPECT_GE(box->height(), box->fontMetrics().height());
+    }
+}
+
+TEST(FirstStartBoundsTest, CentredOnTheScreenAndNeverLargerThanIt) {
+    struct Case {
+        QRect available;
+        QSize size;
+    };
+    const Case cases[] = {
+        // A common desktop: room for the whole editor.
+        {QRect(0, 0, 1920, 1040), QSize(1024, 768)},
+        // A second screen to the right with a panel on top.
+        {QRect(1920, 32, 1280, 992), QSize(1024, 768)},
+        // Small screens: as much as there is.
+        {QRect(0, 0, 1024, 576), QSize(1024, 576)},
+        {QRect(0, 0, 800, 600), QSize(800, 600)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.available.width());
+        const QRect bounds = FirstStartBounds(c.available);
+        EXPECT_EQ(bounds.size(), c.size);
+        EXPECT_TRUE(c.available.contains(bounds));
+        EXPECT_EQ(bounds.center(), c.available.center());
+    }
 }
 
 TEST_F(MainWindowTest, ASettingsFileThatCannotBeWrittenDoesNotStopTheClose) {
