@@ -7,7 +7,7 @@ CMAKE_FLAGS ?=
 
 # Debian packages the build and the programs need.
 DEPS := cmake ninja-build g++ make pkg-config \
-        qt6-base-dev libgl-dev \
+        qt6-base-dev libgl-dev qt6-translations-l10n \
         libgtest-dev libgmock-dev libbenchmark-dev \
         libjpeg62-turbo-dev \
         fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core fontconfig \

@@ -5,6 +5,7 @@
 
 #include "platform/cp932.h"
 #include "platform/messagebox.h"
+#include "platform/qttranslations.h"
 #include "platform/singleinstance.h"
 #include "platform/terminating.h"
 
@@ -36,6 +37,7 @@ public:
 
 int main(int argc, char** argv) {
     RkApplication app(argc, argv);
+    rk::LoadQtTranslations();
     rk::InstallDialogMessageBoxes();
     rk::InstallPrintMonitor();
     std::optional<std::filesystem::path> argument;
