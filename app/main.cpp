@@ -2,6 +2,7 @@
 #include "dialogmessagebox.h"
 #include "mainwindow.h"
 #include "printmonitorwiring.h"
+#include "programicon.h"
 
 #include "platform/cp932.h"
 #include "platform/messagebox.h"
@@ -38,6 +39,7 @@ public:
 int main(int argc, char** argv) {
     RkApplication app(argc, argv);
     rk::LoadQtTranslations();
+    app.setWindowIcon(rk::RK40WinIcon());
     rk::InstallDialogMessageBoxes();
     rk::InstallPrintMonitor();
     std::optional<std::filesystem::path> argument;

@@ -1,10 +1,13 @@
-// The about box and splash: names and version, the splash's form, and the
-// pictures beside the program, tried in one attempt.
+// The about box and splash: names and version, the splash's form, the
+// pictures beside the program, tried in one attempt, and the program's own
+// pictures and icon that the build provides.
 #include "app/aboutbox.h"
 
+#include "app/programicon.h"
 #include "platform/programdir.h"
 #include "support/tempdir.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
@@ -117,6 +120,37 @@ TEST_F(AboutBoxTest, APictureThatIsNoJpegCountsAsMissing) {
     TAboutBox box;
     EXPECT_TRUE(box.GreetImg->pixmap().isNull());
     EXPECT_EQ(PanelColour(box), QColor(0, 255, 255));
+}
+
+TEST_F(AboutBoxTest, TheBuildPlacesTheProgramsOwnPicturesBesideIt) {
+    SetProgramDirForTesting(RK_PROGRAM_FOLDER);
+    TAboutBox box;
+    box.show();
+    ASSERT_FALSE(box.GreetImg->pixmap().isNull());
+    ASSERT_FALSE(box.PrinterImg->pixmap().isNull());
+    EXPECT_EQ(PanelColour(box), QColor(Qt::white));
+    // Drawn at the size they are shown, so nothing is stretched.
+    EXPECT_EQ(box.GreetImg->pixmap().size(), box.GreetImg->contentsRect().size());
+    EXPECT_EQ(box.PrinterImg->pixmap().size(), box.PrinterImg->contentsRect().size());
+}
+
+TEST_F(AboutBoxTest, TheProgramHasItsOwnIconInEverySizeAndTheBoxShowsIt) {
+    const QIcon icon = RK40WinIcon();
+    ASSERT_FALSE(icon.isNull());
+    for (const int size : {16, 32, 48, 256}) {
+        SCOPED_TRACE(size);
+        EXPECT_TRUE(icon.availableSizes().contains(QSize(size, size)));
+        const QImage drawn = icon.pixmap(size, size).toImage();
+        ASSERT_EQ(drawn.size(), QSize(size, size));
+        // Opaque in the middle: a picture, not an empty square.
+        EXPECT_EQ(qAlpha(drawn.pixel(size / 2, size / 2)), 255);
+    }
+    const QIcon previous = QApplication::windowIcon();
+    QApplication::setWindowIcon(icon);
+    TAboutBox box;
+    QApplication::setWindowIcon(previous);
+    ASSERT_FALSE(box.ProgramIcon->pixmap().isNull());
+    EXPECT_EQ(box.ProgramIcon->pixmap().toImage(), icon.pixmap(32, 32).toImage());
 }
 
 } // namespace

@@ -1,0 +1,10 @@
+#pragma once
+// RK40Win's own icon, built into the program: its windows, the desktop's
+// task list and the about box show it.
+#include <QIcon>
+
+namespace rk {
+
+QIcon RK40WinIcon();
+
+} // namespace rk
