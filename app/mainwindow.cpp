@@ -464,9 +464,20 @@ bool TMainForm::InUseByPrinter(const EditDocument& document) const {
 }
 
 bool TMainForm::SaveEditor(TEditFrm& editor) {
-    const SaveStatus status = SaveDocument(editor.Document(), settings_);
+    const SaveStatus status = SaveDocument(editor.Document(), settings_, editor.Page());
     editor.Refresh();
     return status == SaveStatus::Saved;
+}
+
+bool TMainForm::SaveEditorAs(TEditFrm& editor) {
+    const AskSavePath ask = AskSaveAsPath ? AskSaveAsPath : [this](const SaveDialogRequest& request) {
+        const QString chosen = QFileDialog::getSaveFileName(
+            this, QString(), QString::fromStdString(request.startFolder.string()), request.filter);
+        return chosen.isEmpty() ? std::nullopt : std::optional(std::filesystem::path(chosen.toStdString()));
+    };
+    const SaveAsResult result = rk::FileSaveAs(editor.Document(), settings_, ask, editor.Page());
+    editor.Refresh();
+    return result.path && result.status == SaveStatus::Saved;
 }
 
 bool TMainForm::CloseEditor(TEditFrm& editor) {
@@ -509,8 +520,9 @@ void TMainForm::ActionFileOpenExecute() {
     if (path) OpenDataFile(*path);
 }
 
-std::vector<std::unique_ptr<EditDocument>>
-TMainForm::ReadDataFile(const std::filesystem::path& path, std::vector<bool>& print, std::string& failure) {
+std::vector<std::unique_ptr<EditDocument>> TMainForm::ReadDataFile(const std::filesystem::path& path,
+                                                                   std::vector<bool>& print,
+                                                                   std::string& failure, int& page) {
     const std::string caption = PathToCp932(path).value_or(std::string());
     std::vector<std::unique_ptr<EditDocument>> docs;
     const auto newDocument = [&](std::string name) {
@@ -545,7 +557,9 @@ TMainForm::ReadDataFile(const std::filesystem::path& path, std::vector<bool>& pr
     try {
         if (ext == ".RVF") {
             auto file = OpenFile(path, "rb");
-            read = file && ReadNativeFile(file.get(), *doc, CancelDialog);
+            NativeReadInfo info;
+            read = file && ReadNativeFile(file.get(), *doc, CancelDialog, &info);
+            page = info.page;
         } else if (ext == ".RCX") {
             auto file = OpenFile(path, "rb");
             read = file && ReadCustomFile(file.get(), *doc, CancelDialog);
@@ -576,7 +590,8 @@ int TMainForm::OpenDataFile(const std::filesystem::path& path) {
     setEnabled(false);
     std::string failure = "FILE READ ERROR";
     std::vector<bool> print;
-    auto docs = ReadDataFile(path, print, failure);
+    int page = -1;
+    auto docs = ReadDataFile(path, print, failure, page);
     CancelDialog->Hide();
     setEnabled(true);
     opening_ = false;
@@ -595,6 +610,8 @@ int TMainForm::OpenDataFile(const std::filesystem::path& path) {
         doc.Modified = 0;
         doc.SelectPole(doc.CurrentPole ? doc.CurrentPole : doc.HeadPole);
         TEditFrm* editor = AddEditor(std::move(docs[i]));
+        // A native file shows the page it was saved with.
+        if (page >= 0) editor->ShowPage(page);
         dataSets_.RegisterDataSet(editor);
         editor->Focus();
         if (print[i]) editor->ToolPrintBtn->click();
@@ -607,14 +624,7 @@ void TMainForm::ActionFileSaveExecute() {
 }
 
 void TMainForm::FileSaveAs() {
-    TEditFrm* editor = ActiveEditor();
-    if (!editor) return;
-    rk::FileSaveAs(editor->Document(), settings_, [this](const SaveDialogRequest& request) {
-        const QString chosen = QFileDialog::getSaveFileName(
-            this, QString(), QString::fromStdString(request.startFolder.string()), request.filter);
-        return chosen.isEmpty() ? std::nullopt : std::optional(std::filesystem::path(chosen.toStdString()));
-    });
-    editor->Refresh();
+    if (TEditFrm* editor = ActiveEditor()) SaveEditorAs(*editor);
 }
 
 void TMainForm::ActionFileCloseExecute() {

@@ -449,11 +449,13 @@ bool ReadNativeFile(std::FILE* file, EditDocument& doc, ReadProgress* progress, 
 }
 
 std::unique_ptr<EditDocument> ReadTempDataSet(const std::filesystem::path& path, const Settings& settings,
-                                              const Glyphset* glyphsets) {
+                                              const Glyphset* glyphsets, int* page) {
     try {
         auto doc = std::make_unique<EditDocument>(settings, glyphsets);
         std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-        if (!file || !ReadNativeFile(file.get(), *doc, nullptr, nullptr)) return nullptr;
+        NativeReadInfo info;
+        if (!file || !ReadNativeFile(file.get(), *doc, nullptr, &info)) return nullptr;
+        if (page) *page = info.page;
         return doc;
     } catch (...) {
         return nullptr;

@@ -465,6 +465,68 @@ TEST_F(MainFormTest, AFileThatCannotBeReadIsReportedAndLeavesTheActiveDataSet) {
     EXPECT_EQ(Caption(window->ActiveEditor()), Cp(a));
 }
 
+// ---- The editor's page in the file -------------------------------------------
+
+std::uint8_t PageByte(const std::filesystem::path& path) {
+    const std::string bytes = test::ReadAll(path);
+    return bytes.size() > 51 ? std::uint8_t(bytes[51]) : 0xFF;
+}
+
+// The page the editor shows goes into the file by Save, Save As and the swap
+// file, and comes back when the file is opened or the data set swapped in,
+// whatever page the PreviewShow setting starts other data sets on.
+TEST_F(MainFormTest, TheEditorsPageIsSavedAndShownAgain) {
+    window->show();
+    int n = 0;
+    for (const bool previewShow : {false, true}) {
+        window->AppSettings().PreviewShow = previewShow;
+        for (const int page : {npPreviewPage, npTextPage}) {
+            SCOPED_TRACE(testing::Message() << "PreviewShow " << previewShow << ", page " << page);
+            const std::string name = "p" + std::to_string(n++);
+            const auto a = DataFile(name);
+            TEditFrm* editor = Open(a);
+            ASSERT_NE(editor, nullptr);
+            EXPECT_EQ(editor->Page(), npTextPage) << "the page the file was written with";
+            if (page == npPreviewPage)
+                editor->N2Click();
+            else
+                editor->L1Click();
+            ASSERT_EQ(editor->Page(), page);
+            Change(editor);
+            window->ActionFileSaveExecute();
+            EXPECT_EQ(PageByte(a), page) << "Save";
+
+            const auto saved = dir / (name + "-as.rvf");
+            window->AskSaveAsPath = [&](const SaveDialogRequest&) { return std::optional(saved); };
+            window->FileSaveAs();
+            EXPECT_EQ(PageByte(saved), page) << "Save As";
+            window->ActionFileCloseExecute();
+            ASSERT_EQ(window->DataSets().Count(), 0);
+
+            editor = Open(saved);
+            ASSERT_NE(editor, nullptr);
+            EXPECT_EQ(editor->Page(), page) << "opened";
+
+            // Swapped out while a new data set is open, and back.
+            window->ActionNewExecute();
+            EXPECT_EQ(window->ActiveEditor()->Page(), previewShow ? npPreviewPage : npTextPage)
+                << "a new data set starts on the setting's page";
+            ASSERT_EQ(window->DataSets().DataSets[0].Editor, nullptr);
+            EXPECT_EQ(PageByte(window->DataSets().DataSets[0].SwapPath), page) << "swap file";
+            window->ActionPrevWinExecute();
+            ASSERT_NE(window->ActiveEditor(), nullptr);
+            EXPECT_EQ(Caption(window->ActiveEditor()), Cp(saved));
+            EXPECT_EQ(window->ActiveEditor()->Page(), page) << "swapped in";
+
+            while (window->DataSets().Count() > 0 && window->ActiveEditor()) {
+                window->ActiveEditor()->Document().Modified = 0;
+                window->ActionFileCloseExecute();
+            }
+            ASSERT_EQ(window->DataSets().Count(), 0);
+        }
+    }
+}
+
 TEST_F(MainFormTest, CommandsThatNeedDataOrAnIdlePrinterSaySo) {
     Answers answers({IDOK});
     window->FilePrint();
