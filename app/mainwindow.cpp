@@ -465,6 +465,9 @@ bool TMainForm::InUseByPrinter(const EditDocument& document) const {
 
 bool TMainForm::SaveEditor(TEditFrm& editor) {
     const SaveStatus status = SaveDocument(editor.Document(), settings_, editor.Page());
+    // The name is taken by another file the operator keeps: the document
+    // goes under a name of the operator's choosing.
+    if (status == SaveStatus::NotReplaced) return SaveEditorAs(editor);
     editor.Refresh();
     return status == SaveStatus::Saved;
 }

@@ -527,6 +527,99 @@ TEST_F(MainFormTest, TheEditorsPageIsSavedAndShownAgain) {
     }
 }
 
+// ---- Saving a new data set over a file ----------------------------------------
+
+// The current folder for one test: a new data set is saved there.
+class InFolder {
+public:
+    explicit InFolder(const std::filesystem::path& folder) : old_(std::filesystem::current_path()) {
+        std::filesystem::current_path(folder);
+    }
+    ~InFolder() { std::filesystem::current_path(old_); }
+
+private:
+    std::filesystem::path old_;
+};
+
+TEST_F(MainFormTest, SavingANewDataSetNeverReplacesAFileUnasked) {
+    const QString question = QStringLiteral("ファイルは既に存在します．上書きしてもよろしいですか？");
+    struct Case {
+        const char* what;
+        int answer;
+        bool chooseOther; // Save As gets a new name (else it is cancelled)
+        int polesInOld;   // poles in 新規1.rvf afterwards
+        bool saved;
+    } cases[] = {
+        {"yes replaces it", IDYES, false, 2, true},
+        {"no opens Save As", IDNO, true, 34, true},
+        {"no, then Save As cancelled", IDNO, false, 34, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        window = std::make_unique<TMainForm>(dir / "RK40Win.INI");
+        InFolder here(dir.path());
+        const auto old = DataFile("新規1", 34);
+        const auto other = dir / "other.rvf";
+        std::filesystem::remove(other);
+        int dialogs = 0;
+        window->AskSaveAsPath = [&](const SaveDialogRequest&) -> std::optional<std::filesystem::path> {
+            ++dialogs;
+            if (!c.chooseOther) return std::nullopt;
+            return other;
+        };
+        window->ActionNewExecute();
+        TEditFrm* editor = window->ActiveEditor();
+        ASSERT_NE(editor, nullptr);
+        ASSERT_EQ(Caption(editor), Cp932("新規1"));
+        Change(editor);
+
+        Answers answers({c.answer});
+        window->ActionFileSaveExecute();
+        ASSERT_EQ(answers.asked.size(), 1u);
+        EXPECT_EQ(answers.asked[0].text, question);
+        EXPECT_EQ(answers.asked[0].caption, QStringLiteral("ソルヴァ"));
+        EXPECT_EQ(answers.asked[0].flags, unsigned(MB_YESNO | MB_ICONQUESTION));
+        EXPECT_EQ(dialogs, c.answer == IDNO ? 1 : 0);
+        EXPECT_EQ(PolesIn(old), c.polesInOld);
+        EXPECT_EQ(editor->Document().Modified, c.saved ? 0 : 1);
+        if (c.chooseOther) {
+            EXPECT_EQ(PolesIn(other), 2);
+            EXPECT_EQ(Caption(editor), Cp(other));
+        } else if (!c.saved) {
+            EXPECT_EQ(Caption(editor), Cp932("新規1"));
+        }
+        editor->Document().Modified = 0;
+        window.reset();
+    }
+}
+
+// The close query's Yes runs the same save: a No to the overwrite question
+// and a cancelled Save As keep the data set open and unsaved.
+TEST_F(MainFormTest, TheCloseQuerysSaveAsksBeforeReplacingToo) {
+    InFolder here(dir.path());
+    const auto old = DataFile("新規1", 34);
+    int dialogs = 0;
+    window->AskSaveAsPath = [&](const SaveDialogRequest&) -> std::optional<std::filesystem::path> {
+        ++dialogs;
+        return std::nullopt;
+    };
+    window->ActionNewExecute();
+    TEditFrm* editor = window->ActiveEditor();
+    Change(editor);
+    Answers answers({IDYES, IDNO});
+    window->ActionFileCloseExecute();
+    ASSERT_EQ(answers.asked.size(), 2u);
+    EXPECT_TRUE(answers.asked[0].text.endsWith(QStringLiteral(" を保存しますか？")));
+    EXPECT_EQ(answers.asked[1].text,
+              QStringLiteral("ファイルは既に存在します．上書きしてもよろしいですか？"));
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(PolesIn(old), 34);
+    EXPECT_EQ(window->DataSets().Count(), 1);
+    EXPECT_EQ(window->ActiveEditor(), editor);
+    EXPECT_EQ(editor->Document().Modified, 1);
+    editor->Document().Modified = 0;
+}
+
 TEST_F(MainFormTest, CommandsThatNeedDataOrAnIdlePrinterSaySo) {
     Answers answers({IDOK});
     window->FilePrint();
