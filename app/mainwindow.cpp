@@ -44,6 +44,10 @@
 #include <cstdio>
 #include <utility>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace rk {
 
 namespace {
@@ -54,8 +58,31 @@ constexpr int kFuncButtons = 12;
 
 using FilePtr = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 
+// Data files are regular files. Anything else (a FIFO, a device, a folder)
+// is refused before it is read: opening a FIFO or reading a device would
+// hold the window for as long as nothing comes, or for ever.
+bool IsRegularFile(const std::filesystem::path& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+// Opens a regular file for reading. The open itself does not wait (a FIFO
+// put in place of the file after the check would block it), and what was
+// opened is checked once more.
 FilePtr OpenFile(const std::filesystem::path& path, const char* mode) {
-    return FilePtr(std::fopen(path.c_str(), mode), &std::fclose);
+    FilePtr none(nullptr, &std::fclose);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return none;
+    struct stat st {};
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 ||
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return none;
+    }
+    FilePtr file(::fdopen(fd, mode), &std::fclose);
+    if (!file) ::close(fd);
+    return file;
 }
 
 // The extension with its dot, in upper case.
@@ -528,6 +555,9 @@ std::vector<std::unique_ptr<EditDocument>> TMainForm::ReadDataFile(const std::fi
                                                                    std::string& failure, int& page) {
     const std::string caption = PathToCp932(path).value_or(std::string());
     std::vector<std::unique_ptr<EditDocument>> docs;
+    // The plug-ins open the path themselves: nothing but a regular file
+    // reaches them or the readers below.
+    if (!IsRegularFile(path)) return docs;
     const auto newDocument = [&](std::string name) {
         docs.push_back(std::make_unique<EditDocument>(settings_, glyphsets_.Head()));
         docs.back()->Caption = std::move(name);

@@ -27,9 +27,18 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
+#include <mutex>
+#include <thread>
+
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace rk {
 namespace {
@@ -618,6 +627,79 @@ TEST_F(MainFormTest, TheCloseQuerysSaveAsksBeforeReplacingToo) {
     EXPECT_EQ(window->ActiveEditor(), editor);
     EXPECT_EQ(editor->Document().Modified, 1);
     editor->Document().Modified = 0;
+}
+
+// ---- Files that are not files ---------------------------------------------------
+
+// Opens the FIFO for writing once `seconds` have passed without `Done`: a
+// reader blocked in its open then gets the end of the file, so a test of a
+// reader that waits fails instead of hanging.
+class FifoWatchdog {
+public:
+    FifoWatchdog(std::filesystem::path fifo, int seconds)
+        : fifo_(std::move(fifo)), thread_([this, seconds] { Watch(seconds); }) {}
+    ~FifoWatchdog() { Done(); }
+    void Done() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        wake_.notify_all();
+        if (thread_.joinable()) thread_.join();
+    }
+    bool Fired() const { return fired_; }
+
+private:
+    void Watch(int seconds) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (wake_.wait_for(lock, std::chrono::seconds(seconds), [this] { return done_; })) return;
+        fired_ = true;
+        // Without a reader the open fails at once; try until one is there.
+        while (!done_) {
+            const int fd = ::open(fifo_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) ::close(fd);
+            wake_.wait_for(lock, std::chrono::milliseconds(20), [this] { return done_; });
+        }
+    }
+
+    std::filesystem::path fifo_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool done_ = false;
+    std::atomic<bool> fired_{false};
+    std::thread thread_;
+};
+
+TEST_F(MainFormTest, AFifoDeviceOrFolderIsRefusedWithoutWaiting) {
+    const auto a = DataFile("a");
+    Open(a);
+    const auto fifo = dir / "pipe.rvf";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto textFifo = dir / "pipe.40T";
+    ASSERT_EQ(::mkfifo(textFifo.c_str(), 0600), 0);
+    const auto linked = dir / "linked.rvf";
+    std::filesystem::create_symlink(fifo, linked);
+    const auto folder = dir / "folder.rvf";
+    std::filesystem::create_directory(folder);
+    const auto device = dir / "null.40T";
+    std::filesystem::create_symlink("/dev/null", device);
+
+    for (const auto& path : {fifo, textFifo, linked, folder, device}) {
+        SCOPED_TRACE(path.filename().string());
+        Answers answers({IDOK});
+        FifoWatchdog watchdog(std::filesystem::is_fifo(path) ? path : fifo, 5);
+        const int result = window->OpenDataFile(path);
+        watchdog.Done();
+        EXPECT_FALSE(watchdog.Fired()) << "the open waited for a writer";
+        EXPECT_EQ(result, -1);
+        ASSERT_EQ(answers.asked.size(), 1u);
+        EXPECT_EQ(answers.asked[0].text,
+                  QStringLiteral("ファイル \"%1\" の読込に失敗しました。\n\n例外コード：FILE READ ERROR")
+                      .arg(QString::fromStdString(path.string())));
+        EXPECT_EQ(window->DataSets().Count(), 1);
+        EXPECT_EQ(Caption(window->ActiveEditor()), Cp(a));
+        EXPECT_TRUE(window->isEnabled());
+    }
 }
 
 TEST_F(MainFormTest, CommandsThatNeedDataOrAnIdlePrinterSaySo) {
