@@ -67,7 +67,7 @@ bool DataSetList::SwapOutDataSet(DataSetEditor* editor) {
 
     const auto path = CreateTempFile("RVT", swapFolder_);
     if (path.empty()) return false;
-    if (WriteDataFile(path, doc) != 0) {
+    if (WriteDataFile(path, doc, editor->Page()) != 0) {
         RemoveFile(path);
         return false;
     }
@@ -82,7 +82,8 @@ bool DataSetList::SwapIn(int index) {
     if (index < 0 || index >= Count()) return false;
     if (DataSets[index].Editor) return true;
     if (DataSets[index].SwapPath.empty()) return false;
-    auto doc = ReadTempDataSet(DataSets[index].SwapPath, settings_, glyphsets_);
+    int page = -1;
+    auto doc = ReadTempDataSet(DataSets[index].SwapPath, settings_, glyphsets_, &page);
     if (!doc) return false;
     ReadingSwapFile = 1;
     DataSetEditor* editor = editors_.CreateEditor(std::move(doc));
@@ -94,6 +95,7 @@ bool DataSetList::SwapIn(int index) {
     EditDocument& back = editor->Document();
     back.Modified = entry.Modified;
     back.Caption = entry.Caption;
+    if (page >= 0) editor->ShowPage(page);
     back.JumpToPole(entry.PoleNumber);
     editor->Focus();
     RemoveFile(entry.SwapPath);

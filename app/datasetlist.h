@@ -9,6 +9,7 @@
 // The list knows editors only through DataSetEditor and makes and destroys
 // them through DataSetEditors, so it runs without windows.
 #include "document/editdocument.h"
+#include "document/nativefile.h"
 
 #include <filesystem>
 #include <functional>
@@ -27,6 +28,10 @@ public:
     virtual void Focus() {}
     // The editor's own activation step (panel, tool buttons).
     virtual void Activate() {}
+    // The page the editor shows (npTextPage, npPreviewPage): the swap file
+    // keeps it, and the editor read back shows it again.
+    virtual int Page() const { return npTextPage; }
+    virtual void ShowPage(int /*page*/) {}
 };
 
 class DataSetEditors {
@@ -87,8 +92,8 @@ public:
     // stay, or whose swap file cannot be written completely, stays in
     // memory. True when the editor was destroyed.
     bool SwapOutDataSet(DataSetEditor* editor);
-    // Reads entry `index` back into a new editor with its Modified, caption
-    // and pole; the swap file is then deleted. False when it cannot be read:
+    // Reads entry `index` back into a new editor with its Modified, caption,
+    // page and pole; the swap file is then deleted. False when it cannot be read:
     // the entry stays swapped out with its file.
     bool SwapIn(int index);
 

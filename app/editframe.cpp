@@ -331,10 +331,13 @@ void TEditFrm::showEvent(QShowEvent* event) {
     if (shown_) return;
     shown_ = true;
     const Settings& settings = document_->AppSettings();
-    if (settings.PreviewShow) {
-        EditPage->setCurrentWidget(PreviewPage);
-    } else {
-        EditPage->setCurrentWidget(TextGrid);
+    // A page given before the window came up (the one its file was saved
+    // with) stays; otherwise the setting chooses.
+    if (!pageChosen_) {
+        if (settings.PreviewShow)
+            EditPage->setCurrentWidget(PreviewPage);
+        else
+            EditPage->setCurrentWidget(TextGrid);
     }
     TextGrid->DocumentChanged();
     // A tube document printed pole by pole starts printing at once.
@@ -348,6 +351,16 @@ bool TEditFrm::DataListPageActive() const {
 
 bool TEditFrm::PreviewPageActive() const {
     return EditPage->currentWidget() == PreviewPage;
+}
+
+int TEditFrm::Page() const {
+    return PreviewPageActive() ? npPreviewPage : npTextPage;
+}
+
+void TEditFrm::ShowPage(int page) {
+    if (page != npTextPage && page != npPreviewPage) return;
+    pageChosen_ = true;
+    EditPage->setCurrentWidget(page == npPreviewPage ? static_cast<QWidget*>(PreviewPage) : TextGrid);
 }
 
 void TEditFrm::EditPageChange() {

@@ -46,6 +46,11 @@ public:
     void Activate() override;
     void PropertiesApplied() override;
     bool FocusFirstInputBox() override;
+    // The page shown: the data list (npTextPage) or the print image
+    // (npPreviewPage). A page chosen before the first show (the one a file
+    // was saved with) is the one shown, whatever the PreviewShow setting.
+    int Page() const override;
+    void ShowPage(int page) override;
 
     // The window caption follows the document's (CP932) caption.
     void Refresh();
@@ -181,6 +186,7 @@ private:
     QTimer* previewTimer_;
     bool previewDirty_ = true;
     bool shown_ = false;
+    bool pageChosen_ = false;
     const KDat* shownPole_ = nullptr;
 };
 

@@ -45,6 +45,10 @@
 #include <cstdio>
 #include <utility>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace rk {
 
 namespace {
@@ -55,8 +59,31 @@ constexpr int kFuncButtons = 12;
 
 using FilePtr = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 
+// Data files are regular files. Anything else (a FIFO, a device, a folder)
+// is refused before it is read: opening a FIFO or reading a device would
+// hold the window for as long as nothing comes, or for ever.
+bool IsRegularFile(const std::filesystem::path& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+// Opens a regular file for reading. The open itself does not wait (a FIFO
+// put in place of the file after the check would block it), and what was
+// opened is checked once more.
 FilePtr OpenFile(const std::filesystem::path& path, const char* mode) {
-    return FilePtr(std::fopen(path.c_str(), mode), &std::fclose);
+    FilePtr none(nullptr, &std::fclose);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return none;
+    struct stat st {};
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 ||
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return none;
+    }
+    FilePtr file(::fdopen(fd, mode), &std::fclose);
+    if (!file) ::close(fd);
+    return file;
 }
 
 // The extension with its dot, in upper case.
@@ -478,9 +505,23 @@ bool TMainForm::InUseByPrinter(const EditDocument& document) const {
 }
 
 bool TMainForm::SaveEditor(TEditFrm& editor) {
-    const SaveStatus status = SaveDocument(editor.Document(), settings_);
+    const SaveStatus status = SaveDocument(editor.Document(), settings_, editor.Page());
+    // The name is taken by another file the operator keeps: the document
+    // goes under a name of the operator's choosing.
+    if (status == SaveStatus::NotReplaced) return SaveEditorAs(editor);
     editor.Refresh();
     return status == SaveStatus::Saved;
+}
+
+bool TMainForm::SaveEditorAs(TEditFrm& editor) {
+    const AskSavePath ask = AskSaveAsPath ? AskSaveAsPath : [this](const SaveDialogRequest& request) {
+        const QString chosen = QFileDialog::getSaveFileName(
+            this, QString(), QString::fromStdString(request.startFolder.string()), request.filter);
+        return chosen.isEmpty() ? std::nullopt : std::optional(std::filesystem::path(chosen.toStdString()));
+    };
+    const SaveAsResult result = rk::FileSaveAs(editor.Document(), settings_, ask, editor.Page());
+    editor.Refresh();
+    return result.path && result.status == SaveStatus::Saved;
 }
 
 bool TMainForm::CloseEditor(TEditFrm& editor) {
@@ -523,10 +564,14 @@ void TMainForm::ActionFileOpenExecute() {
     if (path) OpenDataFile(*path);
 }
 
-std::vector<std::unique_ptr<EditDocument>>
-TMainForm::ReadDataFile(const std::filesystem::path& path, std::vector<bool>& print, std::string& failure) {
+std::vector<std::unique_ptr<EditDocument>> TMainForm::ReadDataFile(const std::filesystem::path& path,
+                                                                   std::vector<bool>& print,
+                                                                   std::string& failure, int& page) {
     const std::string caption = PathToCp932(path).value_or(std::string());
     std::vector<std::unique_ptr<EditDocument>> docs;
+    // The plug-ins open the path themselves: nothing but a regular file
+    // reaches them or the readers below.
+    if (!IsRegularFile(path)) return docs;
     const auto newDocument = [&](std::string name) {
         docs.push_back(std::make_unique<EditDocument>(settings_, glyphsets_.Head()));
         docs.back()->Caption = std::move(name);
@@ -559,7 +604,9 @@ TMainForm::ReadDataFile(const std::filesystem::path& path, std::vector<bool>& pr
     try {
         if (ext == ".RVF") {
             auto file = OpenFile(path, "rb");
-            read = file && ReadNativeFile(file.get(), *doc, CancelDialog);
+            NativeReadInfo info;
+            read = file && ReadNativeFile(file.get(), *doc, CancelDialog, &info);
+            page = info.page;
         } else if (ext == ".RCX") {
             auto file = OpenFile(path, "rb");
             read = file && ReadCustomFile(file.get(), *doc, CancelDialog);
@@ -590,7 +637,8 @@ int TMainForm::OpenDataFile(const std::filesystem::path& path) {
     setEnabled(false);
     std::string failure = "FILE READ ERROR";
     std::vector<bool> print;
-    auto docs = ReadDataFile(path, print, failure);
+    int page = -1;
+    auto docs = ReadDataFile(path, print, failure, page);
     CancelDialog->Hide();
     setEnabled(true);
     opening_ = false;
@@ -609,6 +657,8 @@ int TMainForm::OpenDataFile(const std::filesystem::path& path) {
         doc.Modified = 0;
         doc.SelectPole(doc.CurrentPole ? doc.CurrentPole : doc.HeadPole);
         TEditFrm* editor = AddEditor(std::move(docs[i]));
+        // A native file shows the page it was saved with.
+        if (page >= 0) editor->ShowPage(page);
         dataSets_.RegisterDataSet(editor);
         editor->Focus();
         if (print[i]) editor->ToolPrintBtn->click();
@@ -621,14 +671,7 @@ void TMainForm::ActionFileSaveExecute() {
 }
 
 void TMainForm::FileSaveAs() {
-    TEditFrm* editor = ActiveEditor();
-    if (!editor) return;
-    rk::FileSaveAs(editor->Document(), settings_, [this](const SaveDialogRequest& request) {
-        const QString chosen = QFileDialog::getSaveFileName(
-            this, QString(), QString::fromStdString(request.startFolder.string()), request.filter);
-        return chosen.isEmpty() ? std::nullopt : std::optional(std::filesystem::path(chosen.toStdString()));
-    });
-    editor->Refresh();
+    if (TEditFrm* editor = ActiveEditor()) SaveEditorAs(*editor);
 }
 
 void TMainForm::ActionFileCloseExecute() {

@@ -8,6 +8,7 @@
 #include "app/editframe.h"
 #include "document/glyphsetlist.h"
 #include "document/pluginhost.h"
+#include "document/savedocument.h"
 #include "document/settings.h"
 
 #include <QMainWindow>
@@ -128,6 +129,8 @@ public:
     std::function<void(TEditFrm&)> PrintStart;
     // The open dialog; tests answer it.
     std::function<std::optional<std::filesystem::path>()> AskOpenPath;
+    // The save dialog of Save As; tests answer it.
+    AskSavePath AskSaveAsPath;
 
     // Actions.
     QAction* ActionNew;
@@ -223,7 +226,9 @@ private:
     void BuildFunctionButtons();
     void OpenPrinterPort();
     TEditFrm* AddEditor(std::unique_ptr<EditDocument> document);
+    // Save and Save As of one editor; true when its document was written.
     bool SaveEditor(TEditFrm& editor);
+    bool SaveEditorAs(TEditFrm& editor);
     bool CloseEditor(TEditFrm& editor);
     bool QueryCloseAll();
     void FirstActivation();
@@ -232,8 +237,11 @@ private:
     // from the built-in reader its extension names. Empty when not read;
     // `failure` then holds the reason. `print` gets each document's
     // print-after-load flag.
+    // `page` gets the editor page a native file was saved with, -1 for
+    // every other file.
     std::vector<std::unique_ptr<EditDocument>> ReadDataFile(const std::filesystem::path& path,
-                                                            std::vector<bool>& print, std::string& failure);
+                                                            std::vector<bool>& print, std::string& failure,
+                                                            int& page);
     void LayoutFuncButtons();
     void PopupAbove(QMenu* menu, QWidget* button, int up);
     // Brings WindowState and the normal bounds up to date and writes every

@@ -21,11 +21,6 @@ constexpr int kMaxGroupDepth = 8;
 // Pictures are at most as large as the poles that hold them.
 constexpr std::int32_t kMaxPictureSide = 0xFFFF;
 
-const std::string& TubeFamily() {
-    static const std::string name = Cp932("チューブ文字");
-    return name;
-}
-
 void ClearItems(KDat& pole) {
     while (talk* t = pole.GetLastTalk())
         pole.Del(t);
@@ -225,14 +220,8 @@ int ReadPoleAt(ByteReader& in, EditDocument& doc, bool relayout, int depth, int*
             pole->Font.Height = line1->Font->Height;
             if (storedHeight != 0) pole->FontHeight = std::uint8_t(std::clamp(line1->Font->Height, 0, 255));
         }
-    } else if (line1 && line1->Font->Name == TubeFamily()) {
-        // A group pole keeps its record's size: undo the mapping there too,
-        // or every save would move it one class up.
-        if (storedHeight == 26)
-            pole->FontHeight = 20;
-        else if (storedHeight == 31)
-            pole->FontHeight = 26;
     }
+    // A group pole keeps its record's size: it is stored as it is.
     return next;
 }
 
@@ -460,11 +449,13 @@ bool ReadNativeFile(std::FILE* file, EditDocument& doc, ReadProgress* progress, 
 }
 
 std::unique_ptr<EditDocument> ReadTempDataSet(const std::filesystem::path& path, const Settings& settings,
-                                              const Glyphset* glyphsets) {
+                                              const Glyphset* glyphsets, int* page) {
     try {
         auto doc = std::make_unique<EditDocument>(settings, glyphsets);
         std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-        if (!file || !ReadNativeFile(file.get(), *doc, nullptr, nullptr)) return nullptr;
+        NativeReadInfo info;
+        if (!file || !ReadNativeFile(file.get(), *doc, nullptr, &info)) return nullptr;
+        if (page) *page = info.page;
         return doc;
     } catch (...) {
         return nullptr;

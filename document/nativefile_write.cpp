@@ -39,10 +39,13 @@ int MemberCountOf(const KDat& pole) {
     return n;
 }
 
-// The tube glyph family's sizes 20 and 26 go into the pole record as the
-// next size class up; the reader takes the true size from item '1'.
+// The tube glyph family's sizes 20 and 26 go into a plain pole's record as
+// the next size class up; readers take its true size from item '1'. A group
+// pole's size is the record's own, for this reader and for the others that
+// read these files, so it is stored as it is.
 std::uint8_t StoredFontHeight(const KDat& pole) {
     static const std::string tubeFamily = Cp932("チューブ文字");
+    if (MemberCountOf(pole) > 0) return pole.FontHeight;
     const talk* line1 = pole.FindItemByTag(tagLine1);
     if (line1 && line1->Font->Name == tubeFamily) {
         if (pole.FontHeight == 20) return 26;
@@ -163,10 +166,11 @@ void WriteItemRecord(ByteWriter& out, const talk& item) {
 }
 
 void WritePole(ByteWriter& out, KDat& pole) {
-    // Item '1' is made before the record so that the record's tube size
-    // mapping sees the item the reader will see.
-    if (!pole.FindItemByTag(tagLine1)) pole.AddPoleText("")->LineTag = tagLine1;
     WritePoleRecord(out, pole);
+    // Every pole in the file has an item '1', the readers' source of its
+    // font. One made here is empty and comes after the record, so the
+    // record holds the pole as it was.
+    if (!pole.FindItemByTag(tagLine1)) pole.AddPoleText("")->LineTag = tagLine1;
     for (const talk* t = pole.GetLastTalk(); t; t = t->Prev)
         WriteItemRecord(out, *t);
     const int members = MemberCountOf(pole);

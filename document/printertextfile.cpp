@@ -1,6 +1,8 @@
 // Reading the printer's text data files: keyword lines, each followed by
 // the value lines it takes. Every line ends with CR LF and a keyword line
 // matches only as a whole, so a file with bare line feeds reads as empty.
+// The end of the file ends the last line as well: files written by hand
+// often lack the final CR LF.
 #include "document/oldcodes.h"
 #include "document/textfilereading.h"
 #include "document/textfiles.h"
@@ -66,11 +68,16 @@ Keyword KeywordOf(const FileLine& line) {
         {"[ data ]\r", Keyword::Data},
     }};
     if (!line.complete) return Keyword::None;
-    for (const auto& [text, keyword] : keywords) {
-        if (line.bytes.size() != text.size()) continue;
+    // A last line cut by the end of the file stands for the whole line: its
+    // CR, when it is there, is the start of the line end that was cut off.
+    std::string_view bytes = line.bytes;
+    if (line.atFileEnd && !bytes.empty() && bytes.back() == '\r') bytes.remove_suffix(1);
+    for (auto [text, keyword] : keywords) {
+        if (line.atFileEnd) text.remove_suffix(1);
+        if (bytes.size() != text.size()) continue;
         bool same = true;
         for (std::size_t i = 0; same && i < text.size(); ++i)
-            same = std::tolower(static_cast<unsigned char>(line.bytes[i])) == text[i];
+            same = std::tolower(static_cast<unsigned char>(bytes[i])) == text[i];
         if (same) return keyword;
     }
     return Keyword::None;
@@ -93,7 +100,7 @@ struct PoleStyle {
 };
 
 // One "[ data ]" block. False when the document is full, the size line is
-// not one the printer has, or the file ends inside the block.
+// not one the printer has, or the file ends before one of its lines.
 bool ReadDataBlock(std::FILE* file, EditDocument& doc, const PoleStyle& style) {
     KDat* pole = doc.AppendLastPole(false);
     if (!pole) return false;
@@ -142,14 +149,20 @@ std::optional<std::string> ReadTextRecordLine(std::FILE* file) {
     const auto keep = [&](int c) {
         if (raw.size() < kTextFileLineMax) raw += char(c);
     };
-    for (;;) {
+    // The end of the file ends a line that has begun; a line of which not
+    // one byte is left is missing.
+    for (bool any = false;; any = true) {
         const int c = std::fgetc(file);
-        if (c == EOF) return std::nullopt;
+        if (c == EOF) {
+            if (!any) return std::nullopt;
+            break;
+        }
         if (c == 0 || c == 0xFF) break;
         if (c == '\r') {
             const int next = std::fgetc(file);
-            if (next == '\n') break;
-            if (next != EOF) std::ungetc(next, file);
+            // A CR before the end of the file is a CR LF cut short.
+            if (next == '\n' || next == EOF) break;
+            std::ungetc(next, file);
         }
         keep(c);
     }
@@ -165,7 +178,8 @@ bool ReadPrinterTextFile(std::FILE* file, EditDocument& doc, ReadProgress* progr
         if (!dialog.Step(n)) return false;
         // A line longer than any keyword is skipped whole.
         const Keyword keyword = KeywordOf(ReadFileLine(file, kTextFileLineMax));
-        // Value lines cut off by the end of the file make it a cut file.
+        // A value line that is missing, the file having ended before it,
+        // fails the read: the file was cut.
         switch (keyword) {
         case Keyword::None:
             break;

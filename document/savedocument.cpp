@@ -11,6 +11,11 @@ namespace {
 
 const QString kTitle = QStringLiteral("ソルヴァ");
 
+bool AllowReplace() {
+    return MessageBox(QStringLiteral("ファイルは既に存在します．上書きしてもよろしいですか？"), kTitle,
+                      MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
 void ShowCannotOpen() {
     MessageBox(QStringLiteral("ファイルがオープンできません"), kTitle, MB_OK | MB_ICONERROR);
 }
@@ -31,8 +36,21 @@ std::filesystem::path SavePathFor(const std::filesystem::path& caption) {
     return path;
 }
 
-SaveStatus SaveDocument(EditDocument& doc, Settings& settings, int page) {
-    const std::filesystem::path path = SavePathFor(PathFromCp932(doc.Caption));
+namespace {
+
+enum class Replacing { Ask, Asked };
+
+SaveStatus Save(EditDocument& doc, Settings& settings, int page, Replacing replacing) {
+    const std::filesystem::path named = PathFromCp932(doc.Caption);
+    const std::filesystem::path path = SavePathFor(named);
+    if (replacing == Replacing::Ask) {
+        // A file that is not the document's own is never replaced unasked:
+        // a new data set's name can be an older data set's file.
+        std::error_code ec;
+        const std::filesystem::path own = std::filesystem::absolute(named, ec);
+        if ((ec || own != path) && std::filesystem::exists(path, ec) && !AllowReplace())
+            return SaveStatus::NotReplaced;
+    }
     const std::optional<std::string> caption = PathToCp932(path);
     if (!caption) {
         // A folder whose name has no CP932 form cannot be the caption.
@@ -57,6 +75,12 @@ SaveStatus SaveDocument(EditDocument& doc, Settings& settings, int page) {
     return SaveStatus::Saved;
 }
 
+} // namespace
+
+SaveStatus SaveDocument(EditDocument& doc, Settings& settings, int page) {
+    return Save(doc, settings, page, Replacing::Ask);
+}
+
 SaveAsResult FileSaveAs(EditDocument& doc, Settings& settings, const AskSavePath& ask, int page) {
     SaveDialogRequest request;
     request.filter = QStringLiteral("RK Win版データ(*.rvf)");
@@ -70,10 +94,7 @@ SaveAsResult FileSaveAs(EditDocument& doc, Settings& settings, const AskSavePath
 
     // The question is about the file the save will really write.
     std::error_code ec;
-    if (std::filesystem::exists(SavePathFor(*chosen), ec) &&
-        MessageBox(QStringLiteral("ファイルは既に存在します．上書きしてもよろしいですか？"), kTitle,
-                   MB_YESNO | MB_ICONQUESTION) != IDYES)
-        return {};
+    if (std::filesystem::exists(SavePathFor(*chosen), ec) && !AllowReplace()) return {};
 
     const std::optional<std::string> caption = PathToCp932(*chosen);
     if (!caption) {
@@ -81,7 +102,7 @@ SaveAsResult FileSaveAs(EditDocument& doc, Settings& settings, const AskSavePath
         return {std::nullopt, SaveStatus::CannotCreate};
     }
     doc.Caption = *caption;
-    return {*chosen, SaveDocument(doc, settings, page)};
+    return {*chosen, Save(doc, settings, page, Replacing::Asked)};
 }
 
 } // namespace rk

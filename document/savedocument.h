@@ -17,6 +17,7 @@ enum class SaveStatus {
     Saved,
     CannotCreate, // the file could not be made in its folder
     WriteFailed,  // the file could not be written completely; the old one is untouched
+    NotReplaced,  // another file has the name; the operator would not replace it
 };
 
 // The path a save writes: the caption made absolute, with the extension
@@ -29,6 +30,10 @@ std::filesystem::path SavePathFor(const std::filesystem::path& caption);
 // adds the path to the recent files and remembers its folder as LastOpenEnv.
 // On failure "ファイルがオープンできません" is shown, and the document stays
 // modified. The caption becomes the written path in either case.
+// When that path is not the document's own file (a new data set's "新規N",
+// a printer text file's name with ".rvf") and a file is there already, the
+// operator is asked before it is replaced; No writes nothing and gives
+// NotReplaced, the caption unchanged. `page` is the editor page shown.
 SaveStatus SaveDocument(EditDocument& doc, Settings& settings, int page = npTextPage);
 
 // What the save dialog is opened with.

@@ -24,6 +24,7 @@ bool AtFileEnd(std::FILE* file, int end) {
 
 FileLine ReadFileLine(std::FILE* file, std::size_t keep, int end) {
     FileLine line;
+    bool any = false;
     for (int c; (c = std::fgetc(file)) != EOF;) {
         if (c == end) {
             std::ungetc(c, file);
@@ -31,10 +32,14 @@ FileLine ReadFileLine(std::FILE* file, std::size_t keep, int end) {
         }
         if (c == '\n') {
             line.complete = true;
-            break;
+            return line;
         }
+        any = true;
         if (line.bytes.size() < keep) line.bytes += char(c);
     }
+    // The last line of a file need not have its line feed.
+    line.complete = any;
+    line.atFileEnd = true;
     return line;
 }
 
@@ -42,7 +47,11 @@ FileLine ReadLinePrefix(std::FILE* file, std::size_t count) {
     FileLine line;
     while (line.bytes.size() < count) {
         const int c = std::fgetc(file);
-        if (c == EOF) return line;
+        if (c == EOF) {
+            line.complete = !line.bytes.empty();
+            line.atFileEnd = true;
+            return line;
+        }
         if (c == '\n') break;
         line.bytes += char(c);
     }

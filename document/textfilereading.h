@@ -14,9 +14,12 @@ class ReadProgress;
 // A line of the file, without its line feed.
 struct FileLine {
     std::string bytes;
-    // The line feed (or the requested number of bytes) was reached; false
-    // when the file ended first.
+    // The line is there: its line feed (or the requested number of bytes)
+    // was reached, or the end of the file ended it behind at least one byte.
+    // False only when no byte of it was left.
     bool complete = false;
+    // The end of the file ended the line, not a line feed.
+    bool atFileEnd = false;
 };
 
 // Text-mode files end at a Ctrl-Z byte as well, as the files' home system
@@ -26,12 +29,13 @@ inline constexpr int kTextEnd = 0x1A;
 // True when no byte is left (or the next is `end`).
 bool AtFileEnd(std::FILE* file, int end = EOF);
 
-// The whole line up to its line feed; only its first `keep` bytes are kept,
-// the rest is skipped. A byte `end` ends the file and stays unread.
+// The whole line up to its line feed or the end of the file; only its first
+// `keep` bytes are kept, the rest is skipped. A byte `end` ends the file and
+// stays unread.
 FileLine ReadFileLine(std::FILE* file, std::size_t keep, int end = EOF);
 
-// At most `count` bytes, ending early behind a line feed; the rest of the
-// line is left for the next read.
+// At most `count` bytes, ending early behind a line feed or at the end of
+// the file; the rest of the line is left for the next read.
 FileLine ReadLinePrefix(std::FILE* file, std::size_t count);
 
 // Blanks and control characters removed from both ends, or from the front.

@@ -27,9 +27,18 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
+#include <mutex>
+#include <thread>
+
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace rk {
 namespace {
@@ -463,6 +472,234 @@ TEST_F(MainFormTest, AFileThatCannotBeReadIsReportedAndLeavesTheActiveDataSet) {
                   .arg(QString::fromStdString(bad.string())));
     EXPECT_EQ(window->DataSets().Count(), 1);
     EXPECT_EQ(Caption(window->ActiveEditor()), Cp(a));
+}
+
+// ---- The editor's page in the file -------------------------------------------
+
+std::uint8_t PageByte(const std::filesystem::path& path) {
+    const std::string bytes = test::ReadAll(path);
+    return bytes.size() > 51 ? std::uint8_t(bytes[51]) : 0xFF;
+}
+
+// The page the editor shows goes into the file by Save, Save As and the swap
+// file, and comes back when the file is opened or the data set swapped in,
+// whatever page the PreviewShow setting starts other data sets on.
+TEST_F(MainFormTest, TheEditorsPageIsSavedAndShownAgain) {
+    window->show();
+    int n = 0;
+    for (const bool previewShow : {false, true}) {
+        window->AppSettings().PreviewShow = previewShow;
+        for (const int page : {npPreviewPage, npTextPage}) {
+            SCOPED_TRACE(testing::Message() << "PreviewShow " << previewShow << ", page " << page);
+            const std::string name = "p" + std::to_string(n++);
+            const auto a = DataFile(name);
+            TEditFrm* editor = Open(a);
+            ASSERT_NE(editor, nullptr);
+            EXPECT_EQ(editor->Page(), npTextPage) << "the page the file was written with";
+            if (page == npPreviewPage)
+                editor->N2Click();
+            else
+                editor->L1Click();
+            ASSERT_EQ(editor->Page(), page);
+            Change(editor);
+            window->ActionFileSaveExecute();
+            EXPECT_EQ(PageByte(a), page) << "Save";
+
+            const auto saved = dir / (name + "-as.rvf");
+            window->AskSaveAsPath = [&](const SaveDialogRequest&) { return std::optional(saved); };
+            window->FileSaveAs();
+            EXPECT_EQ(PageByte(saved), page) << "Save As";
+            window->ActionFileCloseExecute();
+            ASSERT_EQ(window->DataSets().Count(), 0);
+
+            editor = Open(saved);
+            ASSERT_NE(editor, nullptr);
+            EXPECT_EQ(editor->Page(), page) << "opened";
+
+            // Swapped out while a new data set is open, and back.
+            window->ActionNewExecute();
+            EXPECT_EQ(window->ActiveEditor()->Page(), previewShow ? npPreviewPage : npTextPage)
+                << "a new data set starts on the setting's page";
+            ASSERT_EQ(window->DataSets().DataSets[0].Editor, nullptr);
+            EXPECT_EQ(PageByte(window->DataSets().DataSets[0].SwapPath), page) << "swap file";
+            window->ActionPrevWinExecute();
+            ASSERT_NE(window->ActiveEditor(), nullptr);
+            EXPECT_EQ(Caption(window->ActiveEditor()), Cp(saved));
+            EXPECT_EQ(window->ActiveEditor()->Page(), page) << "swapped in";
+
+            while (window->DataSets().Count() > 0 && window->ActiveEditor()) {
+                window->ActiveEditor()->Document().Modified = 0;
+                window->ActionFileCloseExecute();
+            }
+            ASSERT_EQ(window->DataSets().Count(), 0);
+        }
+    }
+}
+
+// ---- Saving a new data set over a file ----------------------------------------
+
+// The current folder for one test: a new data set is saved there.
+class InFolder {
+public:
+    explicit InFolder(const std::filesystem::path& folder) : old_(std::filesystem::current_path()) {
+        std::filesystem::current_path(folder);
+    }
+    ~InFolder() { std::filesystem::current_path(old_); }
+
+private:
+    std::filesystem::path old_;
+};
+
+TEST_F(MainFormTest, SavingANewDataSetNeverReplacesAFileUnasked) {
+    const QString question = QStringLiteral("ファイルは既に存在します．上書きしてもよろしいですか？");
+    struct Case {
+        const char* what;
+        int answer;
+        bool chooseOther; // Save As gets a new name (else it is cancelled)
+        int polesInOld;   // poles in 新規1.rvf afterwards
+        bool saved;
+    } cases[] = {
+        {"yes replaces it", IDYES, false, 2, true},
+        {"no opens Save As", IDNO, true, 34, true},
+        {"no, then Save As cancelled", IDNO, false, 34, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        window = std::make_unique<TMainForm>(dir / "RK40Win.INI");
+        InFolder here(dir.path());
+        const auto old = DataFile("新規1", 34);
+        const auto other = dir / "other.rvf";
+        std::filesystem::remove(other);
+        int dialogs = 0;
+        window->AskSaveAsPath = [&](const SaveDialogRequest&) -> std::optional<std::filesystem::path> {
+            ++dialogs;
+            if (!c.chooseOther) return std::nullopt;
+            return other;
+        };
+        window->ActionNewExecute();
+        TEditFrm* editor = window->ActiveEditor();
+        ASSERT_NE(editor, nullptr);
+        ASSERT_EQ(Caption(editor), Cp932("新規1"));
+        Change(editor);
+
+        Answers answers({c.answer});
+        window->ActionFileSaveExecute();
+        ASSERT_EQ(answers.asked.size(), 1u);
+        EXPECT_EQ(answers.asked[0].text, question);
+        EXPECT_EQ(answers.asked[0].caption, QStringLiteral("ソルヴァ"));
+        EXPECT_EQ(answers.asked[0].flags, unsigned(MB_YESNO | MB_ICONQUESTION));
+        EXPECT_EQ(dialogs, c.answer == IDNO ? 1 : 0);
+        EXPECT_EQ(PolesIn(old), c.polesInOld);
+        EXPECT_EQ(editor->Document().Modified, c.saved ? 0 : 1);
+        if (c.chooseOther) {
+            EXPECT_EQ(PolesIn(other), 2);
+            EXPECT_EQ(Caption(editor), Cp(other));
+        } else if (!c.saved) {
+            EXPECT_EQ(Caption(editor), Cp932("新規1"));
+        }
+        editor->Document().Modified = 0;
+        window.reset();
+    }
+}
+
+// The close query's Yes runs the same save: a No to the overwrite question
+// and a cancelled Save As keep the data set open and unsaved.
+TEST_F(MainFormTest, TheCloseQuerysSaveAsksBeforeReplacingToo) {
+    InFolder here(dir.path());
+    const auto old = DataFile("新規1", 34);
+    int dialogs = 0;
+    window->AskSaveAsPath = [&](const SaveDialogRequest&) -> std::optional<std::filesystem::path> {
+        ++dialogs;
+        return std::nullopt;
+    };
+    window->ActionNewExecute();
+    TEditFrm* editor = window->ActiveEditor();
+    Change(editor);
+    Answers answers({IDYES, IDNO});
+    window->ActionFileCloseExecute();
+    ASSERT_EQ(answers.asked.size(), 2u);
+    EXPECT_TRUE(answers.asked[0].text.endsWith(QStringLiteral(" を保存しますか？")));
+    EXPECT_EQ(answers.asked[1].text,
+              QStringLiteral("ファイルは既に存在します．上書きしてもよろしいですか？"));
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(PolesIn(old), 34);
+    EXPECT_EQ(window->DataSets().Count(), 1);
+    EXPECT_EQ(window->ActiveEditor(), editor);
+    EXPECT_EQ(editor->Document().Modified, 1);
+    editor->Document().Modified = 0;
+}
+
+// ---- Files that are not files ---------------------------------------------------
+
+// Opens the FIFO for writing once `seconds` have passed without `Done`: a
+// reader blocked in its open then gets the end of the file, so a test of a
+// reader that waits fails instead of hanging.
+class FifoWatchdog {
+public:
+    FifoWatchdog(std::filesystem::path fifo, int seconds)
+        : fifo_(std::move(fifo)), thread_([this, seconds] { Watch(seconds); }) {}
+    ~FifoWatchdog() { Done(); }
+    void Done() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        wake_.notify_all();
+        if (thread_.joinable()) thread_.join();
+    }
+    bool Fired() const { return fired_; }
+
+private:
+    void Watch(int seconds) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (wake_.wait_for(lock, std::chrono::seconds(seconds), [this] { return done_; })) return;
+        fired_ = true;
+        // Without a reader the open fails at once; try until one is there.
+        while (!done_) {
+            const int fd = ::open(fifo_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) ::close(fd);
+            wake_.wait_for(lock, std::chrono::milliseconds(20), [this] { return done_; });
+        }
+    }
+
+    std::filesystem::path fifo_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool done_ = false;
+    std::atomic<bool> fired_{false};
+    std::thread thread_;
+};
+
+TEST_F(MainFormTest, AFifoDeviceOrFolderIsRefusedWithoutWaiting) {
+    const auto a = DataFile("a");
+    Open(a);
+    const auto fifo = dir / "pipe.rvf";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto textFifo = dir / "pipe.40T";
+    ASSERT_EQ(::mkfifo(textFifo.c_str(), 0600), 0);
+    const auto linked = dir / "linked.rvf";
+    std::filesystem::create_symlink(fifo, linked);
+    const auto folder = dir / "folder.rvf";
+    std::filesystem::create_directory(folder);
+    const auto device = dir / "null.40T";
+    std::filesystem::create_symlink("/dev/null", device);
+
+    for (const auto& path : {fifo, textFifo, linked, folder, device}) {
+        SCOPED_TRACE(path.filename().string());
+        Answers answers({IDOK});
+        FifoWatchdog watchdog(std::filesystem::is_fifo(path) ? path : fifo, 5);
+        const int result = window->OpenDataFile(path);
+        watchdog.Done();
+        EXPECT_FALSE(watchdog.Fired()) << "the open waited for a writer";
+        EXPECT_EQ(result, -1);
+        ASSERT_EQ(answers.asked.size(), 1u);
+        EXPECT_EQ(answers.asked[0].text,
+                  QStringLiteral("ファイル \"%1\" の読込に失敗しました。\n\n例外コード：FILE READ ERROR")
+                      .arg(QString::fromStdString(path.string())));
+        EXPECT_EQ(window->DataSets().Count(), 1);
+        EXPECT_EQ(Caption(window->ActiveEditor()), Cp(a));
+        EXPECT_TRUE(window->isEnabled());
+    }
 }
 
 TEST_F(MainFormTest, CommandsThatNeedDataOrAnIdlePrinterSaySo) {

@@ -435,9 +435,13 @@ TEST_F(NativeRead, GroupKeepsOnlyTheMembersTheFileHolds) {
     EXPECT_EQ(doc->GridRows, doc->PoleCapacity + 1 - 1);
 }
 
-TEST_F(NativeRead, GroupTubeSizeIsNotMovedUp) {
+// A group record written with its size one class up (as earlier saves did)
+// is read as it stands: the group keeps its record's size.
+TEST_F(NativeRead, GroupPoleKeepsItsRecordsSize) {
     Rvf f;
-    Header(f, {});
+    HeaderFields h;
+    h.workType = wtLongLabelEdge;
+    Header(f, h);
     PoleFields group;
     group.members = 1;
     group.fontHeight = 31;
@@ -449,7 +453,8 @@ TEST_F(NativeRead, GroupTubeSizeIsNotMovedUp) {
     TextItem(f, text, "");
     Pole(f, {});
     auto doc = Read(f.b);
-    EXPECT_EQ(doc->HeadPole->FontHeight, 26);
+    ASSERT_EQ(doc->HeadPole->MemberCount, 1);
+    EXPECT_EQ(doc->HeadPole->FontHeight, 31);
 }
 
 TEST_F(NativeRead, InformationPoleAndMargins) {

@@ -129,19 +129,85 @@ TEST_F(NativeWrite, EmptyItemOneIsAddedAndKept) {
     EXPECT_EQ(bytes[item + 2], '1');
 }
 
-TEST_F(NativeWrite, TubeGlyphSizesGoOneClassUpInTheRecord) {
-    for (const auto& [height, stored] : {std::pair{20, 26}, {26, 31}, {16, 16}}) {
+TEST_F(NativeWrite, TubeGlyphSizesGoOneClassUpInAPlainPolesRecord) {
+    const struct {
+        int height;
+        bool line1; // the pole has its item '1' before the save
+        int stored;
+    } cases[] = {
+        {20, true, 26},
+        {26, true, 31},
+        {16, true, 16},
+        {31, true, 31},
+        // The record is written before the save adds the missing item '1'.
+        {20, false, 20},
+        {26, false, 26},
+    };
+    for (const auto& c : cases) {
         auto doc = NewDocument();
         doc->WorkWidth = 4;
         doc->WorkPitch = 20;
         KDat* pole = doc->AppendLastPole(false);
         pole->Font.Name = TubeFamily();
-        pole->FontHeight = std::uint8_t(height);
-        // No item '1' yet: the one the save adds carries the tube font.
+        pole->Font.Height = c.height;
+        pole->FontHeight = std::uint8_t(c.height);
+        if (c.line1) pole->AddPoleText("T")->LineTag = '1';
         const std::string bytes = NativeFileBytes(*doc);
-        EXPECT_EQ(std::uint8_t(bytes[kNativeHeaderSize + 15]), stored) << height;
+        EXPECT_EQ(std::uint8_t(bytes[kNativeHeaderSize + 15]), c.stored) << c.height << " " << c.line1;
         auto back = Read(bytes);
-        EXPECT_EQ(back->HeadPole->FontHeight, height);
+        EXPECT_EQ(back->HeadPole->FontHeight, c.height) << c.height << " " << c.line1;
+        // The next save maps as the first one would with item '1' there.
+        const int mapped = c.height == 20 ? 26 : c.height == 26 ? 31 : c.height;
+        EXPECT_EQ(std::uint8_t(NativeFileBytes(*back)[kNativeHeaderSize + 15]), mapped) << c.height;
+    }
+}
+
+// A long-label document whose group pole is in the tube glyph font: the
+// group's record keeps its size through every save, and so does the pole
+// read back, with or without an item '1' on the group.
+TEST_F(NativeWrite, GroupPoleInTheTubeFontKeepsItsSizeByte) {
+    for (const int height : {20, 26}) {
+        for (const bool line1 : {false, true}) {
+            SCOPED_TRACE(testing::Message() << height << (line1 ? " with" : " without") << " item '1'");
+            auto doc = NewDocument();
+            doc->SetWorkType(wtLongLabelEdge);
+            doc->WorkWidth = 9;
+            doc->WorkPitch = 20;
+            KDat* group = doc->AppendLastPole(false);
+            KDat* m1 = doc->AppendLastPole(false);
+            KDat* m2 = doc->AppendLastPole(false);
+            for (KDat* p : {group, m1, m2}) {
+                p->Font.Name = TubeFamily();
+                p->Font.Height = height;
+                p->FontHeight = std::uint8_t(height);
+            }
+            m1->AddPoleText("M1")->LineTag = '1';
+            m2->AddPoleText("M2")->LineTag = '1';
+            group->FirstMember = m1;
+            m1->PrevPole = nullptr;
+            group->NextPole = nullptr;
+            group->MemberCount = 2;
+            group->Pitch = m1->Pitch + m2->Pitch;
+            group->AddPoleText("G")->LineTag = tagGroupText;
+            if (line1) group->AddPoleText("")->LineTag = '1';
+            doc->GroupBuilt(2);
+            doc->SetPoleCount(doc->PoleCount - 2);
+            doc->SetupMarginPoles();
+
+            std::string bytes = NativeFileBytes(*doc);
+            for (int cycle = 0; cycle < 3; ++cycle) {
+                ASSERT_GT(bytes.size(), kNativeHeaderSize + kPoleRecordSize);
+                EXPECT_EQ(std::uint8_t(bytes[kNativeHeaderSize + 16]), 2) << "a group record";
+                EXPECT_EQ(std::uint8_t(bytes[kNativeHeaderSize + 15]), height) << "save " << cycle;
+                auto back = Read(bytes);
+                ASSERT_NE(back->HeadPole, nullptr);
+                ASSERT_EQ(back->HeadPole->MemberCount, 2);
+                EXPECT_EQ(back->HeadPole->FontHeight, height) << "read " << cycle;
+                // The members, plain poles, keep theirs through item '1'.
+                EXPECT_EQ(back->HeadPole->FirstMember->FontHeight, height);
+                bytes = NativeFileBytes(*back);
+            }
+        }
     }
 }
 

@@ -74,6 +74,56 @@ TEST_F(SaveTest, SaveWritesTheCaptionPathAndRemembersIt) {
     EXPECT_EQ(back->HeadPole->FindItemByTag('1')->Text, "A");
 }
 
+// A save writes its caption's path with ".rvf". When that is not the file
+// the document came from (a new data set's name, a printer text file's) and
+// a file is there, the operator is asked; No leaves everything as it was.
+TEST_F(SaveTest, SaveAsksBeforeReplacingAFileThatIsNotTheDocumentsOwn) {
+    const struct {
+        const char* what;
+        std::filesystem::path caption;
+        int answer;
+        bool asked;
+        SaveStatus status;
+    } cases[] = {
+        {"a new data set's name, kept", dir / "新規1", IDNO, true, SaveStatus::NotReplaced},
+        {"a new data set's name, replaced", dir / "新規1", IDYES, true, SaveStatus::Saved},
+        {"a printer text file's name", dir / "新規1.40T", IDNO, true, SaveStatus::NotReplaced},
+        {"the document's own file", dir / "新規1.rvf", IDNO, false, SaveStatus::Saved},
+    };
+    const auto target = dir / "新規1.rvf";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteAll(target, "OLD");
+        AnsweringBoxes boxes(c.answer);
+        auto doc = SmallDocument();
+        doc->Caption = Cp(c.caption);
+        EXPECT_EQ(SaveDocument(*doc, settings), c.status);
+        ASSERT_EQ(boxes.requests.size(), c.asked ? 1u : 0u);
+        if (c.asked) {
+            EXPECT_EQ(boxes.requests[0].text,
+                      QStringLiteral("ファイルは既に存在します．上書きしてもよろしいですか？"));
+            EXPECT_EQ(boxes.requests[0].caption, QStringLiteral("ソルヴァ"));
+            EXPECT_EQ(boxes.requests[0].flags, unsigned(MB_YESNO | MB_ICONQUESTION));
+        }
+        if (c.status == SaveStatus::NotReplaced) {
+            EXPECT_EQ(ReadAll(target), "OLD");
+            EXPECT_EQ(doc->Caption, Cp(c.caption));
+            EXPECT_EQ(doc->Modified, 1);
+        } else {
+            EXPECT_EQ(ReadAll(target), NativeFileBytes(*doc));
+            EXPECT_EQ(doc->Caption, Cp(target));
+            EXPECT_EQ(doc->Modified, 0);
+        }
+    }
+    // No file there: nothing to ask.
+    std::filesystem::remove(target);
+    AnsweringBoxes boxes(IDNO);
+    auto doc = SmallDocument();
+    doc->Caption = Cp(dir / "新規1");
+    EXPECT_EQ(SaveDocument(*doc, settings), SaveStatus::Saved);
+    EXPECT_TRUE(boxes.requests.empty());
+}
+
 TEST_F(SaveTest, FailedSaveSaysSoAndKeepsTheDocumentModified) {
     AnsweringBoxes boxes(IDOK);
     auto doc = SmallDocument();

@@ -245,9 +245,11 @@ INSTANTIATE_TEST_SUITE_P(
                                  EOF},
                       RecordCase{"longer line cut, rest skipped", std::string(300, 'A') + "\r\nX",
                                  std::string(kTextFileLineMax, 'A'), 'X'},
-                      RecordCase{"the file ends inside the line", "ABC", std::nullopt, EOF},
-                      RecordCase{"the file ends between CR and LF", "AB\r", std::nullopt, EOF},
-                      RecordCase{"nothing left", "", std::nullopt, EOF}));
+                      RecordCase{"the end of the file ends the line", "ABC", "ABC", EOF},
+                      RecordCase{"the file ends between CR and LF", "AB\r", "AB", EOF},
+                      RecordCase{"a lone CR at the end", "\r", "", EOF},
+                      RecordCase{"the file ends behind old codes", "1@", "1\x84\xA0", EOF},
+                      RecordCase{"nothing left: the line is missing", "", std::nullopt, EOF}));
 
 // ---- Printer text files -------------------------------------------------------
 
@@ -498,11 +500,17 @@ TEST_F(TextFileTest, ElasticPitchOnlyForTubesWithTheSetting) {
     }
 }
 
-// Every prefix of a good file: no crash, and a read that succeeds holds
-// exactly the complete poles of the whole file, never a half-read one.
+// Every prefix of a good file: no crash, and a read that succeeds holds the
+// poles of the whole file up to the cut. The end of the file ends the line
+// it cuts, so only the last pole read can differ from the whole file's, and
+// only in how much of its last value line it got.
 class PrinterPrefixTest : public TextFileTest, public ::testing::WithParamInterface<int> {};
 
-TEST_P(PrinterPrefixTest, CutFileNeverSucceedsWithAHalfReadPole) {
+bool IsPrefix(const std::string& part, const std::string& whole) {
+    return whole.compare(0, part.size(), part) == 0;
+}
+
+TEST_P(PrinterPrefixTest, CutFileGivesThePolesUpToTheCut) {
     const int type = GetParam();
     const bool plate = type == wtPlate;
     const auto q = [&](const char* v) { return plate ? std::nullopt : std::optional<std::string>(v); };
@@ -522,23 +530,85 @@ TEST_P(PrinterPrefixTest, CutFileNeverSucceedsWithAHalfReadPole) {
         }
         const std::vector<PoleView> got = Views(*doc);
         ASSERT_LE(got.size(), full.size()) << n;
-        for (std::size_t i = 0; i < got.size(); ++i)
+        for (std::size_t i = 0; i + 1 < got.size(); ++i)
             EXPECT_EQ(got[i], full[i]) << "prefix " << n << " pole " << i;
+        if (got.empty()) continue;
+        // The last pole read: every value line but the last it has is whole.
+        const PoleView& last = got.back();
+        const PoleView& whole = full[got.size() - 1];
+        EXPECT_EQ(last.lineCount, whole.lineCount) << n;
+        EXPECT_EQ(last.font, whole.font) << n;
+        EXPECT_EQ(last.fontHeight, whole.fontHeight) << n;
+        ASSERT_EQ(last.lines.size(), whole.lines.size()) << n;
+        const bool quantityCut = !plate && last.quantity != whole.quantity;
+        for (std::size_t k = 0; k < last.lines.size(); ++k) {
+            const bool lastLine = k + 1 == last.lines.size() && plate;
+            if (lastLine)
+                EXPECT_TRUE(IsPrefix(last.lines[k].second, whole.lines[k].second)) << n;
+            else
+                EXPECT_EQ(last.lines[k], whole.lines[k]) << n;
+        }
+        if (quantityCut)
+            EXPECT_TRUE(IsPrefix(std::to_string(last.quantity), std::to_string(whole.quantity))) << n;
     }
-    // Every cut inside a block (after its keyword line) fails.
-    const std::size_t firstBlock = file.find("[ data ]") + 10;
-    const std::size_t firstEnd = file.find("[ shikiri ]");
-    EXPECT_GE(failures, firstEnd - firstBlock);
+    // A cut before a value line of a block has begun fails: the size line,
+    // each text line and the quantity line of the first block, and the
+    // value lines of the keywords, each have one such cut.
+    EXPECT_GE(failures, std::size_t(plate ? 7 : 8));
 }
 
 INSTANTIATE_TEST_SUITE_P(WorkTypes, PrinterPrefixTest, ::testing::Values(wtTube, wtPlate, wtGridLabel));
 
-TEST_F(TextFileTest, CutInsideAValueLineFailsTheRead) {
-    for (const std::string& file :
-         {"[ haba ]\r\n12"s, "[ nagasa ]\r\n"s, "[ houkou ]\r\nV"s, "[ shikiri ]\r\n1\r"s,
-          "[ moji pitch ]\r\n0000"s, "[ line pitch ]\r\n"s}) {
-        Printer(file, wtTube, false);
+// The end of the file ends the last line as it ends a block: a value line
+// without its CR LF is read. A value line of which nothing is there fails.
+struct FileEndCase {
+    const char* what;
+    std::string bytes;
+    bool ok;
+};
+
+TEST_F(TextFileTest, EndOfFileEndsTheLastLine) {
+    const std::vector<FileEndCase> cases = {
+        {"quantity without CR LF", Crlf("[ data ]") + Crlf("s=1,1") + Crlf("AB") + "7", true},
+        {"quantity cut between CR and LF", Crlf("[ data ]") + Crlf("s=1,1") + Crlf("AB") + "7\r", true},
+        {"last text line without CR LF, quantity missing",
+         Crlf("[ data ]") + Crlf("s=1,2") + Crlf("AB") + "CD", false},
+        {"width without CR LF", Crlf("[ haba ]") + "12", true},
+        {"style without CR LF", Crlf("[ houkou ]") + "V", true},
+        {"gap without CR LF", Crlf("[ moji pitch ]") + "00003", true},
+        {"quantity missing", Crlf("[ data ]") + Crlf("s=1,1") + Crlf("AB"), false},
+        {"second text line missing", Crlf("[ data ]") + Crlf("s=1,2") + Crlf("AB"), false},
+        {"size line missing", Crlf("[ data ]"), false},
+        {"size line cut", Crlf("[ data ]") + "s=1,1", false},
+        {"width missing", Crlf("[ haba ]"), false},
+        {"pitch missing", Crlf("[ nagasa ]"), false},
+        {"style missing", Crlf("[ shikiri ]"), false},
+        {"gap missing", Crlf("[ line pitch ]"), false},
+        {"keyword without CR LF, value missing", "[ haba ]"s, false},
+        {"keyword cut between CR and LF, value missing", "[ data ]\r"s, false},
+    };
+    for (const FileEndCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto doc = Printer(Key("[ line pitch ]", "00001") + c.bytes, wtTube, c.ok);
     }
+    // What the last lines held arrives whole.
+    auto doc = Printer(Crlf("[ data ]") + Crlf("s=4,2") + Crlf("AB") + Crlf("C@") + "12", wtTube);
+    ASSERT_EQ(doc->PoleCount, 1);
+    EXPECT_EQ(View(*doc->HeadPole),
+              (PoleView{{{tagLine1, "AB"}, {tagLine2, "C\x84\xA0"}}, 12, 2, HalfWidth(), 26, 0, dlNone}));
+    doc = Printer(Crlf("[ data ]") + Crlf("s=3,2") + Crlf("AB") + "XY", wtPlate);
+    ASSERT_EQ(doc->PoleCount, 1);
+    EXPECT_EQ(View(*doc->HeadPole),
+              (PoleView{{{tagLine1, "AB"}, {tagLine2, "XY"}}, 1, 2, HalfWidth(), 20, 0, dlNone}));
+    doc = Printer(Crlf("[ nagasa ]") + "15.25", wtTube);
+    EXPECT_DOUBLE_EQ(doc->WorkPitch, 15.25);
+    doc = Printer(Crlf("[ shikiri ]") + "2", wtTube);
+    EXPECT_EQ(doc->PoleCount, 0);
+    doc = Printer(Crlf("[ shikiri ]") + Crlf("2") + Crlf("[ data ]") + Crlf("s=1,1") + Crlf("A") + "3\r",
+                  wtTube);
+    ASSERT_EQ(doc->PoleCount, 1);
+    EXPECT_EQ(doc->HeadPole->DividingLine, dlSolid);
+    EXPECT_EQ(doc->HeadPole->Quantity, 3);
 }
 
 TEST_F(TextFileTest, PrinterReadFailsWhenTheDocumentIsFull) {
