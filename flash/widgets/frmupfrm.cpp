@@ -119,6 +119,14 @@ TFrmUpFrm::TFrmUpFrm(QWidget* parent) : QMainWindow(parent), writer_(std::make_u
 
     Memo = Named(new QPlainTextEdit(client), "Memo");
     Memo->setReadOnly(true);
+    // The instructions keep their own line breaks; a slightly smaller face
+    // lets the longest line fit the panel.
+    Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    {
+        QFont font = Memo->font();
+        font.setPixelSize(11);
+        Memo->setFont(font);
+    }
     Memo->setGeometry(kNarrowWidth, 8, kWideWidth - kNarrowWidth - 10, kClientHeight - 16);
     QStringList lines;
     for (const char* line : kInstructions)
