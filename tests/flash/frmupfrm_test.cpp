@@ -1,6 +1,7 @@
 // RkFlash's window against the loader emulator: what it shows of the
 // versions and the file, the gauge and the final message of a write, and
 // that it keeps the operator's hands off while a write runs.
+#include "flash/widgets/flashaboutbox.h"
 #include "flash/widgets/frmupfrm.h"
 #include "flashfixture.h"
 
@@ -218,6 +219,19 @@ TEST_F(FrmUpFrmTest, FileErrorKeepsWhatTheWindowShows) {
     EXPECT_EQ(messages[0].caption, QStringLiteral("ファイルエラー"));
     EXPECT_EQ(form->AfterVer->text(), QStringLiteral("V2.10"));
     EXPECT_EQ(form->Gauge->maximum(), 3);
+}
+
+TEST(FlashAboutBox, ShowsTheProgramAndItsVersionAndClosesWithOk) {
+    flash::TAboutBox box;
+    EXPECT_EQ(box.windowTitle(), QStringLiteral("バージョン情報"));
+    EXPECT_EQ(box.ProductName->text(), QStringLiteral("ファームウェア書込みソフト"));
+    EXPECT_EQ(box.Version->text(), QStringLiteral("バージョン"));
+    EXPECT_EQ(box.VersionNo->text(), QStringLiteral("2.0"));
+    EXPECT_EQ(box.OKButton->text(), QStringLiteral("Ｏ　Ｋ"));
+    box.show();
+    QTest::mouseClick(box.OKButton, Qt::LeftButton);
+    EXPECT_EQ(box.result(), QDialog::Accepted);
+    EXPECT_FALSE(box.isVisible());
 }
 
 } // namespace
