@@ -253,6 +253,9 @@ void TPrintForm::PrintJobFinished() {
         StopBtn->setText(kPauseCaption);
         StopBtn->setEnabled(false);
     } else {
+        // The operator may be asked to change the work: at the printer,
+        // where the monitor is (a cancel has just put it away on purpose).
+        if (!cancelFinish_) ShowMonitor();
         EditDocument* next = queue_.Advance();
         StartNextJob(next);
         delete ListView->takeTopLevelItem(0);
@@ -280,7 +283,9 @@ void TPrintForm::CancelBtnClick() {
     cancelling_ = false;
     if (std::exchange(finishPending_, false)) {
         released_ = queue_.Slot(0);
+        cancelFinish_ = true;
         PrintJobFinished();
+        cancelFinish_ = false;
     }
 }
 
@@ -320,7 +325,13 @@ void TPrintForm::ShowNormal() {
 }
 
 void TPrintForm::ShowMonitor() {
+    // The printer needs the operator: in front of the main window, even
+    // when that was clicked last.
     ShowNormal();
+    if (!isActiveWindow()) {
+        raise();
+        activateWindow();
+    }
 }
 
 void TPrintForm::DisplayStatus(int code) {
@@ -341,7 +352,7 @@ void TPrintForm::DisplayStatus(int code) {
         Status->setPalette(pal);
         Status->Shadow().SetColor(kMagenta);
         Status->SetBlinkRate(kStatusBlink);
-        if (thread_->JobDocument()) ShowNormal();
+        if (thread_->JobDocument()) ShowMonitor();
     }
     if (isVisible()) Status->update();
 }

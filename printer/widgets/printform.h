@@ -119,6 +119,7 @@ private:
     // While a cancel is being sent, the next job waits for it.
     bool cancelling_ = false;
     bool finishPending_ = false;
+    bool cancelFinish_ = false; // the end of a job the operator cancelled
     bool centred_ = false;
     bool stopped_ = false;
 };

@@ -308,6 +308,41 @@ TEST_F(PrintFormTest, AnErrorDuringAJobBringsTheMonitorBack) {
     EXPECT_EQ(form->Status->BlinkRate(), 0u);
 }
 
+TEST_F(PrintFormTest, ThePrintersCallsBringTheMonitorInFrontOfTheMainWindow) {
+    QWidget mainWindow;
+    mainWindow.setWindowTitle(QStringLiteral("RK40Win"));
+    mainWindow.resize(320, 240);
+    emu.HoldPrinting(true);
+    ASSERT_EQ(form->AddPrintJob(TubeDocument(4)), 0);
+    ASSERT_TRUE(PumpUntil([&] { return emu.CommandCount('E') >= 2; })) << emu.Transcript();
+    // The operator clicks the main window.
+    mainWindow.show();
+    mainWindow.raise();
+    mainWindow.activateWindow();
+    ASSERT_TRUE(PumpUntil([&] { return mainWindow.isActiveWindow(); }));
+    ASSERT_FALSE(form->isActiveWindow());
+
+    PrinterErrors workOut;
+    workOut.error = 0x02;
+    emu.RaiseError(workOut);
+    EXPECT_TRUE(PumpUntil([&] { return form->isActiveWindow(); }, std::chrono::seconds(3)))
+        << "the error is shown behind the main window";
+    EXPECT_FALSE(form->isMinimized());
+    emu.ClearError();
+
+    // The next job asks for a change of work: at the monitor, in front.
+    form->PrinterThread().Link.PollInterval = std::chrono::milliseconds(10);
+    bool frontAtBox = false;
+    onBox = [&] { frontAtBox = PumpUntil([&] { return form->isActiveWindow(); }, std::chrono::seconds(3)); };
+    ASSERT_EQ(form->AddPrintJob(TubeDocument(6)), 0);
+    mainWindow.activateWindow();
+    ASSERT_TRUE(PumpUntil([&] { return mainWindow.isActiveWindow(); }));
+    emu.HoldPrinting(false);
+    ASSERT_TRUE(AllJobsDone()) << emu.Transcript();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(frontAtBox);
+}
+
 TEST_F(PrintFormTest, SensorsAreReadOnlyBetweenJobs) {
     emu.SetSensors(0x41, 0x05);
     SensorBytes sensors;
