@@ -39,6 +39,9 @@ TPrinterThread::TPrinterThread(const Settings& settings, PrintMonitorSink* sink,
     Port.OnCommReceive = [this](TRSComm*, std::uint32_t size) { Link.ParseReply(int(size)); };
     Link.ShowStatus = [this](int code) { ShowStatus(code); };
     Link.SetPausePrinting = [this](bool printing) {
+        // Ready while the PC still sends: the job is on its way, and a pause
+        // is what the operator can ask for.
+        if (!printing && sending_.load() && Link.Status().State() == 0) printing = true;
         if (sink_) sink_->SetPausePrinting(printing);
     };
     Link.ScreenSaverOff = [this] {
@@ -147,12 +150,19 @@ void TPrinterThread::HandOver(EditDocument* doc) {
     if (sink_) OnGui([this] { sink_->PrintJobFinished(); });
 }
 
+int TPrinterThread::DisplayedCode(int code) const {
+    if (code == psReady && sending_.load()) return psSending;
+    return code;
+}
+
 void TPrinterThread::ShowStatus(int code) {
-    const int last = lastShown_.exchange(code);
-    if (code != last && settings_.Buzzer) {
+    const int shown = DisplayedCode(code);
+    const int last = lastShown_.exchange(shown);
+    // A code shown in place of "ready" was announced when it began.
+    if (shown != last && shown == code && settings_.Buzzer) {
         if (const int kind = AlarmTypeFor(code); kind >= 0) PlayAlarm(kind);
     }
-    if (sink_) OnGui([this, code] { sink_->DisplayStatus(code); });
+    if (sink_) OnGui([this, shown] { sink_->DisplayStatus(shown); });
 }
 
 void TPrinterThread::SetLoopDisplay(int n) {
@@ -186,6 +196,7 @@ void TPrinterThread::Execute() {
                 else if (Link.JobActive.load())
                     PrintJob(doc);
             } catch (...) {
+                sending_ = false;
                 try {
                     ReleaseOwnJob(doc);
                 } catch (...) {
@@ -250,6 +261,7 @@ void TPrinterThread::PrintJob(EditDocument* doc) {
         SetProgress(0);
         SetLoopDisplay(extra_);
         Link.PresetCounters(std::uint16_t(extra_), 0);
+        sending_ = true;
         ShowStatus(psSending);
         int pcLeft = copies;
         bool pcCounts = false;
@@ -264,8 +276,12 @@ void TPrinterThread::PrintJob(EditDocument* doc) {
                     --pcLeft;
                     pcCounts = true;
                 }
-                if (!Sleep(CopyPause)) return;
+                if (!Sleep(CopyPause)) {
+                    sending_ = false;
+                    return;
+                }
             }
+            sending_ = false;
             const StatusBlock status = Link.Status();
             const int percentWord = status.PercentDone();
             const int percent = percentWord > 100 ? 99 : percentWord;
@@ -291,6 +307,7 @@ void TPrinterThread::PrintJob(EditDocument* doc) {
         }
         Completed(doc);
     } catch (const std::exception& e) {
+        sending_ = false;
         HandleJobFailure(doc, e);
     }
 }

@@ -95,6 +95,9 @@ private:
     void WriteBackCopies(EditDocument* doc, int copies);
     void Completed(EditDocument* doc);
     void HandleJobFailure(EditDocument* doc, const std::exception& e);
+    // The code the monitor is to show for `code`: a printer that reports
+    // itself ready while the PC still sends is not shown idle.
+    int DisplayedCode(int code) const;
 
     void SetLoopDisplay(int n);
     void SetProgress(int percent);
@@ -123,6 +126,8 @@ private:
     std::atomic<EditDocument*> running_{nullptr};
     std::atomic<bool> stop_{false};
     std::atomic<int> lastShown_{-9999};
+    // Set while the PC sends the job's copies.
+    std::atomic<bool> sending_{false};
     std::thread thread_;
     std::mutex sleepMutex_;
     std::condition_variable wake_;

@@ -308,6 +308,20 @@ TEST_F(PrintFormTest, AnErrorDuringAJobBringsTheMonitorBack) {
     EXPECT_EQ(form->Status->BlinkRate(), 0u);
 }
 
+TEST_F(PrintFormTest, WhileThePcSendsTheMonitorShowsSendingWithThePause) {
+    // The printer reports itself ready (state 0) while it takes the job in.
+    emu.SetReplyDelay(std::chrono::milliseconds(20), 'D');
+    ASSERT_EQ(form->AddPrintJob(TubeDocument(4, 6)), 0);
+    ASSERT_TRUE(PumpUntil([&] { return emu.CommandCount('D') >= 4; })) << emu.Transcript();
+    ASSERT_GE(FindLine(emu.Records(), "< R StatusReply"), 0) << "a status reply came during the sending";
+    EXPECT_EQ(form->Status->text(), PrinterStatusText(psSending));
+    EXPECT_EQ(form->Status->BlinkRate(), 1000u);
+    EXPECT_EQ(form->StopBtn->text(), QStringLiteral("一時停止"));
+    EXPECT_TRUE(form->StopBtn->isEnabled());
+    ASSERT_TRUE(AllJobsDone()) << emu.Transcript();
+    EXPECT_TRUE(PumpUntil([&] { return form->Status->text() == PrinterStatusText(psReady); }));
+}
+
 TEST_F(PrintFormTest, ThePrintersCallsBringTheMonitorInFrontOfTheMainWindow) {
     QWidget mainWindow;
     mainWindow.setWindowTitle(QStringLiteral("RK40Win"));
