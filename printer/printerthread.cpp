@@ -40,8 +40,12 @@ TPrinterThread::TPrinterThread(const Settings& settings, PrintMonitorSink* sink,
     Link.ShowStatus = [this](int code) { ShowStatus(code); };
     Link.SetPausePrinting = [this](bool printing) {
         // Ready while the PC still sends: the job is on its way, and a pause
-        // is what the operator can ask for.
-        if (!printing && sending_.load() && Link.Status().State() == 0) printing = true;
+        // is what the operator can ask for. A held job waits to be started
+        // again.
+        if (held_.load())
+            printing = false;
+        else if (!printing && sending_.load() && Link.Status().State() == 0)
+            printing = true;
         if (sink_) sink_->SetPausePrinting(printing);
     };
     Link.ScreenSaverOff = [this] {
@@ -151,7 +155,9 @@ void TPrinterThread::HandOver(EditDocument* doc) {
 }
 
 int TPrinterThread::DisplayedCode(int code) const {
-    if (code == psReady && sending_.load()) return psSending;
+    if (code != psReady) return code;
+    if (held_.load()) return heldCode_.load();
+    if (sending_.load()) return psSending;
     return code;
 }
 
@@ -197,6 +203,7 @@ void TPrinterThread::Execute() {
                     PrintJob(doc);
             } catch (...) {
                 sending_ = false;
+                held_ = false;
                 try {
                     ReleaseOwnJob(doc);
                 } catch (...) {
@@ -249,6 +256,7 @@ bool TPrinterThread::SetUp(EditDocument* doc) {
 
 void TPrinterThread::PrintJob(EditDocument* doc) {
     running_ = doc;
+    polesSent_ = polesTotal_ = 0;
     if (!SetUp(doc)) return;
     int copies = std::min(doc->PrintJob.Loops, kMaxCopies);
     WriteBackCopies(doc, copies);
@@ -257,14 +265,14 @@ void TPrinterThread::PrintJob(EditDocument* doc) {
     extra_ = copies - 1;
     share_ = 100.0 / copies;
 
+    int pcLeft = copies;
+    bool pcCounts = false;
     try {
         SetProgress(0);
         SetLoopDisplay(extra_);
         Link.PresetCounters(std::uint16_t(extra_), 0);
         sending_ = true;
         ShowStatus(psSending);
-        int pcLeft = copies;
-        bool pcCounts = false;
         int shownProgress = 0, shownRemaining = extra_;
         for (;;) {
             while (pcLeft > 0) {
@@ -308,6 +316,9 @@ void TPrinterThread::PrintJob(EditDocument* doc) {
         Completed(doc);
     } catch (const std::exception& e) {
         sending_ = false;
+        // The copies the PC counted itself and had not finished are what is
+        // left to print when the job starts again.
+        if (pcCounts && pcLeft > 0 && !TakenAway(doc)) WriteBackCopies(doc, pcLeft);
         HandleJobFailure(doc, e);
     }
 }
@@ -330,20 +341,82 @@ void TPrinterThread::Completed(EditDocument* doc) {
     Link.SendTransferMode(false);
 }
 
+bool TPrinterThread::ResetPrinter() {
+    try {
+        Link.SendControlCode(ccReset);
+        Link.SendTransferMode(false);
+        return true;
+    } catch (const PrinterLinkError&) {
+        return false;
+    }
+}
+
+int TPrinterThread::LineFailureCode(const std::exception& e) const {
+    return std::string_view(e.what()) == kTimeoutError ? psCommError : psPowerOff;
+}
+
 void TPrinterThread::HandleJobFailure(EditDocument* doc, const std::exception& e) {
-    ReleaseOwnJob(doc);
-    if (std::string_view(e.what()) == kPrintCancel) {
-        try {
-            Link.SendControlCode(ccReset);
-            Link.SendTransferMode(false);
-        } catch (const PrinterLinkError&) {
-        }
+    sending_ = false;
+    const std::string_view what = e.what();
+    if (what == kPrintCancel || TakenAway(doc)) {
+        ReleaseOwnJob(doc);
+        ResetPrinter();
+    } else if (what == kRs232cError || what == kTimeoutError) {
+        // A job the line broke off is not dropped: the printer holds an open
+        // copy in transfer mode and only part of the job, and the operator
+        // has to know.
+        HoldFailedJob(doc, LineFailureCode(e));
     } else {
-        // The job is gone, but the printer is not known to be well: the
-        // operator sees the failure until it answers again.
+        // The job itself cannot be sent (its raster): it is given up, and
+        // the printer's state awaited.
+        ReleaseOwnJob(doc);
         ShowStatus(psPowerOff);
         WaitPrinterAnswers();
     }
+}
+
+void TPrinterThread::HoldFailedJob(EditDocument* doc, int code) {
+    heldCode_ = code;
+    restart_ = false;
+    held_ = true;
+    const int sent = polesSent_;
+    const int total = polesTotal_;
+    if (sink_) {
+        OnGui([this, doc, sent, total, code] {
+            if (!TakenAway(doc)) sink_->JobHeld(doc, sent, total < 0 ? doc->PoleCount : total, code);
+        });
+    }
+    ShowStatus(code);
+    ShowMonitor();
+    // Until the printer answers it is asked for its status at the pace of
+    // any wait; then it is reset and left alone.
+    bool reset = false;
+    while (!StopRequested() && !TakenAway(doc) && !restart_.load()) {
+        if (!reset) {
+            const int polled = PolledStatusCode();
+            ShowStatus(polled);
+            if (polled == psReady) reset = ResetPrinter();
+            if (!reset) ShowMonitor();
+        }
+        Sleep(reset ? IdlePause : Link.PollInterval);
+    }
+    const bool restart = restart_.exchange(false) && !TakenAway(doc);
+    held_ = false;
+    if (restart) {
+        // Execute starts the job again from its set-up.
+        StopAlarm();
+        return;
+    }
+    if (StopRequested()) return;
+    // Cancelled: the monitor has sent its cancel; a printer that was not
+    // reset yet gets the thread's reset as after any cancel.
+    if (!reset) ResetPrinter();
+    ShowStatus(psReady);
+    StopAlarm();
+}
+
+void TPrinterThread::RestartHeldJob() {
+    if (held_.load()) restart_ = true;
 }
 
 int TPrinterThread::SendCopy(EditDocument* doc, int copiesLeft) {
@@ -366,6 +439,8 @@ int TPrinterThread::SendCopy(EditDocument* doc, int copiesLeft) {
 
     highestShown_ = 0;
     const auto poles = PolesOfRange(*doc, params);
+    polesSent_ = 0;
+    polesTotal_ = int(poles.size());
     for (KDat* pole : poles) {
         if (StatusToCode(Link.Status()) < 0) WaitErrorCleared(true);
         CheckJob(doc);
@@ -380,6 +455,7 @@ int TPrinterThread::SendCopy(EditDocument* doc, int copiesLeft) {
             CheckJob(doc);
             return -1;
         }
+        polesSent_ = doc->WorkType == wtPlate ? polesTotal_ : polesSent_ + 1;
         if (copiesLeft <= extra_) {
             const int word = Link.Status().PercentDone();
             const int percent = word > 100 ? 99 : word;
@@ -443,6 +519,8 @@ bool TPrinterThread::NextSequentialPole(EditDocument* doc, const std::shared_ptr
 void TPrinterThread::PrintSequential(EditDocument* doc) {
     using Step = SequentialWalk::Step;
     running_ = doc;
+    polesSent_ = 0;
+    polesTotal_ = -1;
     if (!SetUp(doc)) return;
     try {
         Link.SendCopyBoundary(true, 0);
@@ -456,9 +534,10 @@ void TPrinterThread::PrintSequential(EditDocument* doc) {
             if (StopRequested() || !NextSequentialPole(doc, walk)) return;
             if (walk->step == Step::TakenAway) throw PrinterLinkError(kPrintCancel);
             if (walk->step == Step::Empty) break;
-            if (walk->step == Step::Send)
+            if (walk->step == Step::Send) {
                 SendSequentialPole(doc, *walk);
-            else
+                ++polesSent_;
+            } else
                 Sleep(WatchPause);
         }
         Link.SendCopyBoundary(false, walk->closingRepeat);

@@ -65,6 +65,14 @@ public:
     EditDocument* JobDocument() const { return job_.load(); }
     bool JobActive() const { return Link.JobActive.load(); }
 
+    // A job that failed on the line is held, not dropped: it stays the
+    // current job, the monitor shows the failure and how far the job got,
+    // and the printer is brought back to normal once it answers, until the
+    // operator starts the job again (RestartHeldJob) or cancels it.
+    bool JobHeld() const { return held_.load(); }
+    // GUI thread: the held job starts again from its set-up.
+    void RestartHeldJob();
+
     // The display code: stores it, sounds its alarm when it changed, shows it.
     void ShowStatus(int code);
     int LastShownStatus() const { return lastShown_.load(); }
@@ -95,8 +103,16 @@ private:
     void WriteBackCopies(EditDocument* doc, int copies);
     void Completed(EditDocument* doc);
     void HandleJobFailure(EditDocument* doc, const std::exception& e);
+    // Holds `doc` after it failed on the line with `code` shown; returns when
+    // the operator has acted or the thread is told to stop.
+    void HoldFailedJob(EditDocument* doc, int code);
+    // Reset and transfer mode off: false when the printer did not take them.
+    bool ResetPrinter();
+    // The code a failure on the line shows.
+    int LineFailureCode(const std::exception& e) const;
     // The code the monitor is to show for `code`: a printer that reports
-    // itself ready while the PC still sends is not shown idle.
+    // itself ready while the PC still sends, or while a failed job is held,
+    // is not shown idle.
     int DisplayedCode(int code) const;
 
     void SetLoopDisplay(int n);
@@ -128,6 +144,9 @@ private:
     std::atomic<int> lastShown_{-9999};
     // Set while the PC sends the job's copies.
     std::atomic<bool> sending_{false};
+    std::atomic<bool> held_{false};
+    std::atomic<bool> restart_{false};
+    std::atomic<int> heldCode_{0};
     std::thread thread_;
     std::mutex sleepMutex_;
     std::condition_variable wake_;
@@ -136,6 +155,10 @@ private:
     int extra_ = 0;
     double share_ = 100.0;
     int highestShown_ = 0;
+    // Poles of the copy being sent that the printer took, of how many; a
+    // total below 0 stands for the document's pole count (sequential jobs).
+    int polesSent_ = 0;
+    int polesTotal_ = 0;
 };
 
 } // namespace rk

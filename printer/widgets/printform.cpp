@@ -247,6 +247,7 @@ void TPrintForm::PrintJobFinished() {
         return;
     }
     if (queue_.Count() <= 1) {
+        ShowJobState({}, {});
         queue_.Clear();
         ListView->clear();
         showMinimized();
@@ -265,6 +266,13 @@ void TPrintForm::PrintJobFinished() {
 
 void TPrintForm::StopBtnClick() {
     if (cancelling_) return;
+    if (thread_->JobHeld()) {
+        // The job that failed on the line starts again from the beginning.
+        ShowJobState({}, {});
+        StopBtn->setText(kPauseCaption);
+        thread_->RestartHeldJob();
+        return;
+    }
     thread_->Link.SendControl(StopBtn->text() == kPauseCaption ? ccPause : ccResume);
 }
 
@@ -332,6 +340,23 @@ void TPrintForm::ShowMonitor() {
         raise();
         activateWindow();
     }
+}
+
+void TPrintForm::ShowJobState(const QString& progress, const QString& state) {
+    if (QTreeWidgetItem* row = ListView->topLevelItem(0)) {
+        row->setText(3, progress);
+        row->setText(4, state);
+    }
+}
+
+void TPrintForm::JobHeld(EditDocument* document, int sent, int total, int code) {
+    if (document != queue_.Slot(0)) return;
+    ShowJobState(QStringLiteral("%1/%2").arg(sent).arg(total), PrinterStatusText(code));
+    // Until the operator acts: "印字再開" starts the job again, "キャンセル"
+    // drops it.
+    StopBtn->setText(kResumeCaption);
+    StopBtn->setEnabled(true);
+    ShowMonitor();
 }
 
 void TPrintForm::DisplayStatus(int code) {

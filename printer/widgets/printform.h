@@ -86,6 +86,7 @@ public:
     void SetProgress(int percent) override;
     void ShowMonitor() override;
     void SetPausePrinting(bool printing) override;
+    void JobHeld(EditDocument* document, int sent, int total, int code) override;
     void EnableDocument(EditDocument* document) override;
     void PrintJobFinished() override;
     void ScreenSaverOff() override;
@@ -107,6 +108,8 @@ private:
     void StartNextJob(EditDocument* document);
     void ShowNormal();
     int ReopenPrinterPort();
+    // The job row's progress and state columns; empty while all is well.
+    void ShowJobState(const QString& progress, const QString& state);
 
     const Settings& settings_;
     Packer packer_;
