@@ -248,7 +248,7 @@ bool TPrinterThread::SetUp(EditDocument* doc) {
         return true;
     } catch (const PrinterLinkError&) {
         // The job stays queued and starts again once the printer answers.
-        ShowStatus(psPowerOff);
+        ShowStatus(Port.Lost() ? psCommError : psPowerOff);
         WaitErrorCleared(false);
         return false;
     }
@@ -352,6 +352,8 @@ bool TPrinterThread::ResetPrinter() {
 }
 
 int TPrinterThread::LineFailureCode(const std::exception& e) const {
+    // A device that went away is a line failure, not a printer switched off.
+    if (Port.Lost()) return psCommError;
     return std::string_view(e.what()) == kTimeoutError ? psCommError : psPowerOff;
 }
 
@@ -417,6 +419,25 @@ void TPrinterThread::HoldFailedJob(EditDocument* doc, int code) {
 
 void TPrinterThread::RestartHeldJob() {
     if (held_.load()) restart_ = true;
+}
+
+int TPrinterThread::OpenPort(const std::string& name, std::uint32_t baudRate) {
+    std::lock_guard lock(portMutex_);
+    Port.PortName = name;
+    Port.BaudRate = baudRate;
+    Port.Close();
+    int result = Port.Open();
+    if (result != 0) {
+        Port.Close();
+        result = Port.Open();
+    }
+    return result;
+}
+
+bool TPrinterThread::PortStillLost() {
+    std::lock_guard lock(portMutex_);
+    if (!Port.Lost()) return false;
+    return Port.Recover() != 0;
 }
 
 int TPrinterThread::SendCopy(EditDocument* doc, int copiesLeft) {
@@ -554,10 +575,14 @@ void TPrinterThread::SendSequentialPole(EditDocument* doc, const SequentialWalk&
 }
 
 int TPrinterThread::PolledStatusCode() {
+    // Nothing to ask while the device is away; its coming back is looked
+    // for once a round.
+    if (PortStillLost()) return psCommError;
     try {
         Link.RequestStatus();
         return StatusToCode(Link.Status());
     } catch (const PrinterLinkError& e) {
+        if (Port.Lost()) return psCommError;
         return std::string_view(e.what()) == kRs232cError ? psPowerOff : psCommError;
     }
 }

@@ -22,6 +22,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 
 namespace rk {
@@ -73,6 +74,11 @@ public:
     // GUI thread: the held job starts again from its set-up.
     void RestartHeldJob();
 
+    // Opens the port by name and speed (Close, Open, and once more when that
+    // fails): TRSComm::Open's code. Never at the same time as the thread
+    // recovering a lost port.
+    int OpenPort(const std::string& name, std::uint32_t baudRate);
+
     // The display code: stores it, sounds its alarm when it changed, shows it.
     void ShowStatus(int code);
     int LastShownStatus() const { return lastShown_.load(); }
@@ -114,6 +120,9 @@ private:
     // itself ready while the PC still sends, or while a failed job is held,
     // is not shown idle.
     int DisplayedCode(int code) const;
+    // A port whose device went away: closed and opened again by its name.
+    // True while it stays lost.
+    bool PortStillLost();
 
     void SetLoopDisplay(int n);
     void SetProgress(int percent);
@@ -147,6 +156,9 @@ private:
     std::atomic<bool> held_{false};
     std::atomic<bool> restart_{false};
     std::atomic<int> heldCode_{0};
+    // Opening the port: the monitor's (new settings) and the thread's (a
+    // lost device back) never overlap.
+    std::mutex portMutex_;
     std::thread thread_;
     std::mutex sleepMutex_;
     std::condition_variable wake_;

@@ -168,19 +168,7 @@ void TPrintForm::BuildForm() {
 }
 
 int TPrintForm::OpenPrinterPort(int portIndex, int speed) {
-    thread_->Port.PortName = PrinterPortName(portIndex);
-    thread_->Port.BaudRate = PrinterBaudRate(speed);
-    return ReopenPrinterPort();
-}
-
-int TPrintForm::ReopenPrinterPort() {
-    thread_->Port.Close();
-    int result = thread_->Port.Open();
-    if (result != 0) {
-        thread_->Port.Close();
-        result = thread_->Port.Open();
-    }
-    return result;
+    return thread_->OpenPort(PrinterPortName(portIndex), PrinterBaudRate(speed));
 }
 
 void TPrintForm::ResumePrinterThread() {

@@ -107,7 +107,6 @@ private:
     void SetEditorEnabled(EditDocument* document, bool enabled);
     void StartNextJob(EditDocument* document);
     void ShowNormal();
-    int ReopenPrinterPort();
     // The job row's progress and state columns; empty while all is well.
     void ShowJobState(const QString& progress, const QString& state);
 
