@@ -256,8 +256,9 @@ bool TPrinterThread::SetUp(EditDocument* doc) {
 
 void TPrinterThread::PrintJob(EditDocument* doc) {
     running_ = doc;
-    polesSent_ = polesTotal_ = 0;
     if (!SetUp(doc)) return;
+    polesSent_ = 0;
+    polesTotal_ = int(PolesOfRange(*doc, doc->PrintJob).size());
     int copies = std::min(doc->PrintJob.Loops, kMaxCopies);
     WriteBackCopies(doc, copies);
     if (doc->WorkType == wtPlate) copies = 1; // the printer repeats the plate by its blocks' repeat counts
@@ -277,6 +278,7 @@ void TPrinterThread::PrintJob(EditDocument* doc) {
         for (;;) {
             while (pcLeft > 0) {
                 CheckJob(doc);
+                polesSent_ = 0; // none of this copy yet, its information area included
                 if (doc->InfoSize > 0 && doc->InfoPole) sender_->SendInfoArea(*builder_, doc);
                 if (SendCopy(doc, pcLeft) == 0) {
                     pcLeft = 0;
@@ -444,6 +446,10 @@ int TPrinterThread::SendCopy(EditDocument* doc, int copiesLeft) {
     const PrintJobParams& params = doc->PrintJob;
     const bool backwards = RangeRunsBackwards(params);
     KDat* start = doc->PoleByNumber(params.RangeFrom);
+    // How far this copy gets, for a failure on the way.
+    const auto poles = PolesOfRange(*doc, params);
+    polesSent_ = 0;
+    polesTotal_ = int(poles.size());
 
     Link.RequestStatus();
     if (StatusToCode(Link.Status()) < 0) WaitErrorCleared(true);
@@ -459,9 +465,6 @@ int TPrinterThread::SendCopy(EditDocument* doc, int copiesLeft) {
     if ((params.CutBefore || leadCut) && doc->WorkType != wtGridLabel) Link.SendCut();
 
     highestShown_ = 0;
-    const auto poles = PolesOfRange(*doc, params);
-    polesSent_ = 0;
-    polesTotal_ = int(poles.size());
     for (KDat* pole : poles) {
         if (StatusToCode(Link.Status()) < 0) WaitErrorCleared(true);
         CheckJob(doc);

@@ -201,6 +201,25 @@ TEST_F(HeldJobTest, ABlockWithoutAnswerKeepsTheJobAndResetsThePrinterOnceItAnswe
     EXPECT_EQ(sink.enabled, 1);
 }
 
+TEST_F(HeldJobTest, ACopyThePcSendsItselfCountsItsOwnPolesAndCopiesLeft) {
+    ShortenReplyWaits();
+    emu.SetRepeatCopies(false); // the PC sends each copy
+    emu.SetReplyDelay(std::chrono::milliseconds(50), 'D');
+    auto doc = Document(wtTube, 3);
+    doc->PrintJob.Loops = 3;
+    ASSERT_EQ(thread->StartJob(doc.get()), 0);
+    // The first copy (blank and black columns, three poles) has gone; the
+    // second copy's black columns and first pole are on the line.
+    ASSERT_TRUE(PumpUntilCommands(7, 'D')) << emu.Transcript();
+    emu.SilenceLetter('D', 1);
+    ASSERT_TRUE(PumpUntil([&] { return !sink.held.empty(); })) << emu.Transcript();
+    EXPECT_EQ(Commands('E').size(), 3u) << "the failure came in the second copy";
+    EXPECT_EQ(sink.held[0].sent, PolesTaken() - 4) << "poles of the second copy only\n" << emu.Transcript();
+    EXPECT_EQ(sink.held[0].total, 3);
+    EXPECT_TRUE(PumpUntil([&] { return doc->PrintJob.Loops == 2; }))
+        << "two copies are left to print: " << doc->PrintJob.Loops;
+}
+
 TEST_F(HeldJobTest, CancellingAHeldJobReleasesItAndClearsTheFailure) {
     auto doc = FailAtPole(4, 3);
     ASSERT_EQ(sink.held.size(), 1u);
