@@ -96,8 +96,12 @@ void CommThread::Execute() {
             std::uint64_t kicks = 0;
             [[maybe_unused]] auto ignored = ::read(kickFd_, &kicks, sizeof kicks);
         }
-        if (count == 3 && (fds[2].revents & (POLLERR | POLLHUP | POLLNVAL)))
-            pausePort = true; // the wait failed; wait again, at a pace
+        if (count == 3 && (fds[2].revents & (POLLERR | POLLHUP | POLLNVAL))) {
+            // The device hung up or went away: wait again, at a pace, and let
+            // the owner know that only opening the port again mends it.
+            pausePort = true;
+            if (fds[2].revents & (POLLERR | POLLHUP)) owner_.NoteLost();
+        }
 
         // A receive event when more bytes wait than have been announced: bytes
         // left unread do not raise it again, new ones do.

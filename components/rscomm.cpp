@@ -14,6 +14,7 @@
 #include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <termios.h>
 #include <unistd.h>
@@ -46,6 +47,11 @@ void Signal(int eventFd) {
 void CloseFd(int& fd) {
     if (fd >= 0) ::close(fd);
     fd = -1;
+}
+
+// What a terminal answers once its device is gone (hung up, unplugged).
+bool LineGone(int error) {
+    return error == EIO || error == ENXIO || error == ENODEV;
 }
 
 void ProcessCallerEvents() {
@@ -131,10 +137,17 @@ int TRSComm::Open() {
         return 3;
     }
     ::ioctl(fd, TIOCEXCL);
+    struct stat opened {};
+    ::fstat(fd, &opened);
 
     {
         std::unique_lock gate(gate_);
         fd_ = fd;
+        devicePath_ = device.string();
+        deviceId_ = opened.st_dev;
+        deviceInode_ = opened.st_ino;
+        deviceNode_ = opened.st_rdev;
+        lost_.store(false);
         stopFd_ = stopFd;
         kickFd_ = kickFd;
         *saved_ = saved;
@@ -204,6 +217,28 @@ bool TRSComm::IsOpen() const {
     return fd_ >= 0 && !closing_.load();
 }
 
+bool TRSComm::Lost() const {
+    if (lost_.load()) return true;
+    std::shared_lock gate(gate_);
+    if (fd_ < 0 || closing_.load()) return false;
+    // A pulled adapter takes its node along; one plugged in again, or a link
+    // pointed elsewhere, leads to another device under the same name.
+    struct stat now {};
+    if (::stat(devicePath_.c_str(), &now) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR || errno == ENXIO || errno == ENODEV) lost_.store(true);
+    } else if (std::uint64_t(now.st_dev) != deviceId_ || std::uint64_t(now.st_ino) != deviceInode_ ||
+               std::uint64_t(now.st_rdev) != deviceNode_) {
+        lost_.store(true);
+    }
+    return lost_.load();
+}
+
+int TRSComm::Recover() {
+    if (!Lost()) return 1;
+    Close();
+    return Open();
+}
+
 // ---- Transfers --------------------------------------------------------------
 
 void TRSComm::NoteRead(std::int64_t n) {
@@ -230,7 +265,10 @@ int TRSComm::Read(void* buffer, std::size_t n) {
             continue;
         }
         if (r < 0 && errno == EINTR) continue;
-        if ((r < 0 && errno != EAGAIN) || hungUp) return -3;
+        if ((r < 0 && errno != EAGAIN) || hungUp) {
+            if (hungUp || LineGone(errno)) NoteLost();
+            return -3;
+        }
         const int left = MillisecondsLeft(deadline);
         if (left == 0) return -3;
         pollfd fds[2] = {{fd_, POLLIN, 0}, {stopFd_, POLLIN, 0}};
@@ -293,7 +331,10 @@ int TRSComm::Write(const void* buffer, std::size_t n) {
             continue;
         }
         if (r < 0 && errno == EINTR) continue;
-        if (r < 0 && errno != EAGAIN) return -3;
+        if (r < 0 && errno != EAGAIN) {
+            if (LineGone(errno)) NoteLost();
+            return -3;
+        }
         const int left = MillisecondsLeft(lastProgress + kWriteTimeout);
         if (left == 0) return -3;
         pollfd fds[2] = {{fd_, POLLOUT, 0}, {stopFd_, POLLIN, 0}};

@@ -84,6 +84,16 @@ public:
     void Close();
     bool IsOpen() const;
 
+    // The device went away under the port: the line hung up or failed with
+    // an I/O error, or the port's name no longer leads to the device that
+    // was opened (an adapter pulled and its node gone). Stays set after Close
+    // until the port is opened again.
+    bool Lost() const;
+    // For a lost port: closes it and opens it again by its name, so a device
+    // that is back serves again. 0 open again; Open's code while the device
+    // is not back; 1 when the port was not lost (nothing is done).
+    int Recover();
+
     // Reads exactly n bytes within 3 s. 0; -1 port closed (also by a Close
     // while waiting); -2 n above RecvBufSize; -3 failed, hung up or too few
     // bytes came.
@@ -120,6 +130,8 @@ private:
     bool LockForWrite();
     // Called when the event thread has ended: closes the port.
     void ThreadDone();
+    // The line failed in a way only a new open mends.
+    void NoteLost() { lost_.store(true); }
     // A Read took n bytes; they no longer count as announced.
     void NoteRead(std::int64_t n);
     bool WaitStop(int milliseconds) const; // true when the port is closing
@@ -142,6 +154,13 @@ private:
     int kickFd_ = -1; // wakes the event thread after a write
     std::unique_ptr<termios> saved_;
     std::atomic<bool> closing_{false};
+    // The device opened: its path (as named, links not followed) and what
+    // that path led to.
+    std::string devicePath_;
+    std::uint64_t deviceId_ = 0;    // st_dev
+    std::uint64_t deviceInode_ = 0; // st_ino
+    std::uint64_t deviceNode_ = 0;  // st_rdev
+    mutable std::atomic<bool> lost_{false};
 
     // One Write on the line at a time.
     std::mutex writeMutex_;

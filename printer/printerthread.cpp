@@ -39,6 +39,13 @@ TPrinterThread::TPrinterThread(const Settings& settings, PrintMonitorSink* sink,
     Port.OnCommReceive = [this](TRSComm*, std::uint32_t size) { Link.ParseReply(int(size)); };
     Link.ShowStatus = [this](int code) { ShowStatus(code); };
     Link.SetPausePrinting = [this](bool printing) {
+        // Ready while the PC still sends: the job is on its way, and a pause
+        // is what the operator can ask for. A held job waits to be started
+        // again.
+        if (held_.load())
+            printing = false;
+        else if (!printing && sending_.load() && Link.Status().State() == 0)
+            printing = true;
         if (sink_) sink_->SetPausePrinting(printing);
     };
     Link.ScreenSaverOff = [this] {
@@ -147,12 +154,21 @@ void TPrinterThread::HandOver(EditDocument* doc) {
     if (sink_) OnGui([this] { sink_->PrintJobFinished(); });
 }
 
+int TPrinterThread::DisplayedCode(int code) const {
+    if (code != psReady) return code;
+    if (held_.load()) return heldCode_.load();
+    if (sending_.load()) return psSending;
+    return code;
+}
+
 void TPrinterThread::ShowStatus(int code) {
-    const int last = lastShown_.exchange(code);
-    if (code != last && settings_.Buzzer) {
+    const int shown = DisplayedCode(code);
+    const int last = lastShown_.exchange(shown);
+    // A code shown in place of "ready" was announced when it began.
+    if (shown != last && shown == code && settings_.Buzzer) {
         if (const int kind = AlarmTypeFor(code); kind >= 0) PlayAlarm(kind);
     }
-    if (sink_) OnGui([this, code] { sink_->DisplayStatus(code); });
+    if (sink_) OnGui([this, shown] { sink_->DisplayStatus(shown); });
 }
 
 void TPrinterThread::SetLoopDisplay(int n) {
@@ -186,6 +202,8 @@ void TPrinterThread::Execute() {
                 else if (Link.JobActive.load())
                     PrintJob(doc);
             } catch (...) {
+                sending_ = false;
+                held_ = false;
                 try {
                     ReleaseOwnJob(doc);
                 } catch (...) {
@@ -230,7 +248,7 @@ bool TPrinterThread::SetUp(EditDocument* doc) {
         return true;
     } catch (const PrinterLinkError&) {
         // The job stays queued and starts again once the printer answers.
-        ShowStatus(psPowerOff);
+        ShowStatus(Port.Lost() ? psCommError : psPowerOff);
         WaitErrorCleared(false);
         return false;
     }
@@ -239,6 +257,8 @@ bool TPrinterThread::SetUp(EditDocument* doc) {
 void TPrinterThread::PrintJob(EditDocument* doc) {
     running_ = doc;
     if (!SetUp(doc)) return;
+    polesSent_ = 0;
+    polesTotal_ = int(PolesOfRange(*doc, doc->PrintJob).size());
     int copies = std::min(doc->PrintJob.Loops, kMaxCopies);
     WriteBackCopies(doc, copies);
     if (doc->WorkType == wtPlate) copies = 1; // the printer repeats the plate by its blocks' repeat counts
@@ -246,17 +266,19 @@ void TPrinterThread::PrintJob(EditDocument* doc) {
     extra_ = copies - 1;
     share_ = 100.0 / copies;
 
+    int pcLeft = copies;
+    bool pcCounts = false;
     try {
         SetProgress(0);
         SetLoopDisplay(extra_);
         Link.PresetCounters(std::uint16_t(extra_), 0);
+        sending_ = true;
         ShowStatus(psSending);
-        int pcLeft = copies;
-        bool pcCounts = false;
         int shownProgress = 0, shownRemaining = extra_;
         for (;;) {
             while (pcLeft > 0) {
                 CheckJob(doc);
+                polesSent_ = 0; // none of this copy yet, its information area included
                 if (doc->InfoSize > 0 && doc->InfoPole) sender_->SendInfoArea(*builder_, doc);
                 if (SendCopy(doc, pcLeft) == 0) {
                     pcLeft = 0;
@@ -264,8 +286,12 @@ void TPrinterThread::PrintJob(EditDocument* doc) {
                     --pcLeft;
                     pcCounts = true;
                 }
-                if (!Sleep(CopyPause)) return;
+                if (!Sleep(CopyPause)) {
+                    sending_ = false;
+                    return;
+                }
             }
+            sending_ = false;
             const StatusBlock status = Link.Status();
             const int percentWord = status.PercentDone();
             const int percent = percentWord > 100 ? 99 : percentWord;
@@ -291,6 +317,10 @@ void TPrinterThread::PrintJob(EditDocument* doc) {
         }
         Completed(doc);
     } catch (const std::exception& e) {
+        sending_ = false;
+        // The copies the PC counted itself and had not finished are what is
+        // left to print when the job starts again.
+        if (pcCounts && pcLeft > 0 && !TakenAway(doc)) WriteBackCopies(doc, pcLeft);
         HandleJobFailure(doc, e);
     }
 }
@@ -313,26 +343,113 @@ void TPrinterThread::Completed(EditDocument* doc) {
     Link.SendTransferMode(false);
 }
 
+bool TPrinterThread::ResetPrinter() {
+    try {
+        Link.SendControlCode(ccReset);
+        Link.SendTransferMode(false);
+        return true;
+    } catch (const PrinterLinkError&) {
+        return false;
+    }
+}
+
+int TPrinterThread::LineFailureCode(const std::exception& e) const {
+    // A device that went away is a line failure, not a printer switched off.
+    if (Port.Lost()) return psCommError;
+    return std::string_view(e.what()) == kTimeoutError ? psCommError : psPowerOff;
+}
+
 void TPrinterThread::HandleJobFailure(EditDocument* doc, const std::exception& e) {
-    ReleaseOwnJob(doc);
-    if (std::string_view(e.what()) == kPrintCancel) {
-        try {
-            Link.SendControlCode(ccReset);
-            Link.SendTransferMode(false);
-        } catch (const PrinterLinkError&) {
-        }
+    sending_ = false;
+    const std::string_view what = e.what();
+    if (what == kPrintCancel || TakenAway(doc)) {
+        ReleaseOwnJob(doc);
+        ResetPrinter();
+    } else if (what == kRs232cError || what == kTimeoutError) {
+        // A job the line broke off is not dropped: the printer holds an open
+        // copy in transfer mode and only part of the job, and the operator
+        // has to know.
+        HoldFailedJob(doc, LineFailureCode(e));
     } else {
-        // The job is gone, but the printer is not known to be well: the
-        // operator sees the failure until it answers again.
+        // The job itself cannot be sent (its raster): it is given up, and
+        // the printer's state awaited.
+        ReleaseOwnJob(doc);
         ShowStatus(psPowerOff);
         WaitPrinterAnswers();
     }
+}
+
+void TPrinterThread::HoldFailedJob(EditDocument* doc, int code) {
+    heldCode_ = code;
+    restart_ = false;
+    held_ = true;
+    const int sent = polesSent_;
+    const int total = polesTotal_;
+    if (sink_) {
+        OnGui([this, doc, sent, total, code] {
+            if (!TakenAway(doc)) sink_->JobHeld(doc, sent, total < 0 ? doc->PoleCount : total, code);
+        });
+    }
+    ShowStatus(code);
+    ShowMonitor();
+    // Until the printer answers it is asked for its status at the pace of
+    // any wait; then it is reset and left alone.
+    bool reset = false;
+    while (!StopRequested() && !TakenAway(doc) && !restart_.load()) {
+        if (!reset) {
+            const int polled = PolledStatusCode();
+            ShowStatus(polled);
+            if (polled == psReady) reset = ResetPrinter();
+            if (!reset) ShowMonitor();
+        }
+        Sleep(reset ? IdlePause : Link.PollInterval);
+    }
+    const bool restart = restart_.exchange(false) && !TakenAway(doc);
+    held_ = false;
+    if (restart) {
+        // Execute starts the job again from its set-up.
+        StopAlarm();
+        return;
+    }
+    if (StopRequested()) return;
+    // Cancelled: the monitor has sent its cancel; a printer that was not
+    // reset yet gets the thread's reset as after any cancel.
+    if (!reset) ResetPrinter();
+    ShowStatus(psReady);
+    StopAlarm();
+}
+
+void TPrinterThread::RestartHeldJob() {
+    if (held_.load()) restart_ = true;
+}
+
+int TPrinterThread::OpenPort(const std::string& name, std::uint32_t baudRate) {
+    std::lock_guard lock(portMutex_);
+    Port.PortName = name;
+    Port.BaudRate = baudRate;
+    Port.Close();
+    int result = Port.Open();
+    if (result != 0) {
+        Port.Close();
+        result = Port.Open();
+    }
+    return result;
+}
+
+bool TPrinterThread::PortStillLost() {
+    std::lock_guard lock(portMutex_);
+    if (!Port.Lost()) return false;
+    return Port.Recover() != 0;
 }
 
 int TPrinterThread::SendCopy(EditDocument* doc, int copiesLeft) {
     const PrintJobParams& params = doc->PrintJob;
     const bool backwards = RangeRunsBackwards(params);
     KDat* start = doc->PoleByNumber(params.RangeFrom);
+    // How far this copy gets, for a failure on the way.
+    const auto poles = PolesOfRange(*doc, params);
+    polesSent_ = 0;
+    polesTotal_ = int(poles.size());
 
     Link.RequestStatus();
     if (StatusToCode(Link.Status()) < 0) WaitErrorCleared(true);
@@ -348,7 +465,6 @@ int TPrinterThread::SendCopy(EditDocument* doc, int copiesLeft) {
     if ((params.CutBefore || leadCut) && doc->WorkType != wtGridLabel) Link.SendCut();
 
     highestShown_ = 0;
-    const auto poles = PolesOfRange(*doc, params);
     for (KDat* pole : poles) {
         if (StatusToCode(Link.Status()) < 0) WaitErrorCleared(true);
         CheckJob(doc);
@@ -363,6 +479,7 @@ int TPrinterThread::SendCopy(EditDocument* doc, int copiesLeft) {
             CheckJob(doc);
             return -1;
         }
+        polesSent_ = doc->WorkType == wtPlate ? polesTotal_ : polesSent_ + 1;
         if (copiesLeft <= extra_) {
             const int word = Link.Status().PercentDone();
             const int percent = word > 100 ? 99 : word;
@@ -426,6 +543,8 @@ bool TPrinterThread::NextSequentialPole(EditDocument* doc, const std::shared_ptr
 void TPrinterThread::PrintSequential(EditDocument* doc) {
     using Step = SequentialWalk::Step;
     running_ = doc;
+    polesSent_ = 0;
+    polesTotal_ = -1;
     if (!SetUp(doc)) return;
     try {
         Link.SendCopyBoundary(true, 0);
@@ -439,9 +558,10 @@ void TPrinterThread::PrintSequential(EditDocument* doc) {
             if (StopRequested() || !NextSequentialPole(doc, walk)) return;
             if (walk->step == Step::TakenAway) throw PrinterLinkError(kPrintCancel);
             if (walk->step == Step::Empty) break;
-            if (walk->step == Step::Send)
+            if (walk->step == Step::Send) {
                 SendSequentialPole(doc, *walk);
-            else
+                ++polesSent_;
+            } else
                 Sleep(WatchPause);
         }
         Link.SendCopyBoundary(false, walk->closingRepeat);
@@ -458,10 +578,14 @@ void TPrinterThread::SendSequentialPole(EditDocument* doc, const SequentialWalk&
 }
 
 int TPrinterThread::PolledStatusCode() {
+    // Nothing to ask while the device is away; its coming back is looked
+    // for once a round.
+    if (PortStillLost()) return psCommError;
     try {
         Link.RequestStatus();
         return StatusToCode(Link.Status());
     } catch (const PrinterLinkError& e) {
+        if (Port.Lost()) return psCommError;
         return std::string_view(e.what()) == kRs232cError ? psPowerOff : psCommError;
     }
 }

@@ -22,6 +22,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 
 namespace rk {
@@ -65,6 +66,19 @@ public:
     EditDocument* JobDocument() const { return job_.load(); }
     bool JobActive() const { return Link.JobActive.load(); }
 
+    // A job that failed on the line is held, not dropped: it stays the
+    // current job, the monitor shows the failure and how far the job got,
+    // and the printer is brought back to normal once it answers, until the
+    // operator starts the job again (RestartHeldJob) or cancels it.
+    bool JobHeld() const { return held_.load(); }
+    // GUI thread: the held job starts again from its set-up.
+    void RestartHeldJob();
+
+    // Opens the port by name and speed (Close, Open, and once more when that
+    // fails): TRSComm::Open's code. Never at the same time as the thread
+    // recovering a lost port.
+    int OpenPort(const std::string& name, std::uint32_t baudRate);
+
     // The display code: stores it, sounds its alarm when it changed, shows it.
     void ShowStatus(int code);
     int LastShownStatus() const { return lastShown_.load(); }
@@ -95,6 +109,20 @@ private:
     void WriteBackCopies(EditDocument* doc, int copies);
     void Completed(EditDocument* doc);
     void HandleJobFailure(EditDocument* doc, const std::exception& e);
+    // Holds `doc` after it failed on the line with `code` shown; returns when
+    // the operator has acted or the thread is told to stop.
+    void HoldFailedJob(EditDocument* doc, int code);
+    // Reset and transfer mode off: false when the printer did not take them.
+    bool ResetPrinter();
+    // The code a failure on the line shows.
+    int LineFailureCode(const std::exception& e) const;
+    // The code the monitor is to show for `code`: a printer that reports
+    // itself ready while the PC still sends, or while a failed job is held,
+    // is not shown idle.
+    int DisplayedCode(int code) const;
+    // A port whose device went away: closed and opened again by its name.
+    // True while it stays lost.
+    bool PortStillLost();
 
     void SetLoopDisplay(int n);
     void SetProgress(int percent);
@@ -123,6 +151,14 @@ private:
     std::atomic<EditDocument*> running_{nullptr};
     std::atomic<bool> stop_{false};
     std::atomic<int> lastShown_{-9999};
+    // Set while the PC sends the job's copies.
+    std::atomic<bool> sending_{false};
+    std::atomic<bool> held_{false};
+    std::atomic<bool> restart_{false};
+    std::atomic<int> heldCode_{0};
+    // Opening the port: the monitor's (new settings) and the thread's (a
+    // lost device back) never overlap.
+    std::mutex portMutex_;
     std::thread thread_;
     std::mutex sleepMutex_;
     std::condition_variable wake_;
@@ -131,6 +167,10 @@ private:
     int extra_ = 0;
     double share_ = 100.0;
     int highestShown_ = 0;
+    // Poles of the copy being sent that the printer took, of how many; a
+    // total below 0 stands for the document's pole count (sequential jobs).
+    int polesSent_ = 0;
+    int polesTotal_ = 0;
 };
 
 } // namespace rk

@@ -17,6 +17,10 @@ public:
     virtual void SetPausePrinting(bool /*printing*/) {}
     // The document's editor may be used again.
     virtual void EnableDocument(EditDocument* /*document*/) {}
+    // A job failed on the line and waits for the operator to start it again
+    // or cancel it: `sent` of the copy's `total` poles reached the printer,
+    // `code` is the failure shown.
+    virtual void JobHeld(EditDocument* /*document*/, int /*sent*/, int /*total*/, int /*code*/) {}
     // The end of a job: the monitor starts the next queued one.
     virtual void PrintJobFinished() {}
     virtual void ScreenSaverOff() {}

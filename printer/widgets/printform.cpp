@@ -168,19 +168,7 @@ void TPrintForm::BuildForm() {
 }
 
 int TPrintForm::OpenPrinterPort(int portIndex, int speed) {
-    thread_->Port.PortName = PrinterPortName(portIndex);
-    thread_->Port.BaudRate = PrinterBaudRate(speed);
-    return ReopenPrinterPort();
-}
-
-int TPrintForm::ReopenPrinterPort() {
-    thread_->Port.Close();
-    int result = thread_->Port.Open();
-    if (result != 0) {
-        thread_->Port.Close();
-        result = thread_->Port.Open();
-    }
-    return result;
+    return thread_->OpenPort(PrinterPortName(portIndex), PrinterBaudRate(speed));
 }
 
 void TPrintForm::ResumePrinterThread() {
@@ -247,12 +235,16 @@ void TPrintForm::PrintJobFinished() {
         return;
     }
     if (queue_.Count() <= 1) {
+        ShowJobState({}, {});
         queue_.Clear();
         ListView->clear();
         showMinimized();
         StopBtn->setText(kPauseCaption);
         StopBtn->setEnabled(false);
     } else {
+        // The operator may be asked to change the work: at the printer,
+        // where the monitor is (a cancel has just put it away on purpose).
+        if (!cancelFinish_) ShowMonitor();
         EditDocument* next = queue_.Advance();
         StartNextJob(next);
         delete ListView->takeTopLevelItem(0);
@@ -262,6 +254,13 @@ void TPrintForm::PrintJobFinished() {
 
 void TPrintForm::StopBtnClick() {
     if (cancelling_) return;
+    if (thread_->JobHeld()) {
+        // The job that failed on the line starts again from the beginning.
+        ShowJobState({}, {});
+        StopBtn->setText(kPauseCaption);
+        thread_->RestartHeldJob();
+        return;
+    }
     thread_->Link.SendControl(StopBtn->text() == kPauseCaption ? ccPause : ccResume);
 }
 
@@ -280,7 +279,9 @@ void TPrintForm::CancelBtnClick() {
     cancelling_ = false;
     if (std::exchange(finishPending_, false)) {
         released_ = queue_.Slot(0);
+        cancelFinish_ = true;
         PrintJobFinished();
+        cancelFinish_ = false;
     }
 }
 
@@ -320,7 +321,30 @@ void TPrintForm::ShowNormal() {
 }
 
 void TPrintForm::ShowMonitor() {
+    // The printer needs the operator: in front of the main window, even
+    // when that was clicked last.
     ShowNormal();
+    if (!isActiveWindow()) {
+        raise();
+        activateWindow();
+    }
+}
+
+void TPrintForm::ShowJobState(const QString& progress, const QString& state) {
+    if (QTreeWidgetItem* row = ListView->topLevelItem(0)) {
+        row->setText(3, progress);
+        row->setText(4, state);
+    }
+}
+
+void TPrintForm::JobHeld(EditDocument* document, int sent, int total, int code) {
+    if (document != queue_.Slot(0)) return;
+    ShowJobState(QStringLiteral("%1/%2").arg(sent).arg(total), PrinterStatusText(code));
+    // Until the operator acts: "印字再開" starts the job again, "キャンセル"
+    // drops it.
+    StopBtn->setText(kResumeCaption);
+    StopBtn->setEnabled(true);
+    ShowMonitor();
 }
 
 void TPrintForm::DisplayStatus(int code) {
@@ -341,7 +365,7 @@ void TPrintForm::DisplayStatus(int code) {
         Status->setPalette(pal);
         Status->Shadow().SetColor(kMagenta);
         Status->SetBlinkRate(kStatusBlink);
-        if (thread_->JobDocument()) ShowNormal();
+        if (thread_->JobDocument()) ShowMonitor();
     }
     if (isVisible()) Status->update();
 }

@@ -86,6 +86,7 @@ public:
     void SetProgress(int percent) override;
     void ShowMonitor() override;
     void SetPausePrinting(bool printing) override;
+    void JobHeld(EditDocument* document, int sent, int total, int code) override;
     void EnableDocument(EditDocument* document) override;
     void PrintJobFinished() override;
     void ScreenSaverOff() override;
@@ -106,7 +107,8 @@ private:
     void SetEditorEnabled(EditDocument* document, bool enabled);
     void StartNextJob(EditDocument* document);
     void ShowNormal();
-    int ReopenPrinterPort();
+    // The job row's progress and state columns; empty while all is well.
+    void ShowJobState(const QString& progress, const QString& state);
 
     const Settings& settings_;
     Packer packer_;
@@ -119,6 +121,7 @@ private:
     // While a cancel is being sent, the next job waits for it.
     bool cancelling_ = false;
     bool finishPending_ = false;
+    bool cancelFinish_ = false; // the end of a job the operator cancelled
     bool centred_ = false;
     bool stopped_ = false;
 };

@@ -129,34 +129,142 @@ TEST_F(PrintJobErrorTest, WithoutSoundTheWaitBeepsEveryRound) {
     ASSERT_TRUE(RunUntilJobEnded());
 }
 
-TEST_F(PrintJobTest, PrinterSilentInMidJobShowsPowerOffUntilItAnswersAgain) {
+// A job the line breaks off in mid-job: the block on its way gets no
+// answer (one only: the printer answers again at once).
+class HeldJobTest : public PrintJobTest {
+protected:
+    // Runs a job of `poles` poles until the block of pole `lostPole` has gone
+    // unanswered and the job is held.
+    std::unique_ptr<EditDocument> FailAtPole(int poles, int lostPole) {
+        ShortenReplyWaits();
+        auto doc = Document(wtTube, poles);
+        emu.SetReplyDelay(std::chrono::milliseconds(50), 'D');
+        EXPECT_EQ(thread->StartJob(doc.get()), 0);
+        // Blank columns, black columns, then the poles: the one before the
+        // lost one is on the line (its answer delayed) when the next is
+        // silenced.
+        EXPECT_TRUE(PumpUntilCommands(std::size_t(2 + lostPole - 1), 'D')) << emu.Transcript();
+        emu.SilenceLetter('D', 1);
+        EXPECT_TRUE(PumpUntil([&] { return !sink.held.empty(); })) << emu.Transcript();
+        return doc;
+    }
+    bool PrinterBroughtBack() {
+        return PumpUntil(
+            [&] { return !emu.TransferMode() && LastCommand() == 'T' && LastCommandAnswered(); });
+    }
+    int HeldAt() const { return sink.FirstShown(sink.held.front().code); }
+    // The poles the printer took: its answered blocks but the blank and
+    // black columns before them.
+    int PolesTaken() const {
+        int blocks = 0;
+        for (const auto& r : emu.Records())
+            blocks += r.kind == Kind::Command && r.letter == 'D' && r.answered;
+        return blocks - 2;
+    }
+};
+
+TEST_F(HeldJobTest, ABlockWithoutAnswerKeepsTheJobAndResetsThePrinterOnceItAnswers) {
+    auto doc = FailAtPole(6, 2);
+    ASSERT_EQ(sink.held.size(), 1u);
+    EXPECT_EQ(sink.held[0], (RecordingSink::Held{doc.get(), PolesTaken(), 6, psCommError}))
+        << emu.Transcript();
+    EXPECT_GE(PolesTaken(), 1);
+    EXPECT_TRUE(thread->JobHeld());
+    EXPECT_EQ(thread->JobDocument(), doc.get()) << "the job is not dropped";
+    EXPECT_TRUE(thread->JobActive());
+    EXPECT_EQ(sink.finished, 0);
+    EXPECT_EQ(sink.enabled, 0) << "the document stays with the job";
+    EXPECT_TRUE(PumpUntil([&] { return sink.monitorShown > 0; })) << "the monitor comes to the front";
+
+    // The printer answers again: it is reset and leaves transfer mode.
+    ASSERT_TRUE(PrinterBroughtBack()) << emu.Transcript();
+    const std::size_t after = emu.Records().size();
+    PumpFor(std::chrono::milliseconds(150));
+    EXPECT_EQ(emu.Records().size(), after) << "nothing more until the operator acts\n" << emu.Transcript();
+    EXPECT_EQ(sink.FirstShown(psReady, std::size_t(HeldAt())), -1)
+        << "the failure stays on the monitor, not \"印字可能\"";
+    EXPECT_EQ(sink.statuses.back(), psCommError);
+    EXPECT_FALSE(sink.pausePrinting.empty());
+    EXPECT_FALSE(sink.pausePrinting.back()) << "the button offers to start the job again";
+    EXPECT_TRUE(thread->JobHeld());
+    EXPECT_TRUE(MatchesTranscriptGolden("printjob/held_failure", CollapseRepeats(emu.Transcript(false))));
+
+    // Started again, the whole job prints from its set-up.
+    emu.ClearRecords();
+    thread->RestartHeldJob();
+    ASSERT_TRUE(RunUntilJobEnded()) << emu.Transcript();
+    EXPECT_FALSE(thread->JobHeld());
+    EXPECT_EQ(CommandLetters(), "GTMRDEDDDDDDDET");
+    EXPECT_EQ(emu.RasterImages().size(), 8u);
+    EXPECT_TRUE(sink.Showed(psComplete));
+    EXPECT_EQ(sink.finished, 1);
+    EXPECT_EQ(sink.enabled, 1);
+}
+
+TEST_F(HeldJobTest, ACopyThePcSendsItselfCountsItsOwnPolesAndCopiesLeft) {
+    ShortenReplyWaits();
+    emu.SetRepeatCopies(false); // the PC sends each copy
+    emu.SetReplyDelay(std::chrono::milliseconds(50), 'D');
+    auto doc = Document(wtTube, 3);
+    doc->PrintJob.Loops = 3;
+    ASSERT_EQ(thread->StartJob(doc.get()), 0);
+    // The first copy (blank and black columns, three poles) has gone; the
+    // second copy's black columns and first pole are on the line.
+    ASSERT_TRUE(PumpUntilCommands(7, 'D')) << emu.Transcript();
+    emu.SilenceLetter('D', 1);
+    ASSERT_TRUE(PumpUntil([&] { return !sink.held.empty(); })) << emu.Transcript();
+    EXPECT_EQ(Commands('E').size(), 3u) << "the failure came in the second copy";
+    EXPECT_EQ(sink.held[0].sent, PolesTaken() - 4) << "poles of the second copy only\n" << emu.Transcript();
+    EXPECT_EQ(sink.held[0].total, 3);
+    EXPECT_TRUE(PumpUntil([&] { return doc->PrintJob.Loops == 2; }))
+        << "two copies are left to print: " << doc->PrintJob.Loops;
+}
+
+TEST_F(HeldJobTest, CancellingAHeldJobReleasesItAndClearsTheFailure) {
+    auto doc = FailAtPole(4, 3);
+    ASSERT_EQ(sink.held.size(), 1u);
+    EXPECT_EQ(sink.held[0].sent, PolesTaken());
+    EXPECT_GE(PolesTaken(), 2);
+    ASSERT_TRUE(PrinterBroughtBack()) << emu.Transcript();
+    const std::size_t cancelAt = emu.Records().size();
+    thread->ReleaseJob(); // the monitor's cancel
+    EXPECT_EQ(sink.finished, 1);
+    EXPECT_EQ(sink.enabled, 1);
+    ASSERT_TRUE(PumpUntil([&] { return sink.statuses.back() == psReady; })) << "the failure is cleared";
+    PumpFor(std::chrono::milliseconds(100));
+    EXPECT_FALSE(thread->JobHeld());
+    EXPECT_EQ(thread->JobDocument(), nullptr);
+    EXPECT_EQ(emu.Records().size(), cancelAt) << "a printer already reset is left alone\n"
+                                              << emu.Transcript();
+    thread->RestartHeldJob(); // nothing held any more
+    PumpFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(emu.CommandCount('M'), 1u);
+}
+
+TEST_F(HeldJobTest, APrinterSilentInMidJobShowsTheLineFailureUntilItAnswers) {
     ShortenReplyWaits();
     auto doc = Document(wtTube, 3);
     emu.SetReplyDelay(std::chrono::milliseconds(20), 'D');
     ASSERT_EQ(thread->StartJob(doc.get()), 0);
     ASSERT_TRUE(PumpUntilCommands(2, 'D'));
     emu.SetSilent(true); // switched off
-    // The reply that does not come fails the job: it is released, and the
-    // printer is asked for its status until it answers.
-    ASSERT_TRUE(RunUntilFinished()) << emu.Transcript();
-    ASSERT_TRUE(PumpUntil([&] { return sink.Showed(psPowerOff); }));
-    const int failedAt = sink.FirstShown(psPowerOff);
-    ASSERT_TRUE(PumpUntil([&] { return sink.FirstShown(psCommError, std::size_t(failedAt)) >= 0; }));
-    PumpFor(std::chrono::milliseconds(100));
-    EXPECT_EQ(sink.FirstShown(psReady, std::size_t(failedAt)), -1)
-        << "a printer that does not answer is not shown ready";
+    ASSERT_TRUE(PumpUntil([&] { return !sink.held.empty(); })) << emu.Transcript();
+    EXPECT_EQ(sink.held[0].code, psCommError);
+    // Asked for its status round after round, it stays silent.
+    const std::size_t heldRecords = emu.Records().size();
+    ASSERT_TRUE(PumpUntil([&] { return emu.CommandCount('R') >= 4; })) << emu.Transcript();
+    EXPECT_EQ(sink.FirstShown(psReady, std::size_t(HeldAt())), -1);
     EXPECT_EQ(sink.statuses.back(), psCommError);
-    EXPECT_EQ(thread->JobDocument(), nullptr);
-    EXPECT_FALSE(thread->JobActive());
-    EXPECT_EQ(sink.enabled, 1);
+    EXPECT_EQ(sink.finished, 0);
+    EXPECT_GT(emu.Records().size(), heldRecords);
 
-    const std::size_t backAt = emu.Records().size();
     emu.SetSilent(false);
-    ASSERT_TRUE(PumpUntil([&] { return sink.statuses.back() == psReady; })) << emu.Transcript();
-    PumpFor(std::chrono::milliseconds(50));
-    const auto records = emu.Records();
-    EXPECT_EQ(CommandsSince(records, backAt, 'G') + CommandsSince(records, backAt, 'D'), 0u)
-        << "the failed job is not started again";
+    ASSERT_TRUE(PrinterBroughtBack()) << emu.Transcript();
+    EXPECT_EQ(emu.CommandCount('M'), 1u) << "the job waits for the operator";
+    EXPECT_EQ(sink.statuses.back(), psCommError);
+    thread->RestartHeldJob();
+    ASSERT_TRUE(RunUntilJobEnded()) << emu.Transcript();
+    EXPECT_EQ(emu.CommandCount('M'), 2u);
 }
 
 // The thread's link writes through a FailingLine; the line outlives the
@@ -175,17 +283,19 @@ TEST_F(LineFailureTest, RefusedWriteInMidJobShowsPowerOffUntilTheLineWorks) {
     line->failAtRasterBlock = 3; // blank columns, black columns, then pole 1 fails
     auto doc = Document(wtTube, 3);
     ASSERT_EQ(thread->StartJob(doc.get()), 0);
-    ASSERT_TRUE(RunUntilFinished()) << emu.Transcript();
     ASSERT_TRUE(PumpUntil([&] { return line->refused.load() >= 4 && sink.Showed(psPowerOff); }));
     const int failedAt = sink.FirstShown(psPowerOff);
     EXPECT_EQ(sink.FirstShown(psReady, std::size_t(failedAt)), -1);
     EXPECT_EQ(sink.statuses.back(), psPowerOff);
     EXPECT_EQ(emu.CommandCount('D'), 2u) << "the refused frame never reached the printer";
-    EXPECT_EQ(sink.enabled, 1);
+    ASSERT_EQ(sink.held.size(), 1u);
+    EXPECT_EQ(sink.held[0], (RecordingSink::Held{doc.get(), 0, 3, psPowerOff}));
+    EXPECT_EQ(sink.enabled, 0);
 
     line->failing = false;
-    ASSERT_TRUE(PumpUntil([&] { return sink.statuses.back() == psReady; }));
-    EXPECT_EQ(LastCommand(), 'R');
+    ASSERT_TRUE(PumpUntil([&] { return LastCommand() == 'T' && !emu.TransferMode(); })) << emu.Transcript();
+    EXPECT_EQ(sink.FirstShown(psReady, std::size_t(failedAt)), -1);
+    EXPECT_TRUE(thread->JobHeld());
 }
 
 TEST_F(PrintJobTest, PortClosedBeforeTheJobRetriesTheSetUpOnceItIsBack) {

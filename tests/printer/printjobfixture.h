@@ -46,6 +46,14 @@ struct RecordingSink : PrintMonitorSink {
     int monitorShown = 0;
     int screenSaverOff = 0;
     int screenSaverRestored = 0;
+    // Each held job: the document, poles sent, of total, the failure shown.
+    struct Held {
+        EditDocument* document;
+        int sent, total, code;
+        friend bool operator==(const Held&, const Held&) = default;
+    };
+    std::vector<Held> held;
+    std::vector<bool> pausePrinting;
     // The monitor's end of a job (it starts the next queued job here).
     std::function<void()> onFinished;
     std::function<void(int)> onProgress;
@@ -57,6 +65,10 @@ struct RecordingSink : PrintMonitorSink {
         if (onProgress) onProgress(percent);
     }
     void ShowMonitor() override { ++monitorShown; }
+    void SetPausePrinting(bool printing) override { pausePrinting.push_back(printing); }
+    void JobHeld(EditDocument* document, int sent, int total, int code) override {
+        held.push_back({document, sent, total, code});
+    }
     void EnableDocument(EditDocument*) override { ++enabled; }
     void PrintJobFinished() override {
         ++finished;

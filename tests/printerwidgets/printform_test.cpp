@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -306,6 +308,120 @@ TEST_F(PrintFormTest, AnErrorDuringAJobBringsTheMonitorBack) {
     EXPECT_TRUE(PumpUntil([&] { return form->Status->text() == PrinterStatusText(psReady); }))
         << form->Status->text().toStdString();
     EXPECT_EQ(form->Status->BlinkRate(), 0u);
+}
+
+TEST_F(PrintFormTest, WhileThePcSendsTheMonitorShowsSendingWithThePause) {
+    // The printer reports itself ready (state 0) while it takes the job in.
+    emu.SetReplyDelay(std::chrono::milliseconds(20), 'D');
+    ASSERT_EQ(form->AddPrintJob(TubeDocument(4, 6)), 0);
+    ASSERT_TRUE(PumpUntil([&] { return emu.CommandCount('D') >= 4; })) << emu.Transcript();
+    ASSERT_GE(FindLine(emu.Records(), "< R StatusReply"), 0) << "a status reply came during the sending";
+    EXPECT_EQ(form->Status->text(), PrinterStatusText(psSending));
+    EXPECT_EQ(form->Status->BlinkRate(), 1000u);
+    EXPECT_EQ(form->StopBtn->text(), QStringLiteral("一時停止"));
+    EXPECT_TRUE(form->StopBtn->isEnabled());
+    ASSERT_TRUE(AllJobsDone()) << emu.Transcript();
+    EXPECT_TRUE(PumpUntil([&] { return form->Status->text() == PrinterStatusText(psReady); }));
+}
+
+TEST_F(PrintFormTest, ThePrintersCallsBringTheMonitorInFrontOfTheMainWindow) {
+    QWidget mainWindow;
+    mainWindow.setWindowTitle(QStringLiteral("RK40Win"));
+    mainWindow.resize(320, 240);
+    emu.HoldPrinting(true);
+    ASSERT_EQ(form->AddPrintJob(TubeDocument(4)), 0);
+    ASSERT_TRUE(PumpUntil([&] { return emu.CommandCount('E') >= 2; })) << emu.Transcript();
+    // The operator clicks the main window.
+    mainWindow.show();
+    mainWindow.raise();
+    mainWindow.activateWindow();
+    ASSERT_TRUE(PumpUntil([&] { return mainWindow.isActiveWindow(); }));
+    ASSERT_FALSE(form->isActiveWindow());
+
+    PrinterErrors workOut;
+    workOut.error = 0x02;
+    emu.RaiseError(workOut);
+    EXPECT_TRUE(PumpUntil([&] { return form->isActiveWindow(); }, std::chrono::seconds(3)))
+        << "the error is shown behind the main window";
+    EXPECT_FALSE(form->isMinimized());
+    emu.ClearError();
+
+    // The next job asks for a change of work: at the monitor, in front.
+    form->PrinterThread().Link.PollInterval = std::chrono::milliseconds(10);
+    bool frontAtBox = false;
+    onBox = [&] { frontAtBox = PumpUntil([&] { return form->isActiveWindow(); }, std::chrono::seconds(3)); };
+    ASSERT_EQ(form->AddPrintJob(TubeDocument(6)), 0);
+    mainWindow.activateWindow();
+    ASSERT_TRUE(PumpUntil([&] { return mainWindow.isActiveWindow(); }));
+    emu.HoldPrinting(false);
+    ASSERT_TRUE(AllJobsDone()) << emu.Transcript();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(frontAtBox);
+}
+
+TEST_F(PrintFormTest, AJobTheLineBreaksOffStaysOnTheMonitorUntilTheOperatorActs) {
+    form->PrinterThread().Link.PollInterval = std::chrono::milliseconds(10);
+    emu.SetReplyDelay(std::chrono::milliseconds(50), 'D');
+    EditDocument* doc = TubeDocument(4, 5);
+    ASSERT_EQ(form->AddPrintJob(doc), 0);
+    ASSERT_TRUE(PumpUntil([&] { return emu.CommandCount('D') >= 4; })) << emu.Transcript();
+    emu.SilenceLetter('D', 1); // pole 3's block gets no answer
+    QTreeWidgetItem* row = form->ListView->topLevelItem(0);
+    ASSERT_NE(row, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return !row->text(4).isEmpty(); })) << emu.Transcript();
+    // The poles the printer took: its answered blocks but the blank columns
+    // before them (the poles carry a cut, so no black columns are sent).
+    int taken = -1;
+    for (const Record& r : emu.Records())
+        taken += r.kind == Record::Kind::Command && r.letter == 'D' && r.answered;
+    EXPECT_GE(taken, 2);
+    EXPECT_EQ(row->text(3), QStringLiteral("%1/5").arg(taken)) << emu.Transcript();
+    EXPECT_EQ(row->text(4), PrinterStatusText(psCommError));
+    // Once the printer answers, it is reset and leaves transfer mode; the
+    // failure stays.
+    ASSERT_TRUE(PumpUntil([&] { return !emu.TransferMode() && emu.CommandCount('T') >= 2; }))
+        << emu.Transcript();
+    PumpFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(form->PrintJobCount(), 1);
+    EXPECT_FALSE(form->isMinimized());
+    EXPECT_EQ(form->Status->text(), PrinterStatusText(psCommError));
+    EXPECT_EQ(form->StopBtn->text(), QStringLiteral("印字再開"));
+    EXPECT_TRUE(form->StopBtn->isEnabled());
+    EXPECT_TRUE(editor.size() == 1 && !editor[0].second) << "the document stays with its job";
+    if (const char* shots = std::getenv("RK_MONITOR_SCREENSHOTS")) {
+        // For a look at the monitor as the operator sees it (under Xvfb):
+        // both phases of the blinking status.
+        for (int i = 1; i <= 2; ++i) {
+            PumpFor(std::chrono::milliseconds(600));
+            form->screen()->grabWindow(0).save(QStringLiteral("%1/monitor-held-%2.png").arg(shots).arg(i));
+        }
+    }
+
+    // "印字再開" starts the job again from its set-up.
+    QTest::mouseClick(form->StopBtn, Qt::LeftButton);
+    EXPECT_EQ(form->StopBtn->text(), QStringLiteral("一時停止"));
+    EXPECT_TRUE(row->text(3).isEmpty() && row->text(4).isEmpty());
+    ASSERT_TRUE(AllJobsDone()) << emu.Transcript();
+    EXPECT_EQ(emu.CommandCount('M'), 2u);
+    EXPECT_EQ(editor.back(), std::make_pair(doc, true));
+}
+
+TEST_F(PrintFormTest, CancellingAJobTheLineBrokeOffClearsTheFailure) {
+    form->PrinterThread().Link.PollInterval = std::chrono::milliseconds(10);
+    emu.SetReplyDelay(std::chrono::milliseconds(20), 'D');
+    EditDocument* doc = TubeDocument(4, 4);
+    ASSERT_EQ(form->AddPrintJob(doc), 0);
+    ASSERT_TRUE(PumpUntil([&] { return emu.CommandCount('D') >= 3; })) << emu.Transcript();
+    emu.SilenceLetter('D', 1);
+    ASSERT_TRUE(PumpUntil([&] { return form->PrinterThread().JobHeld(); })) << emu.Transcript();
+    ASSERT_TRUE(PumpUntil([&] { return form->Status->text() == PrinterStatusText(psCommError); }));
+    QTest::mouseClick(form->CancelBtn, Qt::LeftButton);
+    EXPECT_EQ(form->PrintJobCount(), 0);
+    EXPECT_TRUE(form->isMinimized());
+    EXPECT_EQ(editor.back(), std::make_pair(doc, true));
+    EXPECT_TRUE(PumpUntil([&] { return form->Status->text() == PrinterStatusText(psReady); }))
+        << form->Status->text().toStdString();
+    EXPECT_FALSE(form->PrinterThread().JobHeld());
 }
 
 TEST_F(PrintFormTest, SensorsAreReadOnlyBetweenJobs) {
