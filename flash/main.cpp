@@ -3,6 +3,7 @@
 #include "flash/flashwriter.h"
 #include "flash/widgets/frmupfrm.h"
 #include "platform/messagebox.h"
+#include "platform/qttranslations.h"
 #include "platform/terminating.h"
 
 #include <QApplication>
@@ -31,7 +32,7 @@ public:
 int main(int argc, char** argv) {
     FlashApplication app(argc, argv);
     QApplication::setApplicationName(rk::FlashTitle());
-    // Qt's own texts (the file dialog's buttons) in Japanese: the suite's shared loader is called here.
+    rk::LoadQtTranslations();
     rk::InstallDialogMessageBoxes();
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { rk::SetApplicationTerminated(true); });
 
