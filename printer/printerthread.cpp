@@ -113,6 +113,13 @@ int TPrinterThread::StartJob(EditDocument* document) {
     if (Link.JobActive.load()) return -1;
     job_ = document;
     Link.JobActive = true;
+    // The thread may be in its idle pause: the job starts now, not at its
+    // next look.
+    {
+        std::lock_guard lock(sleepMutex_);
+        jobHanded_ = true;
+    }
+    wake_.notify_all();
     if (sink_) OnGui([this] { sink_->ScreenSaverOff(); });
     return 0;
 }
@@ -167,18 +174,23 @@ void TPrinterThread::ShowMonitor() {
     if (sink_) OnGui([this] { sink_->ShowMonitor(); });
 }
 
+// The sound is the GUI thread's, but the job never waits for it.
 void TPrinterThread::PlayAlarm(int kind) {
-    OnGui([this, kind] { Alarm.Play(kind); });
+    gui_.Post([this, kind] { Alarm.Play(kind); });
 }
 
 void TPrinterThread::StopAlarm() {
-    OnGui([this] { Alarm.Stop(); });
+    gui_.Post([this] { Alarm.Stop(); });
 }
 
 void TPrinterThread::Execute() {
     // One step below normal: the operator keeps editing while a job runs.
     LowerCurrentThreadPriority();
     while (!stop_.load()) {
+        {
+            std::lock_guard lock(sleepMutex_);
+            jobHanded_ = false;
+        }
         if (EditDocument* doc = job_.load()) {
             try {
                 if (settings_.Work[wsTube].SequentinalPrint && doc->WorkType == wtTube)
@@ -193,7 +205,8 @@ void TPrinterThread::Execute() {
                 ShowStatus(psReady);
             }
         }
-        Sleep(IdlePause);
+        std::unique_lock lock(sleepMutex_);
+        wake_.wait_for(lock, IdlePause, [this] { return stop_.load() || jobHanded_; });
     }
 }
 
