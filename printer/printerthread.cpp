@@ -362,7 +362,8 @@ int TPrinterThread::SendCopy(EditDocument* doc, int copiesLeft) {
 
     highestShown_ = 0;
     const auto poles = PolesOfRange(*doc, params);
-    for (KDat* pole : poles) {
+    for (std::size_t i = 0; i < poles.size(); ++i) {
+        KDat* pole = poles[i];
         if (StatusToCode(Link.Status()) < 0) WaitErrorCleared(true);
         CheckJob(doc);
         if (StopRequested()) return -1;
@@ -371,6 +372,8 @@ int TPrinterThread::SendCopy(EditDocument* doc, int copiesLeft) {
         CheckJob(doc);
         if (StopRequested()) return -1;
         if (!raster) throw PrinterLinkError(kRasterError);
+        // The next pole is drawn while this one is on the line.
+        if (doc->WorkType != wtPlate && i + 1 < poles.size()) builder_->PrefetchCopyPole(doc, poles[i + 1]);
         const int cut = backwards && pole->PrevPole ? pole->PrevPole->Cut : pole->Cut;
         if (sender_->SendJobRaster(doc, *raster, cut, pole->Quantity) != 0) {
             CheckJob(doc);
