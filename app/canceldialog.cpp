@@ -60,6 +60,7 @@ void TCancelDialog::SetBlinkRate(int rate) {
 }
 
 void TCancelDialog::Show() {
+    sinceEvents_.invalidate();
     show();
 }
 
@@ -72,7 +73,12 @@ bool TCancelDialog::Visible() const {
 }
 
 void TCancelDialog::ProcessEvents() {
+    // Fifty times a second keeps the Cancel button and the blinking message
+    // as lively as the operator can tell.
+    constexpr qint64 kEventIntervalMs = 20;
+    if (sinceEvents_.isValid() && sinceEvents_.elapsed() < kEventIntervalMs) return;
     QCoreApplication::processEvents();
+    sinceEvents_.start();
 }
 
 } // namespace rk

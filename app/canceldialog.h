@@ -6,6 +6,7 @@
 #include "document/readprogress.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 
 class QPushButton;
 
@@ -28,6 +29,10 @@ public:
     void Show() override;
     void Hide() override;
     bool Visible() const override;
+    // Lets window events through, at most every few milliseconds: a reader
+    // calls it once per pole, and handling the events each time cost more
+    // than reading the pole. The first call after Show always lets them
+    // through.
     void ProcessEvents() override;
 
 public slots:
@@ -35,6 +40,9 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+
+private:
+    QElapsedTimer sinceEvents_;
 };
 
 } // namespace rk

@@ -1,14 +1,21 @@
 // Benchmark main: Qt on the offscreen platform (fonts and images need a
-// QGuiApplication), then every registered benchmark.
+// QGuiApplication, the program's windows a QApplication), then every
+// registered benchmark.
 #include <benchmark/benchmark.h>
 
+#ifdef RK_BENCH_WIDGETS
+#include <QApplication>
+using BenchApplication = QApplication;
+#else
 #include <QGuiApplication>
+using BenchApplication = QGuiApplication;
+#endif
 
 #include <cstdlib>
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
+    BenchApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

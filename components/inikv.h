@@ -7,7 +7,8 @@
 // (ddApplication), in the system-wide folder WindowsDir() (ddWindows), or left
 // as it is, relative to the current folder (ddNone). In the program folder
 // and in WindowsDir() an existing file is found without regard to letter
-// case. Every write reaches the file at once (see platform/inifile.h).
+// case. Every write reaches the file at once, unless the file is held over
+// many reads and writes (IniHold on File(); see platform/inifile.h).
 #include "platform/inifile.h"
 
 #include <cstdint>
@@ -54,6 +55,8 @@ public:
     void SetDefaultDir(TIniKvDefaultDir dir);
     // The file actually used, after placement.
     const std::filesystem::path& Path() const { return ini_.FileName(); }
+    // The file itself, for holding it over many reads or writes (IniHold).
+    IniFile& File() { return ini_; }
 
     // The section of every read and write that follows.
     std::string Section;

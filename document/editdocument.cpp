@@ -118,6 +118,7 @@ void EditDocument::SetWorkType(std::uint8_t type) {
 }
 
 void EditDocument::SetPoleCount(int n) {
+    ChainChanged();
     if (n == PoleCount) return;
     PoleCount = n;
     if (view_) view_->PoleCountChanged(n);
@@ -137,18 +138,20 @@ KDat* EditDocument::NewPole() {
     return pole;
 }
 
-KDat* EditDocument::LastPole() const {
-    KDat* p = HeadPole;
-    while (p && p->NextPole)
-        p = p->NextPole;
-    return p;
+void EditDocument::RememberTail(KDat* tail) const {
+    tail_ = tail;
+    tailHead_ = HeadPole;
+    tailStamp_ = chainStamp_;
 }
 
-int EditDocument::LeafCount() const {
-    int leaves = PoleCount;
-    for (const KDat* p = HeadPole; p; p = p->NextPole)
-        if (p->MemberCount > 1) leaves += p->MemberCount - 1;
-    return leaves;
+KDat* EditDocument::LastPole() const {
+    if (!HeadPole) return nullptr;
+    if (tailStamp_ == chainStamp_ && tailHead_ == HeadPole && tail_ && !tail_->NextPole) return tail_;
+    KDat* p = HeadPole;
+    while (p->NextPole)
+        p = p->NextPole;
+    RememberTail(p);
+    return p;
 }
 
 KDat* EditDocument::AppendPole(bool relayout, KDat* last) {
@@ -207,6 +210,7 @@ KDat* EditDocument::AppendPole(bool relayout, KDat* last) {
     }
     if (p->FontHeight == 0) p->Lines = DefaultLines;
     p->SetEditEnabledFlg(false);
+    RememberTail(p);
     if (relayout) EditPnlResize();
     return p;
 }
@@ -405,11 +409,15 @@ void EditDocument::ScrollToPole(KDat* pole, int centre) {
 }
 
 void EditDocument::GroupBuilt(int members) {
+    ChainChanged();
+    extraMembers_ += members - 1;
     GridRows -= members - 1;
     if (view_) view_->GridRowsChanged(GridRows);
 }
 
 void EditDocument::GroupDissolved(int members) {
+    ChainChanged();
+    extraMembers_ -= members - 1;
     GridRows += members - 1;
     if (view_) view_->GridRowsChanged(GridRows);
 }

@@ -151,10 +151,16 @@ public:
     // The 1-based place of a pole in the chain, 0 when it is not there.
     int PoleNumber(const KDat* pole) const;
     KDat* PoleByNumber(int n) const;
+    // The end of the chain. The document remembers it from the last append or
+    // look-up, so that a reader appending thousands of poles does not walk the
+    // chain each time; code that relinks poles itself calls ChainChanged (the
+    // pole count and the group calls do so already).
     KDat* LastPole() const;
+    void ChainChanged() { ++chainStamp_; }
     // Poles as the capacity counts them: a group pole counts each member, so
-    // every pole keeps its grid row.
-    int LeafCount() const;
+    // every pole keeps its grid row. Kept as a count: GroupBuilt and
+    // GroupDissolved add and take away the extra members.
+    int LeafCount() const { return PoleCount + extraMembers_; }
     // The document's section of the settings (both long labels share one).
     const WorkTypeSettings& WorkSettings() const { return settings_.ForWorkType(WorkType); }
     // Tells the view that the preview shows something else now (the main
@@ -165,6 +171,15 @@ private:
     const Settings& settings_;
     const Glyphset* glyphsets_;
     DocumentView* view_;
+    // Members of group poles beyond the first, over the whole chain.
+    int extraMembers_ = 0;
+    // The remembered end of the chain; it counts only while the chain has
+    // not changed since (same stamp, same head) and nothing follows it.
+    unsigned chainStamp_ = 0;
+    mutable unsigned tailStamp_ = ~0u;
+    mutable KDat* tail_ = nullptr;
+    mutable const KDat* tailHead_ = nullptr;
+    void RememberTail(KDat* tail) const;
 };
 
 } // namespace rk

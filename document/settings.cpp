@@ -173,6 +173,8 @@ std::filesystem::path SettingsFilePath() {
 
 void LoadSettings(TIniKv& ini, Settings& settings) {
     const Settings defaults;
+    // One read and parse of the file for all the keys.
+    IniHold hold(ini.File());
     Loader io{ini};
     Visit(io, settings, defaults);
 }
@@ -184,8 +186,11 @@ void LoadSettings(const std::filesystem::path& file, Settings& settings) {
 
 void SaveSettings(TIniKv& ini, const Settings& settings) {
     Settings values = settings;
+    // Every key reaches the file in one replacement, or none does.
+    IniHold hold(ini.File());
     Saver io{ini};
     Visit(io, values, values);
+    hold.Commit();
 }
 
 void SaveSettings(const std::filesystem::path& file, const Settings& settings) {

@@ -150,9 +150,25 @@ bool GuiCaller::Call(std::function<void()> fn) {
     return false;
 }
 
+void GuiCaller::Post(std::function<void()> fn) {
+    if (IsGuiThread()) {
+        Call(std::move(fn));
+        return;
+    }
+    auto request = std::make_shared<Request>(Request{state_, std::move(fn), Phase::Pending});
+    std::lock_guard lock(g_mutex);
+    if (state_->stop || g_wakeFd < 0) return;
+    g_queue.push_back(request);
+    const std::uint64_t one = 1;
+    if (::write(g_wakeFd, &one, sizeof one) != sizeof one) g_queue.pop_back();
+}
+
 void GuiCaller::Stop() {
     std::lock_guard lock(g_mutex);
     state_->stop = true;
+    // Posts not started yet are withdrawn, so that a Restart does not run
+    // them after all; their wake-ups find other requests or none.
+    std::erase_if(g_queue, [this](const std::shared_ptr<Request>& r) { return r->owner == state_; });
     g_cv.notify_all();
 }
 

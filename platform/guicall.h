@@ -30,6 +30,12 @@ public:
     // itself, it runs `fn` directly.
     bool Call(std::function<void()> fn);
 
+    // Queues `fn` for the GUI thread and returns at once, for work the caller
+    // need not wait for (an alarm sound). Queued calls run in order with this
+    // caller's Calls; those not started when Stop is called never run.
+    // Called on the GUI thread itself, it runs `fn` directly.
+    void Post(std::function<void()> fn);
+
     // Releases a waiting Call; every Call returns false until Restart. Any thread.
     void Stop();
     void Restart();

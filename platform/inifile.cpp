@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace rk {
 
@@ -222,13 +223,30 @@ public:
         return changed;
     }
 
-private:
+    // Calls `fn(section, key, value, false)` for every key line in file
+    // order and `fn(section, {}, {}, true)` for every section header.
+    template <class Fn> void ForEachLine(Fn fn) const {
+        std::string_view section;
+        bool inSection = false;
+        for (const auto& line : lines_) {
+            const auto p = Parse(line.text);
+            if (p.kind == LineKind::Section) {
+                section = p.name;
+                inSection = true;
+                fn(section, std::string_view(), std::string_view(), true);
+            } else if (p.kind == LineKind::Key && inSection) {
+                fn(section, p.name, p.value, false);
+            }
+        }
+    }
+
     static std::string Unquote(std::string_view v) {
         if (v.size() > 1 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
             v = v.substr(1, v.size() - 2);
         return std::string(v);
     }
 
+private:
     void Insert(std::size_t at, std::string text) {
         if (at > 0 && lines_[at - 1].eol.empty()) lines_[at - 1].eol = eol_;
         lines_.insert(lines_.begin() + std::ptrdiff_t(at), Line{std::move(text), eol_});
@@ -237,6 +255,19 @@ private:
     std::vector<Line> lines_;
     std::string eol_;
 };
+
+// A name as the lookups compare it: ASCII letters in lower case, Shift-JIS
+// characters as they are (two names fold alike exactly when SameIniName
+// calls them the same).
+std::string FoldIniName(std::string_view name) {
+    std::string folded(name);
+    for (std::size_t i = 0; i < folded.size();) {
+        const auto len = SjisCharLen(folded, i);
+        if (len == 1) folded[i] = LowerAscii(folded[i]);
+        i += len;
+    }
+    return folded;
+}
 
 IniText LoadForRead(const std::filesystem::path& path) {
     int error = 0;
@@ -333,6 +364,60 @@ std::optional<int> ParseIniInteger(std::string_view text) {
 
 } // namespace
 
+// The held copy of the file and, built on the first read after a change, an
+// index of the first section of each name and the first key of each name
+// in it.
+struct IniFile::HeldText {
+    IniText text{std::string_view()};
+    bool readable = true;
+    int error = 0;
+    bool dirty = false;
+    int depth = 1;
+
+    bool indexed = false;
+    std::unordered_map<std::string, std::unordered_map<std::string, std::string>> sections;
+
+    void Index() {
+        if (indexed) return;
+        sections.clear();
+        // Only the first section of a name counts; keys of later ones are
+        // as unseen as the profile functions leave them.
+        std::unordered_map<std::string, std::string>* current = nullptr;
+        text.ForEachLine(
+            [&](std::string_view section, std::string_view key, std::string_view value, bool header) {
+                if (header) {
+                    auto [it, first] = sections.try_emplace(FoldIniName(section));
+                    current = first ? &it->second : nullptr;
+                } else if (current) {
+                    current->try_emplace(FoldIniName(key), value);
+                }
+            });
+        indexed = true;
+    }
+
+    const std::unordered_map<std::string, std::string>* Section(std::string_view section) {
+        Index();
+        const auto it = sections.find(FoldIniName(section));
+        return it == sections.end() ? nullptr : &it->second;
+    }
+
+    std::optional<std::string> Find(std::string_view section, std::string_view key) {
+        const auto* keys = Section(section);
+        if (!keys) return std::nullopt;
+        const auto it = keys->find(FoldIniName(key));
+        if (it == keys->end()) return std::nullopt;
+        return IniText::Unquote(it->second);
+    }
+
+    // The copy about to be changed; writing over a file that could not be
+    // read would throw its contents away.
+    IniText& ForWrite(const std::filesystem::path& path) {
+        if (!readable) ThrowWriteError(path, std::strerror(error));
+        indexed = false;
+        return text;
+    }
+};
+
 bool SameIniName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size();) {
@@ -349,8 +434,32 @@ bool SameIniName(std::string_view a, std::string_view b) {
 
 IniFile::IniFile(std::filesystem::path path) : path_(std::move(path)) {}
 
+void IniFile::Hold() {
+    if (held_) {
+        ++held_->depth;
+        return;
+    }
+    auto held = std::make_shared<HeldText>();
+    const auto bytes = ReadBytes(path_, held->error);
+    held->readable = bytes.has_value();
+    held->text = IniText(bytes ? *bytes : std::string());
+    held_ = std::move(held);
+}
+
+void IniFile::Release() {
+    if (!held_ || --held_->depth > 0) return;
+    const auto held = std::move(held_);
+    held_.reset();
+    if (held->dirty) Commit(path_, held->text.Bytes());
+}
+
+void IniFile::Drop() {
+    if (!held_ || --held_->depth > 0) return;
+    held_.reset();
+}
+
 std::string IniFile::ReadString(std::string_view section, std::string_view key, std::string_view def) const {
-    auto value = LoadForRead(path_).Find(section, key);
+    auto value = held_ ? held_->Find(section, key) : LoadForRead(path_).Find(section, key);
     return value ? std::move(*value) : std::string(def);
 }
 
@@ -358,13 +467,18 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
     CheckOneLine(path_, section);
     CheckKey(path_, key);
     CheckOneLine(path_, value);
+    if (held_) {
+        held_->ForWrite(path_).Set(TrimIniBlanks(section), TrimIniBlanks(key), value);
+        held_->dirty = true;
+        return;
+    }
     auto text = LoadForWrite(path_);
     text.Set(TrimIniBlanks(section), TrimIniBlanks(key), value);
     Commit(path_, text.Bytes());
 }
 
 int IniFile::ReadInteger(std::string_view section, std::string_view key, int def) const {
-    const auto value = LoadForRead(path_).Find(section, key);
+    const auto value = held_ ? held_->Find(section, key) : LoadForRead(path_).Find(section, key);
     if (!value) return def;
     return ParseIniInteger(*value).value_or(def);
 }
@@ -382,23 +496,34 @@ void IniFile::WriteBool(std::string_view section, std::string_view key, bool val
 }
 
 bool IniFile::SectionExists(std::string_view section) const {
+    if (held_) return held_->Section(section) != nullptr;
     return LoadForRead(path_).FindSection(section) != std::string_view::npos;
 }
 
 bool IniFile::ValueExists(std::string_view section, std::string_view key) const {
+    if (held_) return held_->Find(section, key).has_value();
     return LoadForRead(path_).Find(section, key).has_value();
 }
 
 std::vector<std::string> IniFile::ReadSection(std::string_view section) const {
+    if (held_) return held_->text.Keys(section);
     return LoadForRead(path_).Keys(section);
 }
 
 void IniFile::EraseSection(std::string_view section) {
+    if (held_) {
+        if (held_->ForWrite(path_).EraseSection(section)) held_->dirty = true;
+        return;
+    }
     auto text = LoadForWrite(path_);
     if (text.EraseSection(section)) Commit(path_, text.Bytes());
 }
 
 void IniFile::DeleteKey(std::string_view section, std::string_view key) {
+    if (held_) {
+        if (held_->ForWrite(path_).DeleteKey(section, key)) held_->dirty = true;
+        return;
+    }
     auto text = LoadForWrite(path_);
     if (text.DeleteKey(section, key)) Commit(path_, text.Bytes());
 }

@@ -18,8 +18,13 @@
 //   std::runtime_error("Unable to write to <file> ...").
 //
 // The file is read again on every call, so changes made by another instance
-// or another program are seen, as with the Windows functions.
+// or another program are seen, as with the Windows functions. A caller that
+// reads or writes many keys in one go holds the file instead (IniHold): it is
+// then read and parsed once, the reads look names up in an index, and the
+// writes reach the disk together, in one replacement, when the hold is
+// committed. The rules above hold the same either way.
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,8 +60,42 @@ public:
     // Removes every line of that key in the section.
     void DeleteKey(std::string_view section, std::string_view key);
 
+    // Reads the file once; every call until the hold ends uses that copy.
+    // Holds nest: only the outermost Release or Drop ends the hold.
+    void Hold();
+    // Ends the hold; what was written meanwhile replaces the file as one
+    // write. A failure throws as a write does, and the file stays as it was.
+    void Release();
+    // Ends the hold and forgets what was written meanwhile.
+    void Drop();
+    bool Held() const { return held_ != nullptr; }
+
+    struct HeldText;
+
 private:
     std::filesystem::path path_;
+    std::shared_ptr<HeldText> held_;
+};
+
+// Holds an ini file for its lifetime. Commit writes what changed; leaving
+// the scope without Commit (say, through an exception) throws it away.
+class IniHold {
+public:
+    explicit IniHold(IniFile& file) : file_(file) { file_.Hold(); }
+    ~IniHold() {
+        if (!done_) file_.Drop();
+    }
+    IniHold(const IniHold&) = delete;
+    IniHold& operator=(const IniHold&) = delete;
+
+    void Commit() {
+        done_ = true;
+        file_.Release();
+    }
+
+private:
+    IniFile& file_;
+    bool done_ = false;
 };
 
 // ASCII case-insensitive comparison that steps over Shift-JIS characters

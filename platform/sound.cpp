@@ -8,7 +8,6 @@
 
 #include <glob.h>
 #include <memory>
-#include <thread>
 
 namespace rk {
 
@@ -29,14 +28,10 @@ public:
 
     bool Available() const override { return available_; }
 
-    void Play(const std::filesystem::path& file, bool loop, bool synchronous) override {
+    void Play(const std::filesystem::path& file, bool loop, bool /*synchronous*/) override {
         Stop();
         if (!available_) return;
         const QStringList args{QStringLiteral("-q"), QString::fromStdString(file.string())};
-        if (synchronous) {
-            QProcess::execute(player_, args);
-            return;
-        }
         process_ = std::make_unique<QProcess>();
         if (loop) {
             QObject::connect(process_.get(), &QProcess::finished, process_.get(),
@@ -53,10 +48,12 @@ public:
         process_.reset();
     }
 
-    void Tone(int /*frequency*/, int milliseconds) override {
-        // No tone generator of our own: the desktop's beep for the length asked.
+    void Tone(int /*frequency*/, int /*milliseconds*/) override {
+        // No tone generator of our own: the desktop's beep. Its length is the
+        // desktop's; waiting out the length asked for would freeze the
+        // calling thread (the monitor's display of an error, the printer's
+        // job) for as long.
         Beep();
-        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
     }
 
 private:

@@ -12,10 +12,14 @@ public:
     virtual ~SoundOutput() = default;
     // There is a device to play on.
     virtual bool Available() const = 0;
-    // Replaces the sound that plays. A synchronous sound returns when it ends.
+    // Replaces the sound that plays and returns at once. A synchronous sound
+    // is one the caller would have waited for; no caller waits here, since
+    // an alarm must never hold up the printer or the monitor, so it plays
+    // once, like any sound that does not loop.
     virtual void Play(const std::filesystem::path& file, bool loop, bool synchronous) = 0;
     virtual void Stop() = 0;
     // A tone of the given frequency and length; without sound, the beep.
+    // Returns at once, whatever the length.
     virtual void Tone(int frequency, int milliseconds) = 0;
 };
 

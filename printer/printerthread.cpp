@@ -120,6 +120,13 @@ int TPrinterThread::StartJob(EditDocument* document) {
     if (Link.JobActive.load()) return -1;
     job_ = document;
     Link.JobActive = true;
+    // The thread may be in its idle pause: the job starts now, not at its
+    // next look.
+    {
+        std::lock_guard lock(sleepMutex_);
+        jobHanded_ = true;
+    }
+    wake_.notify_all();
     if (sink_) OnGui([this] { sink_->ScreenSaverOff(); });
     return 0;
 }
@@ -183,18 +190,23 @@ void TPrinterThread::ShowMonitor() {
     if (sink_) OnGui([this] { sink_->ShowMonitor(); });
 }
 
+// The sound is the GUI thread's, but the job never waits for it.
 void TPrinterThread::PlayAlarm(int kind) {
-    OnGui([this, kind] { Alarm.Play(kind); });
+    gui_.Post([this, kind] { Alarm.Play(kind); });
 }
 
 void TPrinterThread::StopAlarm() {
-    OnGui([this] { Alarm.Stop(); });
+    gui_.Post([this] { Alarm.Stop(); });
 }
 
 void TPrinterThread::Execute() {
     // One step below normal: the operator keeps editing while a job runs.
     LowerCurrentThreadPriority();
     while (!stop_.load()) {
+        {
+            std::lock_guard lock(sleepMutex_);
+            jobHanded_ = false;
+        }
         if (EditDocument* doc = job_.load()) {
             try {
                 if (settings_.Work[wsTube].SequentinalPrint && doc->WorkType == wtTube)
@@ -211,7 +223,8 @@ void TPrinterThread::Execute() {
                 ShowStatus(psReady);
             }
         }
-        Sleep(IdlePause);
+        std::unique_lock lock(sleepMutex_);
+        wake_.wait_for(lock, IdlePause, [this] { return stop_.load() || jobHanded_; });
     }
 }
 
@@ -465,7 +478,8 @@ int TPrinterThread::SendCopy(EditDocument* doc, int copiesLeft) {
     if ((params.CutBefore || leadCut) && doc->WorkType != wtGridLabel) Link.SendCut();
 
     highestShown_ = 0;
-    for (KDat* pole : poles) {
+    for (std::size_t i = 0; i < poles.size(); ++i) {
+        KDat* pole = poles[i];
         if (StatusToCode(Link.Status()) < 0) WaitErrorCleared(true);
         CheckJob(doc);
         if (StopRequested()) return -1;
@@ -474,6 +488,8 @@ int TPrinterThread::SendCopy(EditDocument* doc, int copiesLeft) {
         CheckJob(doc);
         if (StopRequested()) return -1;
         if (!raster) throw PrinterLinkError(kRasterError);
+        // The next pole is drawn while this one is on the line.
+        if (doc->WorkType != wtPlate && i + 1 < poles.size()) builder_->PrefetchCopyPole(doc, poles[i + 1]);
         const int cut = backwards && pole->PrevPole ? pole->PrevPole->Cut : pole->Cut;
         if (sender_->SendJobRaster(doc, *raster, cut, pole->Quantity) != 0) {
             CheckJob(doc);

@@ -162,6 +162,8 @@ private:
     std::thread thread_;
     std::mutex sleepMutex_;
     std::condition_variable wake_;
+    // A job was handed over since the loop last looked (guarded by sleepMutex_).
+    bool jobHanded_ = false;
 
     // Copy counters of the running job.
     int extra_ = 0;

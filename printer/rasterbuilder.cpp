@@ -54,6 +54,36 @@ std::optional<std::uint8_t> CopyDividingLine(const PrintJobParams& params, const
 
 RasterBuilder::RasterBuilder(RasterHooks hooks) : hooks_(std::move(hooks)) {}
 
+RasterBuilder::~RasterBuilder() {
+    // The helper draws into the helper builder: it must be done first.
+    if (prefetched_.valid()) prefetched_.wait();
+}
+
+void RasterBuilder::PrefetchCopyPole(EditDocument* job, KDat* pole) {
+    bool matched = false;
+    TakePrefetch(nullptr, nullptr, matched); // one at a time
+    if (!job || !pole) return;
+    if (!helper_) {
+        helper_ = std::make_unique<RasterBuilder>(hooks_);
+        helper_->drawsAhead_ = true;
+    }
+    prefetchJob_ = job;
+    prefetchPole_ = pole;
+    prefetched_ = std::async(std::launch::async, [helper = helper_.get(), job, pole] {
+        return helper->BuildCopyPoleRaster(job, pole);
+    });
+}
+
+std::optional<Raster> RasterBuilder::TakePrefetch(EditDocument* job, KDat* pole, bool& matched) {
+    matched = false;
+    if (!prefetched_.valid()) return std::nullopt;
+    std::optional<Raster> raster = prefetched_.get();
+    matched = job && prefetchJob_ == job && prefetchPole_ == pole;
+    prefetchJob_ = nullptr;
+    prefetchPole_ = nullptr;
+    return matched ? std::move(raster) : std::nullopt;
+}
+
 bool RasterBuilder::Stopping() const {
     return hooks_.StopRequested && hooks_.StopRequested();
 }
@@ -67,7 +97,12 @@ bool RasterBuilder::RenderPole(KDat* pole, TBitmap& target, std::optional<std::u
     if (!pole) return false;
     // Captured by value: on a stop the work may outlive this call.
     TBitmap* picture = &target;
-    return RunOnGui(hooks_.OnGuiThread, [pole, picture, dividingLine, hidden] {
+    // A pole drawn ahead may be asked for after its job was taken away, and
+    // its document closed by the time the GUI thread gets to it; the GUI
+    // thread, where the job is taken away, looks again.
+    const std::function<bool()> takenAway = drawsAhead_ ? hooks_.JobTakenAway : std::function<bool()>();
+    return RunOnGui(hooks_.OnGuiThread, [pole, picture, dividingLine, hidden, takenAway] {
+        if (takenAway && takenAway()) return;
         const TColor colour = pole->Color;
         const bool visible = pole->Visible;
         const std::uint8_t ownLine = pole->DividingLine;
@@ -111,6 +146,9 @@ std::optional<Raster> RasterBuilder::BuildPoleRaster(EditDocument* job, KDat* po
 }
 
 std::optional<Raster> RasterBuilder::BuildCopyPoleRaster(EditDocument* job, KDat* pole) {
+    bool matched = false;
+    std::optional<Raster> prefetched = TakePrefetch(job, pole, matched);
+    if (matched) return prefetched;
     if (!job || !pole || !RenderPole(pole, work_, CopyDividingLine(job->PrintJob, *pole, false)))
         return std::nullopt;
     return BuildRaster(job, work_.Image);

@@ -13,6 +13,8 @@
 #include "printer/raster.h"
 
 #include <functional>
+#include <future>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -73,8 +75,14 @@ public:
 
     // A pole drawn as it is (sequential printing).
     std::optional<Raster> BuildPoleRaster(EditDocument* job, KDat* pole);
-    // A pole of a copy, drawn with the dividing-line rule of a copy.
+    // A pole of a copy, drawn with the dividing-line rule of a copy; the one
+    // prefetched when it is that pole.
     std::optional<Raster> BuildCopyPoleRaster(EditDocument* job, KDat* pole);
+    // Starts building the raster of `pole` of a copy on a helper thread, so
+    // that the next pole is drawn while the current one is on the line and
+    // the line does not wait for the drawing. A prefetch not asked for is
+    // thrown away by the next build or prefetch.
+    void PrefetchCopyPole(EditDocument* job, KDat* pole);
 
     // The whole nameplate. Nothing without a job, when the range is not in
     // the document, when the memory cannot be had, or when the job is taken
@@ -90,9 +98,23 @@ private:
     // Lays the template's picture (drawn once into template_) into `window`.
     void LayTemplate(Raster& raster, const RasterWindow& window, bool reverse);
 
+    // The prefetched raster, built by the helper builder with its own
+    // bitmaps; it is always waited for before the builders go.
+    std::optional<Raster> TakePrefetch(EditDocument* job, KDat* pole, bool& matched);
+
     RasterHooks hooks_;
     TBitmap work_;     // the poles are drawn here, one after the other
     TBitmap template_; // the custom layout's template
+    std::unique_ptr<RasterBuilder> helper_;
+    std::future<std::optional<Raster>> prefetched_;
+    const EditDocument* prefetchJob_ = nullptr;
+    const KDat* prefetchPole_ = nullptr;
+    bool drawsAhead_ = false; // the helper: looks for a take-away on the GUI thread too
+
+public:
+    ~RasterBuilder();
+    RasterBuilder(const RasterBuilder&) = delete;
+    RasterBuilder& operator=(const RasterBuilder&) = delete;
 };
 
 } // namespace rk

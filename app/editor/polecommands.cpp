@@ -45,6 +45,7 @@ void AppendToChain(KDat*& head, KDat*& tail, KDat* pole) {
 // Links the run first..last into the chain between `before` (none: the
 // run becomes the head) and `after` (none: the run ends the chain).
 void LinkBetween(EditDocument& doc, KDat* first, KDat* last, KDat* before, KDat* after) {
+    doc.ChainChanged();
     first->PrevPole = before;
     last->NextPole = after;
     if (before)

@@ -490,6 +490,67 @@ TEST_F(PoleCommandsTest, RefusedInsertStillMarksTheDocumentModified) {
     EXPECT_EQ(Labels(*doc), (Strings{"P1", "P2", "P3", "P4"}));
 }
 
+// ---- Appending after a command ---------------------------------------------
+
+struct RelinkCase {
+    const char* name;
+    std::function<void(EditDocument&, PoleClipboard&)> command;
+};
+
+class AppendAfterCommand : public PoleCommandsTest, public ::testing::WithParamInterface<RelinkCase> {};
+
+// The document remembers the end of its chain between appends; every command
+// that relinks, removes or groups poles must leave the next append at the
+// real end, not behind a pole that moved, went to the clipboard or was freed.
+TEST_P(AppendAfterCommand, TheNextPoleGoesBehindTheRealEnd) {
+    auto doc = Make(wtPlate, 5);
+    doc->AppendLastPole(false); // the end is remembered now
+    GetParam().command(*doc, clipboard);
+    ExpectSound(*doc);
+
+    const int count = doc->PoleCount;
+    const int leaves = doc->LeafCount();
+    KDat* end = nullptr;
+    for (KDat* p = doc->HeadPole; p; p = p->NextPole)
+        end = p;
+    KDat* added = doc->AppendLastPole(false);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->PrevPole, end);
+    EXPECT_EQ(end->NextPole, added);
+    EXPECT_EQ(added->NextPole, nullptr);
+    EXPECT_EQ(doc->PoleCount, count + 1);
+    EXPECT_EQ(doc->LeafCount(), leaves + 1);
+    ExpectSound(*doc);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, AppendAfterCommand,
+    ::testing::Values(
+        RelinkCase{"InsertFirst", [](EditDocument& d, PoleClipboard&) { InsertPole(d, 0, true); }},
+        RelinkCase{"InsertMiddle", [](EditDocument& d, PoleClipboard&) { InsertPole(d, 3, true); }},
+        RelinkCase{"DeleteLast", [](EditDocument& d, PoleClipboard&) { DeletePoles(d, d.PoleCount - 1, 1); }},
+        RelinkCase{"DeleteLastTwo",
+                   [](EditDocument& d, PoleClipboard&) { DeletePoles(d, d.PoleCount - 2, 2); }},
+        RelinkCase{"DeleteAll", [](EditDocument& d, PoleClipboard&) { DeletePoles(d, 0, d.PoleCount); }},
+        RelinkCase{"CutLastThenPasteAtTheEnd",
+                   [](EditDocument& d, PoleClipboard& c) {
+                       CutPoles(d, c, d.PoleCount - 1, 1);
+                       PastePoles(d, c, d.PoleCount);
+                   }},
+        RelinkCase{"CutLastThenPasteFirst",
+                   [](EditDocument& d, PoleClipboard& c) {
+                       CutPoles(d, c, d.PoleCount - 1, 1);
+                       PastePoles(d, c, 0);
+                   }},
+        RelinkCase{"GroupTheLast",
+                   [](EditDocument& d, PoleClipboard&) { MakeGroupPole(d, d.LastPole(), 3); }},
+        RelinkCase{"DeleteAGroup",
+                   [](EditDocument& d, PoleClipboard&) {
+                       MakeGroupPole(d, d.PoleByNumber(2), 3);
+                       DeletePoles(d, 1, 1);
+                   }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ---- Empty chains and ranges past the end -----------------------------------
 
 TEST_F(PoleCommandsTest, CommandsOnAnEmptyDocumentChangeNothing) {

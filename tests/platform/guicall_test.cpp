@@ -10,6 +10,7 @@
 #include <chrono>
 #include <future>
 #include <thread>
+#include <vector>
 
 #include "support/pump.h"
 
@@ -53,6 +54,42 @@ TEST(GuiCallTest, OnTheGuiThreadTheCallRunsAtOnce) {
     caller.Restart();
     EXPECT_TRUE(caller.Call([&] { ++calls; }));
     EXPECT_EQ(calls, 2);
+}
+
+TEST(GuiCallTest, APostReturnsWithoutTheGuiThreadAndRunsThereInOrderWithCalls) {
+    GuiCaller caller;
+    std::vector<int> order;
+    bool ranOnGui = false;
+    // The GUI thread processes no events until the worker is back: a post
+    // that waited for it would never return.
+    auto worker = std::async(std::launch::async, [&] {
+        caller.Post([&] {
+            ranOnGui = IsGuiThread();
+            order.push_back(1);
+        });
+        caller.Post([&] { order.push_back(2); });
+    });
+    ASSERT_EQ(worker.wait_for(60s), std::future_status::ready) << "the post waited for the GUI thread";
+    EXPECT_TRUE(order.empty());
+    auto caller2 = std::async(std::launch::async, [&] { return caller.Call([&] { order.push_back(3); }); });
+    ASSERT_TRUE(PumpUntil([&] { return caller2.wait_for(0s) == std::future_status::ready; }));
+    EXPECT_TRUE(caller2.get());
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+    EXPECT_TRUE(ranOnGui);
+}
+
+TEST(GuiCallTest, APostNotStartedWhenStopIsCalledNeverRuns) {
+    GuiCaller caller;
+    std::atomic<int> ran{0};
+    std::async(std::launch::async, [&] { caller.Post([&] { ran += 1; }); }).get();
+    caller.Stop();
+    caller.Restart();
+    std::async(std::launch::async, [&] { caller.Post([&] { ran += 10; }); }).get();
+    ASSERT_TRUE(PumpUntil([&] { return ran.load() >= 10; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ran.load(), 10) << "the post withdrawn by Stop ran after the restart";
+    caller.Post([&] { ran += 100; }); // on the GUI thread: at once
+    EXPECT_EQ(ran.load(), 110);
 }
 
 TEST(GuiCallTest, StopReleasesAWaitingWorkerAndTheCallNeverRuns) {

@@ -9,9 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
 #include <stdexcept>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace rk {
 namespace {
@@ -108,9 +110,13 @@ const char* const kReadFixture = "; a comment before any section\r\n"
 TEST_P(IniFileReadTest, FollowsTheWindowsLookupRules) {
     TempDir dir;
     WriteAll(dir / "r.ini", kReadFixture);
-    const IniFile ini(dir / "r.ini");
+    IniFile ini(dir / "r.ini");
     const auto& c = GetParam();
     EXPECT_EQ(ini.ReadString(c.section, c.key, "<default>"), c.expected);
+    // A held file looks names up in its index: the same rules apply.
+    IniHold hold(ini);
+    EXPECT_EQ(ini.ReadString(c.section, c.key, "<default>"), c.expected);
+    EXPECT_EQ(ini.ValueExists(c.section, c.key), std::string(c.expected) != "<default>");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -210,9 +216,13 @@ TEST_F(IniFileTest, EveryWriteIsOnDiskAtOnceAndSeenByAnotherInstance) {
     EXPECT_EQ(ReadAll(file), "[S]\r\nk=two\r\n");
 }
 
-TEST_F(IniFileTest, SectionQueries) {
+class IniSectionQueries : public IniFileTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(IniSectionQueries, FindTheFirstSectionOfTheName) {
     WriteAll(file, "[One]\r\nb=1\r\n; note\r\nA=2\r\nb=3\r\n[Two]\r\n[one]\r\nc=4\r\n");
-    const IniFile ini(file);
+    IniFile ini(file);
+    std::optional<IniHold> hold;
+    if (GetParam()) hold.emplace(ini);
     EXPECT_TRUE(ini.SectionExists("ONE"));
     EXPECT_TRUE(ini.SectionExists("Two"));
     EXPECT_FALSE(ini.SectionExists("Three"));
@@ -222,6 +232,92 @@ TEST_F(IniFileTest, SectionQueries) {
     EXPECT_THAT(ini.ReadSection("One"), ElementsAre("b", "A", "b"));
     EXPECT_TRUE(ini.ReadSection("Two").empty());
     EXPECT_TRUE(ini.ReadSection("Three").empty());
+    EXPECT_FALSE(ini.ValueExists("One", "c")) << "a later section of the name is not looked in";
+}
+
+INSTANTIATE_TEST_SUITE_P(HeldOrNot, IniSectionQueries, ::testing::Bool());
+
+TEST_F(IniFileTest, AHeldFileIsReadOnceAndItsWritesLandTogetherAtTheCommit) {
+    WriteAll(file, "; kept\r\n[S]\r\nk=1\r\n");
+    IniFile ini(file);
+    {
+        IniHold hold(ini);
+        EXPECT_EQ(ini.ReadString("S", "k", ""), "1");
+        // The copy was read when the hold began: this change is not read.
+        WriteAll(file, "[S]\r\nk=changed behind its back\r\n");
+        EXPECT_EQ(ini.ReadString("s", "K", ""), "1");
+        ini.WriteString("S", "k", "2");
+        ini.WriteString("T", "n", "3");
+        EXPECT_EQ(ini.ReadString("S", "k", ""), "2") << "a held read sees the held writes";
+        EXPECT_TRUE(ini.SectionExists("t"));
+        EXPECT_EQ(ReadAll(file), "[S]\r\nk=changed behind its back\r\n")
+            << "nothing written before the commit";
+        hold.Commit();
+    }
+    EXPECT_FALSE(ini.Held());
+    EXPECT_EQ(ReadAll(file), "; kept\r\n[S]\r\nk=2\r\n[T]\r\nn=3\r\n");
+    EXPECT_TRUE(LeftoverFiles(dir.path(), "test.ini").empty());
+    // Unheld again: every read goes to the file.
+    WriteAll(file, "[S]\r\nk=4\r\n");
+    EXPECT_EQ(ini.ReadString("S", "k", ""), "4");
+}
+
+TEST_F(IniFileTest, AHoldLeftWithoutCommitWritesNothing) {
+    WriteAll(file, "[S]\r\nk=1\r\n");
+    IniFile ini(file);
+    try {
+        IniHold hold(ini);
+        ini.WriteString("S", "k", "2");
+        ini.DeleteKey("S", "k");
+        ini.EraseSection("S");
+        throw std::runtime_error("a later key failed");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_FALSE(ini.Held());
+    EXPECT_EQ(ReadAll(file), "[S]\r\nk=1\r\n");
+    EXPECT_EQ(ini.ReadString("S", "k", ""), "1");
+}
+
+TEST_F(IniFileTest, NestedHoldsWriteOnceWhenTheOutermostCommits) {
+    IniFile ini(file);
+    IniHold outer(ini);
+    {
+        IniHold inner(ini);
+        ini.WriteInteger("S", "a", 1);
+        inner.Commit();
+    }
+    EXPECT_TRUE(ini.Held());
+    EXPECT_FALSE(std::filesystem::exists(file));
+    ini.WriteInteger("S", "b", 2);
+    outer.Commit();
+    EXPECT_EQ(ReadAll(file), "[S]\r\na=1\r\nb=2\r\n");
+}
+
+TEST_F(IniFileTest, AHeldWriteOverSomethingUnreadableFailsAtOnce) {
+    std::filesystem::create_directory(dir / "folder.ini");
+    IniFile ini(dir / "folder.ini");
+    IniHold hold(ini);
+    EXPECT_EQ(ini.ReadString("S", "k", "def"), "def");
+    EXPECT_THROW(ini.WriteString("S", "k", "v"), std::runtime_error);
+    EXPECT_THROW(ini.EraseSection("S"), std::runtime_error);
+    hold.Commit();
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "folder.ini"));
+    EXPECT_TRUE(LeftoverFiles(dir.path(), "folder.ini").empty());
+}
+
+TEST_F(IniFileTest, AHeldCommitThatFailsThrowsAndLeavesNothingBehind) {
+    WriteAll(file, "[S]\r\nk=1\r\n");
+    IniFile ini(file);
+    IniHold hold(ini);
+    ini.WriteString("S", "k", "2");
+    // The file became a folder with something in it: the replacement fails.
+    std::filesystem::remove(file);
+    std::filesystem::create_directory(file);
+    WriteAll(file / "inside", "x");
+    EXPECT_THROW(hold.Commit(), std::runtime_error);
+    EXPECT_FALSE(ini.Held());
+    EXPECT_EQ(ReadAll(file / "inside"), "x");
+    EXPECT_TRUE(LeftoverFiles(dir.path(), "test.ini").empty());
 }
 
 TEST_F(IniFileTest, EraseSectionRemovesEverySectionOfThatName) {

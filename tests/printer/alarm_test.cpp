@@ -6,8 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/beep.h"
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <memory>
 #include <set>
+#include <thread>
 
 namespace rk::test {
 namespace {
@@ -122,6 +129,26 @@ TEST_F(AlarmPlayerTest, WithoutSoundEveryKindBeeps) {
     ASSERT_EQ(tones.size(), 9u);
     for (const auto& tone : tones)
         EXPECT_EQ(tone, std::make_pair(1888, 1000));
+}
+
+// The system's output without a device (as on a machine with no sound card)
+// answers every alarm with a tone: it must beep and return at once, however
+// long the tone, since the monitor's display and the printer's job wait on
+// the thread that sounds it.
+TEST(SystemSoundTest, AToneReturnsAtOnceWhateverItsLength) {
+    std::atomic<int> beeps{0};
+    const BeepHandler saved = SetBeepHandler([&] { ++beeps; });
+    // Detached: a tone that held its thread would otherwise hold the test too.
+    auto done = std::make_shared<std::promise<void>>();
+    auto toned = done->get_future();
+    std::thread([done] {
+        SystemSound().Tone(1888, 3'600'000);
+        done->set_value();
+    }).detach();
+    const bool returned = toned.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    SetBeepHandler(saved);
+    ASSERT_TRUE(returned) << "an hour's tone held its thread";
+    EXPECT_EQ(beeps.load(), 1);
 }
 
 TEST_F(AlarmPlayerTest, StopStopsTheSound) {

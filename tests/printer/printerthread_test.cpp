@@ -71,6 +71,25 @@ TEST_F(TextTubeJobTest, CancelTakesTheJobAway) {
     EXPECT_EQ(thread->JobDocument(), nullptr);
 }
 
+TEST_F(PrintJobTest, AJobHandedToAnIdleThreadStartsWithoutWaitingForItsNextLook) {
+    // The thread looks for work only once an hour now: a job that waited for
+    // that look would never start within the test.
+    thread->Stop();
+    thread->IdlePause = std::chrono::hours(1);
+    ASSERT_EQ(thread->Port.Open(), 0);
+    thread->Resume();
+
+    auto first = Document(wtTube, 1);
+    ASSERT_EQ(thread->StartJob(first.get()), 0);
+    ASSERT_TRUE(RunUntilFinished(1)) << emu.Transcript();
+    // The thread is back in its idle pause (or on its way there).
+    auto second = Document(wtTube, 2);
+    ASSERT_EQ(thread->StartJob(second.get()), 0);
+    ASSERT_TRUE(RunUntilFinished(2)) << emu.Transcript();
+    EXPECT_EQ(sink.finished, 2);
+    EXPECT_FALSE(thread->JobActive());
+}
+
 TEST_F(PrintJobTest, ShowStatusSoundsTheAlarmOfEachNewCode) {
     settings.Buzzer = true;
     for (int kind = 0; kind <= 8; ++kind)

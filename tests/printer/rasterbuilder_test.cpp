@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 namespace rk::test {
 namespace {
 
@@ -194,6 +196,46 @@ TEST_F(RasterBuildTest, CopyPoleIsDrawnWithItsPredecessorsLineAndGetsItsOwnBack)
     r = builder_.BuildCopyPoleRaster(&doc_, second);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->Data, Bytes(24, 0));
+}
+
+TEST_F(RasterBuildTest, APrefetchedCopyPoleIsTheRasterABuildWouldHaveMade) {
+    AddPole(8, 20, {{1, 1}}, dlSolid);
+    KDat* second = AddPole(8, 20, {{2, 3}, {5, 7}});
+    KDat* third = AddPole(8, 20, {{4, 4}}, dlDotted);
+    Range(1, 3, 1); // turned: each pole borrows its predecessor's line
+    RasterBuilder direct;
+    for (KDat* pole : {second, third}) {
+        const auto expected = direct.BuildCopyPoleRaster(&doc_, pole);
+        ASSERT_TRUE(expected);
+        builder_.PrefetchCopyPole(&doc_, pole);
+        const auto r = builder_.BuildCopyPoleRaster(&doc_, pole);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->Data, expected->Data);
+    }
+    EXPECT_EQ(second->DividingLine, dlNone) << "the borrowed line is given back";
+    EXPECT_EQ(third->DividingLine, dlDotted);
+
+    // A prefetch of another pole is thrown away: the pole asked for comes.
+    builder_.PrefetchCopyPole(&doc_, second);
+    const auto r = builder_.BuildCopyPoleRaster(&doc_, third);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->Data, direct.BuildCopyPoleRaster(&doc_, third)->Data);
+}
+
+TEST_F(RasterBuildTest, APoleDrawnAheadIsNotTouchedOnceItsJobWasTakenAway) {
+    KDat* pole = AddPole(8, 20, {{2, 3}});
+    Range(1, 1);
+    std::atomic<bool> takenAway{false};
+    RasterHooks hooks;
+    hooks.JobTakenAway = [&] { return takenAway.load(); };
+    RasterBuilder builder(hooks);
+    takenAway = true;
+    builder.PrefetchCopyPole(&doc_, pole);
+    const auto r = builder.BuildCopyPoleRaster(&doc_, pole);
+    // Its document may be gone by the time the drawing comes round: the
+    // pole is left alone and nothing of it reaches the raster.
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->Data, Bytes(r->Data.size(), 0));
 }
 
 TEST_F(RasterBuildTest, FirstPoleOfATurnedCopyKeepsItsOwnLine) {

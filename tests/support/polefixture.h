@@ -68,6 +68,9 @@ inline void ExpectSoundChain(const EditDocument& doc) {
         currentFound |= p == doc.CurrentPole;
     }
     EXPECT_EQ(count, doc.PoleCount);
+    // The document's remembered end and leaf count agree with the walk.
+    EXPECT_EQ(doc.LastPole(), prev);
+    EXPECT_EQ(doc.LeafCount(), count + extra);
     EXPECT_GE(count, 1) << "the chain is never left empty";
     EXPECT_TRUE(currentFound) << "the current pole is in the chain";
     EXPECT_EQ(doc.GridRows, 1 + doc.PoleCapacity - extra);

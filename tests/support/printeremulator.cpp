@@ -246,7 +246,9 @@ void PrinterEmulator::Run() {
                 // Recorded before it is written, so whoever has read it finds it recorded.
                 Outgoing& out = outgoing_.front();
                 if (out.recorded) {
-                    out.record.when = now;
+                    // The moment its last byte is through on the modelled
+                    // line, not the moment this thread got round to it.
+                    out.record.when = out.due;
                     Append(std::move(out.record));
                 }
                 due.push_back(std::move(out.bytes));
@@ -257,16 +259,20 @@ void PrinterEmulator::Run() {
         for (const std::string& bytes : due)
             WriteAllTo(pty_.master(), bytes, std::chrono::seconds(2));
 
-        int timeout;
+        // To the nanosecond: a wait rounded up to whole milliseconds would
+        // make every answer on a paced line late by up to one.
+        timespec timeout{};
         {
             std::lock_guard lock(mutex_);
             now = Clock::now();
-            const auto wake = NextWake(now);
-            timeout = static_cast<int>(std::clamp<long long>(
-                std::chrono::ceil<std::chrono::milliseconds>(wake - now).count(), 0, 1000));
+            const auto wait = std::clamp<Clock::duration>(NextWake(now) - now, Clock::duration::zero(),
+                                                          std::chrono::seconds(1));
+            const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(wait).count();
+            timeout.tv_sec = static_cast<time_t>(ns / 1'000'000'000);
+            timeout.tv_nsec = static_cast<long>(ns % 1'000'000'000);
         }
         pollfd fds[2] = {{pty_.master(), POLLIN, 0}, {wakeFd_, POLLIN, 0}};
-        if (::poll(fds, 2, timeout) < 0 && errno != EINTR) break;
+        if (::ppoll(fds, 2, &timeout, nullptr) < 0 && errno != EINTR) break;
         if (fds[1].revents & POLLIN) {
             std::uint64_t count;
             [[maybe_unused]] const ssize_t n = ::read(wakeFd_, &count, sizeof count);
@@ -321,11 +327,15 @@ void PrinterEmulator::ReleaseArrived(Clock::time_point now) {
         if (byteTime_.count() > 0 && now < in.start + LineTime(in.bytes.size()))
             arrived = now < in.start ? 0 : static_cast<std::size_t>((now - in.start) / byteTime_);
         if (arrived > in.released) {
-            lastByte_ = now;
+            // What came is handled as of the moment its last byte arrived on
+            // the modelled line, so the answer's timing does not depend on
+            // how late this thread woke.
+            const auto arrival = byteTime_.count() > 0 ? std::min(now, in.start + LineTime(arrived)) : now;
+            lastByte_ = arrival;
             const std::string part = in.bytes.substr(in.released, arrived - in.released);
             in.released = arrived;
             for (const ReceivedItem& item : reader_.Feed(part))
-                Handle(item, now);
+                Handle(item, arrival);
         }
         if (in.released < in.bytes.size()) return;
         inbound_.pop_front();
