@@ -102,13 +102,11 @@ int TPrinterThread::PollCut() {
 
 void TPrinterThread::EndCut() {
     Exchange exchange(*this);
-    const bool outermost = !ending_.exchange(true);
     try {
         Link.SendTransferMode(false);
         SendControlCode(ccReset);
     } catch (const PrinterLinkError&) {
     }
-    if (outermost) ending_ = false;
 }
 
 int TPrinterThread::SendControl(std::uint16_t code) {

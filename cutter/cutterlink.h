@@ -70,7 +70,6 @@ public:
     // An exchange with the printer is waiting for its reply (the window's
     // handlers then run nested inside it).
     bool Busy() const { return exchanges_.load() > 0; }
-    bool Ending() const { return ending_.load(); }
     // When bytes last came from the printer.
     Clock::time_point LastHeard() const { return lastHeard_.load(); }
 
@@ -91,7 +90,6 @@ private:
 
     std::unique_ptr<SerialLine> line_;
     std::atomic<bool> cancelled_{false};
-    std::atomic<bool> ending_{false};
     std::atomic<int> exchanges_{0};
     std::atomic<Clock::time_point> lastHeard_{Clock::now()};
     bool soundAvailable_ = false;

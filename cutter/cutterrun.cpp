@@ -188,7 +188,9 @@ void CutterSession::FormCloseQuery() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     WriteCutCounter();
     if (!link_) return;
-    if (!link_->Ending()) link_->EndCut();
+    // Also when the run's own end was waiting: the close ends the waits
+    // below, and the printer must still be reset.
+    link_->EndCut();
     link_->StopAlarm();
     link_->Terminate();
 }

@@ -11,10 +11,32 @@
 
 #include <exception>
 
+namespace {
+
+const QString kTitle = QStringLiteral("チューブ定寸カット");
+
+// An exception that escapes a handler is shown and ends the program, as one
+// that reaches main does.
+class CutterApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception& e) {
+            rk::MessageBox(rk::FromCp932(e.what()), kTitle, rk::MB_ICONERROR);
+            QCoreApplication::exit(1);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    CutterApplication app(argc, argv);
     // The name the desktop lists the program under.
-    QCoreApplication::setApplicationName(QStringLiteral("チューブ定寸カット"));
+    QCoreApplication::setApplicationName(kTitle);
     rk::InstallDialogMessageBoxes();
     // Waits on the serial line give up once the program is quitting.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { rk::SetApplicationTerminated(true); });
@@ -23,7 +45,7 @@ int main(int argc, char** argv) {
         window.show();
         return app.exec();
     } catch (const std::exception& e) {
-        rk::MessageBox(rk::FromCp932(e.what()), QStringLiteral("チューブ定寸カット"), rk::MB_ICONERROR);
+        rk::MessageBox(rk::FromCp932(e.what()), kTitle, rk::MB_ICONERROR);
         return 1;
     }
 }

@@ -26,7 +26,6 @@ QPixmap TubePicture() {
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
 
-    const double rx = 7; // the ends seen at a slant
     const QRectF body(L::TubeLeft, L::TubeTop, L::TubeRight - L::TubeLeft, L::TubeBottom - L::TubeTop);
     // The tube runs on beyond the piece at both sides, lighter.
     const QColor tube(250, 214, 120), shade(214, 160, 60), beyond(250, 234, 190);
@@ -36,10 +35,9 @@ QPixmap TubePicture() {
     p.drawRect(QRectF(L::TubeRight, body.top(), 60, body.height()));
     p.setBrush(tube);
     p.drawRect(body);
-    p.setBrush(QColor(255, 240, 200));
-    p.drawEllipse(QRectF(L::TubeRight - rx, body.top(), 2 * rx, body.height()));
-    p.setBrush(QColor(150, 110, 40));
-    p.drawEllipse(QRectF(L::TubeRight - rx / 2, body.top() + 10, rx, body.height() - 20));
+    // A highlight along the top makes it read as round.
+    p.setPen(QPen(QColor(255, 244, 214), 3));
+    p.drawLine(QPointF(body.left() + 2, body.top() + 7), QPointF(body.right() - 2, body.top() + 7));
 
     // The cuts at both ends of the piece.
     QPen cut(Qt::red, 1.5, Qt::DashLine);

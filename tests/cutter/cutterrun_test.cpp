@@ -208,6 +208,22 @@ TEST_F(CutterRunTest, ClosingWhileTheResetWaitsSendsNoCutOrderAfterIt) {
     EXPECT_EQ(CounterText(), "0");
 }
 
+TEST_F(CutterRunTest, ClosingWhileTheRunEndsStillResetsThePrinter) {
+    Start();
+    emu.SetReplyDelay(std::chrono::milliseconds(80), 'T');
+    Script script;
+    // The order is done and the end of the sequence waits for the printer.
+    script.On([&] { return emu.CommandCount('T') == 2; }, [&] { session->FormCloseQuery(); });
+    session->StartBtnClick();
+    EXPECT_TRUE(script.Done());
+    const auto lines = CommandLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "> G ControlCommand code=ccReset value=0") << emu.Transcript();
+    EXPECT_EQ(session->CutRunState(), crsClosing);
+    EXPECT_EQ(view.Text(), RunText::Running) << "a closed window is told nothing more";
+    EXPECT_EQ(CounterText(), "5");
+}
+
 TEST_F(CutterRunTest, PressesWhileTheOrderWaitsStartNoSecondRun) {
     Start();
     emu.SetReplyDelay(std::chrono::milliseconds(80), 'G');
