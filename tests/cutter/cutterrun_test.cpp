@@ -303,6 +303,9 @@ TEST_F(CutterRunTest, ThePortAndSpeedComeFromTheSettings) {
         std::uint32_t rate;
     } cases[] = {{0, 0, "COM1", 19200},  {1, 1, "COM2", 38400},   {2, 2, "COM3", 57600},
                  {3, 3, "COM4", 115200}, {7, 9600, "COM1", 9600}, {0, 57600, "COM1", 57600}};
+    // No real serial device is opened on a machine that has one.
+    ScopedComPort com2{2, (dir / "COM2").string()}, com3{3, (dir / "COM3").string()},
+        com4{4, (dir / "COM4").string()};
     for (const auto& c : cases) {
         WriteAll(dir / "RK40Win.INI", "[Sirial]\r\nPort=" + std::to_string(c.port) +
                                           "\r\nBaudrate=" + std::to_string(c.baud) + "\r\n");
