@@ -71,4 +71,11 @@ Bytes SensorRequestFrame() {
     return CommandFrame(cmdSensorRequest);
 }
 
+Bytes CutOrderFrame(std::int32_t steps, std::uint16_t pieces) {
+    Bytes p;
+    PutU32(p, std::uint32_t(steps));
+    PutU16(p, pieces);
+    return CommandFrame(cmdCutOrder, p);
+}
+
 } // namespace rk

@@ -64,6 +64,8 @@ Bytes CutFrame();
 Bytes ControlFrame(std::uint16_t code, std::uint16_t value = 0);
 Bytes TransferModeFrame(bool on);
 Bytes SensorRequestFrame();
+// The cutter's order: a length in cutter steps (8 per mm) and a number of pieces.
+Bytes CutOrderFrame(std::int32_t steps, std::uint16_t pieces);
 
 void PutU16(Bytes& out, std::uint16_t v);
 void PutU32(Bytes& out, std::uint32_t v);

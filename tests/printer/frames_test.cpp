@@ -32,6 +32,10 @@ TEST(FramesTest, CommandsByteForByte) {
         {"transfer on", TransferModeFrame(true), {'#', 'T', '0', '0', 1, 0, 1}},
         {"transfer off", TransferModeFrame(false), {'#', 'T', '0', '0', 1, 0, 0}},
         {"sensors", SensorRequestFrame(), {'#', 'S', '0', '0', 0, 0}},
+        {"cut order", CutOrderFrame(160, 5), {0x23, 0x46, 0x30, 0x30, 6, 0, 0xA0, 0, 0, 0, 5, 0}},
+        {"negative cut order",
+         CutOrderFrame(-2, 65535),
+         {'#', 'F', '0', '0', 6, 0, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.frame, c.expected) << c.name;

@@ -136,7 +136,12 @@ PrinterModel::Output PrinterModel::Handle(const ReceivedItem& command, Clock::ti
         }
         break;
     case 'F':
-        if (!refusal) StartPrinting(1, now, out); // the cut order runs like one copy
+        if (!refusal) {
+            cutting_ = true;
+            orderPieces_ = std::max<int>(1, ReadLe16(p, 4));
+            piecesCut_ = 0;
+            StartPrinting(1, now, out); // the order runs as one copy
+        }
         break;
     default:
         break;
@@ -162,6 +167,7 @@ void PrinterModel::StopJob(const std::string& why, Output& out) {
     if (auto r = assembler_.Abandon(why)) out.rasters.push_back(std::move(*r));
     printing_ = false;
     copyOpen_ = false;
+    cutting_ = false;
     state_ = 0;
     copiesLeft_ = percent_ = 0;
     nextTick_.reset();
@@ -181,9 +187,15 @@ PrinterModel::Output PrinterModel::Tick(Clock::time_point now) {
         --copiesLeft_;
         percent_ = 0;
     }
-    percent_ = static_cast<std::uint16_t>(std::min(100, percent_ + std::max(1, pace_.percentStep)));
+    if (cutting_) {
+        piecesCut_ = std::min(orderPieces_, piecesCut_ + std::max(1, orderPieces_ * pace_.percentStep / 100));
+        percent_ = static_cast<std::uint16_t>(piecesCut_ * 100 / orderPieces_);
+    } else {
+        percent_ = static_cast<std::uint16_t>(std::min(100, percent_ + std::max(1, pace_.percentStep)));
+    }
     if (percent_ == 100 && copiesLeft_ == 0) {
         printing_ = false;
+        cutting_ = false;
         state_ = 0;
     }
     Schedule(now);

@@ -15,6 +15,9 @@
 //   copies not yet begun, so it is 0 during the last copy;
 // - a reset (or transfer mode 1) zeroes copies and percent, so a stale 100
 //   cannot end the next job;
+// - a cut order ('F') is the tube cutter's job: the printer cuts the ordered
+//   pieces, and percent is the share of them cut so far (each tick cuts the
+//   pace's percent step of the order, at least one piece);
 // - while an error is present the state byte is 3 (not a state the monitor
 //   shows; the cutter program reads it as "look at the error bits") and
 //   printing stands still.
@@ -115,6 +118,9 @@ private:
     bool printing_ = false;
     bool held_ = false;
     bool copyOpen_ = false;
+    bool cutting_ = false; // a cut order runs
+    int orderPieces_ = 0;
+    int piecesCut_ = 0;
     int copyNumber_ = 0;
     int cuts_ = 0;
     bool repeatCopies_ = true;

@@ -1,0 +1,51 @@
+// Slitmark: has the printer's tube cutter cut a number of tube pieces of one
+// length. Takes no command line.
+#include "app/dialogmessagebox.h"
+#include "cutter/widgets/mainform.h"
+#include "platform/cp932.h"
+#include "platform/messagebox.h"
+#include "platform/programdir.h"
+#include "platform/terminating.h"
+
+#include <QApplication>
+
+#include <exception>
+
+namespace {
+
+const QString kTitle = QStringLiteral("チューブ定寸カット");
+
+// An exception that escapes a handler is shown and ends the program, as one
+// that reaches main does.
+class CutterApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception& e) {
+            rk::MessageBox(rk::FromCp932(e.what()), kTitle, rk::MB_ICONERROR);
+            QCoreApplication::exit(1);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    CutterApplication app(argc, argv);
+    // The name the desktop lists the program under.
+    QCoreApplication::setApplicationName(kTitle);
+    rk::InstallDialogMessageBoxes();
+    // Waits on the serial line give up once the program is quitting.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { rk::SetApplicationTerminated(true); });
+    try {
+        rk::cutter::TMainForm window(rk::ProgramDir());
+        window.show();
+        return app.exec();
+    } catch (const std::exception& e) {
+        rk::MessageBox(rk::FromCp932(e.what()), kTitle, rk::MB_ICONERROR);
+        return 1;
+    }
+}
