@@ -86,7 +86,12 @@ void TPrinterThread::Resume() {
 }
 
 void TPrinterThread::Stop() {
-    stop_ = true;
+    {
+        // Set under the sleeps' mutex: a thread between its check and its
+        // wait would otherwise miss the wake-up and sleep its whole pause.
+        std::lock_guard lock(sleepMutex_);
+        stop_ = true;
+    }
     gui_.Stop();
     Link.AbortWaits();
     wake_.notify_all();
