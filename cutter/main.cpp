@@ -5,6 +5,7 @@
 #include "platform/cp932.h"
 #include "platform/messagebox.h"
 #include "platform/programdir.h"
+#include "platform/qttranslations.h"
 #include "platform/terminating.h"
 
 #include <QApplication>
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
     CutterApplication app(argc, argv);
     // The name the desktop lists the program under.
     QCoreApplication::setApplicationName(kTitle);
+    rk::LoadQtTranslations();
     rk::InstallDialogMessageBoxes();
     // Waits on the serial line give up once the program is quitting.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { rk::SetApplicationTerminated(true); });
