@@ -334,8 +334,12 @@ TEST_F(PrintFormTest, ThePrintersCallsBringTheMonitorInFrontOfTheMainWindow) {
     // The operator clicks the main window.
     mainWindow.show();
     mainWindow.raise();
-    mainWindow.activateWindow();
-    ASSERT_TRUE(PumpUntil([&] { return mainWindow.isActiveWindow(); }));
+    // Asked again each round: an activation of the monitor still queued from
+    // the job's start may arrive after the first ask.
+    ASSERT_TRUE(PumpUntil([&] {
+        mainWindow.activateWindow();
+        return mainWindow.isActiveWindow();
+    }));
     ASSERT_FALSE(form->isActiveWindow());
 
     PrinterErrors workOut;
@@ -351,8 +355,13 @@ TEST_F(PrintFormTest, ThePrintersCallsBringTheMonitorInFrontOfTheMainWindow) {
     bool frontAtBox = false;
     onBox = [&] { frontAtBox = PumpUntil([&] { return form->isActiveWindow(); }, std::chrono::seconds(3)); };
     ASSERT_EQ(form->AddPrintJob(TubeDocument(6)), 0);
-    mainWindow.activateWindow();
-    ASSERT_TRUE(PumpUntil([&] { return mainWindow.isActiveWindow(); }));
+    // The error wait ends at the thread's next look; until then it may bring
+    // the monitor forward again, so the operator's click is repeated.
+    ASSERT_TRUE(PumpUntil([&] { return form->Status->text() != PrinterStatusText(psWorkOut); }));
+    ASSERT_TRUE(PumpUntil([&] {
+        mainWindow.activateWindow();
+        return mainWindow.isActiveWindow();
+    }));
     emu.HoldPrinting(false);
     ASSERT_TRUE(AllJobsDone()) << emu.Transcript();
     ASSERT_EQ(boxes.size(), 1u);
