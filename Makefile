@@ -73,6 +73,8 @@ bench: deps
 # Fuzzing needs clang and its libFuzzer runtime; they are not part of DEPS.
 FUZZ_DEPS    := clang libclang-rt-14-dev
 FUZZ_SECONDS ?= 120
+# One target per reader of outside bytes; fuzz/corpus/<target> holds its seeds.
+FUZZ_TARGETS ?= nativefile textfiles customfile settings worklist romdatafile
 
 fuzz-deps:
 	@$(call install_missing,$(FUZZ_DEPS))
@@ -82,8 +84,8 @@ fuzz-deps:
 fuzz: deps fuzz-deps
 	CC=clang CXX=clang++ cmake -S . -B $(BUILD)-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DRK_BUILD_TESTS=OFF -DRK_BUILD_FUZZ=ON
-	cmake --build $(BUILD)-fuzz --target nativefile_fuzz textfiles_fuzz -j $(JOBS)
-	for target in nativefile textfiles; do \
+	cmake --build $(BUILD)-fuzz --target $(FUZZ_TARGETS:%=%_fuzz) -j $(JOBS)
+	for target in $(FUZZ_TARGETS); do \
 	  mkdir -p $(BUILD)-fuzz/corpus/$$target && \
 	  QT_QPA_PLATFORM=offscreen LSAN_OPTIONS=suppressions=$(CURDIR)/fuzz/lsan.supp \
 	    $(BUILD)-fuzz/bin/$${target}_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=4096 \
