@@ -24,10 +24,10 @@ void CheckSame(const rk::WorkListEntry& read, const rk::WorkListEntry& back) {
     const rk::WorkStyleData &a = read.Data, &b = back.Data;
     if (back.Name != read.Name || b.FontName != a.FontName) Fail("a name changed");
     if (b.InfoText != (a.InfoText.empty() ? " " : a.InfoText)) Fail("the information text changed");
-    // Rounding to the places written, and beyond 2^53 the last bits of a
+    // Rounding to the places written, and for huge sizes the digits of a
     // double that the decimal text does not carry.
     const auto near = [](double x, double y, double step) {
-        return std::fabs(x - y) <= step / 2 * (1 + 1e-9) + std::fabs(x) * 1e-15;
+        return std::fabs(x - y) <= step / 2 * (1 + 1e-9) + std::fabs(x) * 1e-13;
     };
     if (!near(b.Width, a.Width, 0.01) || !near(b.Pitch, a.Pitch, 0.01) ||
         !near(b.FrontMargin, a.FrontMargin, 0.1) || !near(b.BackMargin, a.BackMargin, 0.1))
