@@ -30,7 +30,7 @@ else \
 fi
 endef
 
-.PHONY: all deps configure build run test bench fuzz fuzz-deps clean
+.PHONY: all deps configure build run test sanitize bench fuzz fuzz-deps clean
 
 all: build
 
@@ -51,6 +51,20 @@ run: build
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
+# Every test again, built with clang's AddressSanitizer and UndefinedBehavior-
+# Sanitizer in a folder of its own; any finding, leaks included, fails the test.
+# Leaks that Qt's platform libraries keep to the end are in fuzz/lsan.supp.
+SANITIZE_ENV := QT_QPA_PLATFORM=offscreen \
+  ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  LSAN_OPTIONS=suppressions=$(CURDIR)/fuzz/lsan.supp:print_suppressions=0
+
+sanitize: deps fuzz-deps
+	CC=clang CXX=clang++ cmake -S . -B $(BUILD)-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DRK_SANITIZE=ON $(CMAKE_FLAGS)
+	cmake --build $(BUILD)-sanitize -j $(JOBS)
+	cd $(BUILD)-sanitize && $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS)
+
 bench: deps
 	cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DRK_BUILD_TESTS=OFF -DRK_BUILD_BENCH=ON
 	cmake --build $(BUILD)-bench -j $(JOBS)
@@ -59,6 +73,8 @@ bench: deps
 # Fuzzing needs clang and its libFuzzer runtime; they are not part of DEPS.
 FUZZ_DEPS    := clang libclang-rt-14-dev
 FUZZ_SECONDS ?= 120
+# One target per reader of outside bytes; fuzz/corpus/<target> holds its seeds.
+FUZZ_TARGETS ?= nativefile textfiles customfile settings worklist romdatafile
 
 fuzz-deps:
 	@$(call install_missing,$(FUZZ_DEPS))
@@ -68,8 +84,8 @@ fuzz-deps:
 fuzz: deps fuzz-deps
 	CC=clang CXX=clang++ cmake -S . -B $(BUILD)-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DRK_BUILD_TESTS=OFF -DRK_BUILD_FUZZ=ON
-	cmake --build $(BUILD)-fuzz --target nativefile_fuzz textfiles_fuzz -j $(JOBS)
-	for target in nativefile textfiles; do \
+	cmake --build $(BUILD)-fuzz --target $(FUZZ_TARGETS:%=%_fuzz) -j $(JOBS)
+	for target in $(FUZZ_TARGETS); do \
 	  mkdir -p $(BUILD)-fuzz/corpus/$$target && \
 	  QT_QPA_PLATFORM=offscreen LSAN_OPTIONS=suppressions=$(CURDIR)/fuzz/lsan.supp \
 	    $(BUILD)-fuzz/bin/$${target}_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=4096 \
@@ -77,4 +93,4 @@ fuzz: deps fuzz-deps
 	done
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-fuzz
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-fuzz $(BUILD)-sanitize

@@ -9,6 +9,7 @@
 #include "app/editor/polecommands.h"
 #include "app/propertypanel.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -69,8 +70,9 @@ public:
     std::function<void(TEditFrm&)> PrintRequested;
     // The main window's quick input, put in for "\" on Enter.
     std::function<QString()> QuickEditText;
-    // The main window's property panel, when it has one.
-    TPropertyPanel* PropertyPanel = nullptr;
+    // The main window's property panel, when it has one. The panel belongs to
+    // the main window and may go first; the pointer then reads null.
+    QPointer<TPropertyPanel> PropertyPanel;
 
     // Draws the print image when something changed since the last time (the
     // idle step; also run on its own once a burst of changes is over).

@@ -16,6 +16,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace rk {
 
 namespace {
@@ -35,24 +37,29 @@ const char kSampleText[] = "ABC123";
 constexpr int kSampleWidth = 191;
 constexpr int kSampleHeight = 143;
 
-// Shows a canvas and repaints whenever the canvas asks.
+// Shows a canvas and repaints whenever the canvas asks. The widget owns the
+// canvas, so the callback it hooks lives exactly as long as the widget: no
+// order in which the dialog's parts are torn down can leave it dangling.
 class SampleCanvas : public QWidget {
 public:
-    SampleCanvas(TRectObj& canvas, QWidget* parent) : QWidget(parent), canvas_(canvas) {
-        setFixedSize(canvas.Width, canvas.Height);
-        canvas_.OnInvalidate = [this] { update(); };
+    SampleCanvas(int width, int height, QWidget* parent)
+        : QWidget(parent), canvas_(std::make_unique<TRectObj>()) {
+        canvas_->Width = width;
+        canvas_->Height = height;
+        setFixedSize(width, height);
+        canvas_->OnInvalidate = [this] { update(); };
     }
-    ~SampleCanvas() override { canvas_.OnInvalidate = nullptr; }
+    TRectObj& Canvas() { return *canvas_; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        canvas_.Paint();
+        canvas_->Paint();
         QPainter p(this);
-        canvas_.PaintOnControl(p);
+        canvas_->PaintOnControl(p);
     }
 
 private:
-    TRectObj& canvas_;
+    const std::unique_ptr<TRectObj> canvas_;
 };
 
 QSpinBox* GapBox(QWidget* parent) {
@@ -64,7 +71,7 @@ QSpinBox* GapBox(QWidget* parent) {
 
 } // namespace
 
-TFontSizeDialog::TFontSizeDialog(QWidget* owner) : QDialog(owner), sample_(std::make_unique<TRectObj>()) {
+TFontSizeDialog::TFontSizeDialog(QWidget* owner) : QDialog(owner) {
     setWindowTitle(QStringLiteral("フォントサイズのセット"));
 
     FNameEdit = new QComboBox(this);
@@ -87,22 +94,20 @@ TFontSizeDialog::TFontSizeDialog(QWidget* owner) : QDialog(owner), sample_(std::
     gaps->addRow(lineSplitLbl, LineSplit);
 
     // The sample: one text item, drawn unclipped, never selected or edited.
-    RectObj = sample_.get();
-    RectObj->Width = kSampleWidth;
-    RectObj->Height = kSampleHeight;
+    auto* group = new QGroupBox(QStringLiteral("サンプル"), this);
+    SamplePnl = new QWidget(group);
+    auto* canvas = new SampleCanvas(kSampleWidth, kSampleHeight, SamplePnl);
+    RectObj = &canvas->Canvas();
     RectObj->Color = clWhite;
     RectObj->SetRectColor(clBlack);
     SampleItem = RectObj->NewText(kSampleText);
     RectObj->SetRectOut(true);
     RectObj->NotActive();
     RectObj->SetEditEnabledFlg(false);
-    auto* group = new QGroupBox(QStringLiteral("サンプル"), this);
-    SamplePnl = new QWidget(group);
     SamplePnl->setAutoFillBackground(true);
     QPalette white = SamplePnl->palette();
     white.setColor(QPalette::Window, Qt::white);
     SamplePnl->setPalette(white);
-    auto* canvas = new SampleCanvas(*RectObj, SamplePnl);
     auto* samplePnlLayout = new QHBoxLayout(SamplePnl);
     samplePnlLayout->addWidget(canvas);
     auto* groupLayout = new QVBoxLayout(group);

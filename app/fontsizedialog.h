@@ -6,7 +6,6 @@
 
 #include <QDialog>
 
-#include <memory>
 #include <string>
 
 class QComboBox;
@@ -49,7 +48,7 @@ public:
     QWidget* DotPnl;
     QSpinBox* FontSplit;
     QSpinBox* LineSplit;
-    TRectObj* RectObj;
+    TRectObj* RectObj;  // owned by the sample's widget in SamplePnl
     QWidget* SamplePnl; // shows RectObj
     QPushButton* OKBtn;
     QPushButton* CancelBtn;
@@ -69,7 +68,6 @@ private:
     // Enter and Esc walk the fields; false for any other key.
     bool FormKeyPress(QObject* control, int key);
 
-    std::unique_ptr<TRectObj> sample_;
     // The name of the line as it was loaded: it stays when the list lacks it.
     std::string loadedName_;
     // A line item the dialog added for one line; Cancel takes it back.

@@ -271,6 +271,11 @@ TMainForm::~TMainForm() {
             DestroyEditor(editor);
         }
     }
+    // Editor windows closed by their own button wait for a deferred delete;
+    // they go now, while the property panel they point at is still there,
+    // rather than among the window's children after it.
+    delete MdiArea;
+    MdiArea = nullptr;
     dataSets_.DeleteSwapFiles();
     ScreenSaverRestore();
     // The editors hold copies only; no plug-in object is left when the

@@ -16,6 +16,10 @@ namespace {
 constexpr const char* kWorkSectionNames[kWorkSectionCount] = {"Tube", "Plate", "MLabel", "LLabel"};
 constexpr char kPrintStartPrefixes[kWorkSectionCount] = {'T', 'P', 'M', 'L'};
 
+bool HoldsLineBreak(const std::string& text) {
+    return text.find_first_of("\r\n") != std::string::npos;
+}
+
 struct Loader {
     static constexpr bool saving = false;
     TIniKv& ini;
@@ -31,7 +35,12 @@ struct Loader {
     }
     void Bool(const char* key, bool& field, bool def) { field = ini.ReadBool(key, def); }
     void Float(const char* key, double& field, double def) { field = ini.ReadFloat(key, def); }
-    void Str(const char* key, std::string& field, const std::string& def) { field = ini.ReadStr(key, def); }
+    // A bare CR inside a line stays in the value; such a text could never be
+    // written back, so it is not a value.
+    void Str(const char* key, std::string& field, const std::string& def) {
+        std::string value = ini.ReadStr(key, def);
+        field = HoldsLineBreak(value) ? def : std::move(value);
+    }
     // A missing key keeps the current bounds.
     void WinPos(WinGeometry& g) { ini.ReadWinPos("WinPos", g); }
     void WinSize(WinGeometry& g) { ini.ReadWinSize("WinSize", g); }
@@ -46,7 +55,12 @@ struct Saver {
     void IntOneOf(const char* key, int& field, int, std::initializer_list<int>) { ini.WriteInt(key, field); }
     void Bool(const char* key, bool& field, bool) { ini.WriteBool(key, field); }
     void Float(const char* key, double& field, double) { ini.WriteFloat(key, field); }
-    void Str(const char* key, std::string& field, const std::string&) { ini.WriteStr(key, field); }
+    // A text with a line break (a folder named so on Linux) does not fit a
+    // line of the file: its key keeps what it holds, and the keys after it
+    // are still saved.
+    void Str(const char* key, std::string& field, const std::string&) {
+        if (!HoldsLineBreak(field)) ini.WriteStr(key, field);
+    }
     void WinPos(WinGeometry& g) { ini.WriteWinPos("WinPos", g); }
     void WinSize(WinGeometry& g) { ini.WriteWinSize("WinSize", g); }
 };

@@ -4,7 +4,8 @@
 //
 // Loading never fails: a missing key, or a value that cannot be read, takes
 // the key's default. So does a number outside the range that other code
-// uses it for (a port or baud index, a head position, a size class ...).
+// uses it for (a port or baud index, a head position, a size class ...), and
+// a text holding a line break, which no line of the file can store.
 #include "components/inikv.h"
 
 #include <array>
@@ -124,7 +125,8 @@ std::filesystem::path SettingsFilePath();
 void LoadSettings(TIniKv& ini, Settings& settings);
 void LoadSettings(const std::filesystem::path& file, Settings& settings);
 
-// Writes every key. A failed write throws std::runtime_error.
+// Writes every key; a text holding a line break leaves its key as it is.
+// A failed write throws std::runtime_error.
 void SaveSettings(TIniKv& ini, const Settings& settings);
 void SaveSettings(const std::filesystem::path& file, const Settings& settings);
 

@@ -175,6 +175,34 @@ TEST_F(FontSizeDialogTest, SampleFollowsSizeAndGap) {
     EXPECT_EQ(after.Left, (dialog.RectObj->Width - after.Width()) / 2) << "centred";
 }
 
+// Dark pixels of the sample as the screen shows it.
+int SampleInk(TFontSizeDialog& dialog) {
+    const QImage shown = dialog.SamplePnl->grab().toImage();
+    int ink = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            ink += qGray(shown.pixel(x, y)) < 128;
+    return ink;
+}
+
+TEST_F(FontSizeDialogTest, TheShownSampleRepaintsUntilItsOwnerGoes) {
+    auto owner = std::make_unique<QWidget>();
+    auto* shown = new TFontSizeDialog(owner.get());
+    shown->Glyphsets = glyphs.Head();
+    shown->LoadLineFont(Pole(Gothic(), 26), 0);
+    shown->show();
+    shown->FSizeEdit->setCurrentIndex(0);
+    const int small = SampleInk(*shown);
+    shown->FSizeEdit->setCurrentIndex(4);
+    const int large = SampleInk(*shown);
+    EXPECT_GT(small, 0);
+    EXPECT_GT(large, small) << "the larger sample shows";
+    // The dialog goes with its owner, the sample's widget with the dialog.
+    QPointer<QWidget> sample = shown->SamplePnl;
+    owner.reset();
+    EXPECT_TRUE(sample.isNull());
+}
+
 TEST_F(FontSizeDialogTest, OkSetsTheWholePole) {
     KDat* pole = Pole(TubeFamily(), 16, 2);
     dialog.LoadLineFont(pole, 0);

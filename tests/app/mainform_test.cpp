@@ -273,6 +273,21 @@ TEST_F(MainFormTest, ThePrinterStopsBeforeAnyEditorGoes) {
     EXPECT_TRUE(editorAlive);
 }
 
+TEST_F(MainFormTest, EditorsGoBeforeThePropertyPanelTheyPointAt) {
+    // A window closed by its own button is deleted later; here the program
+    // ends before that happens, with another data set active on the panel.
+    TEditFrm* closed = Open(DataFile("a"));
+    std::vector<std::string> gone;
+    QObject::connect(closed, &QObject::destroyed, [&] { gone.push_back("closed editor"); });
+    QObject::connect(window->DataPnl, &QObject::destroyed, [&] { gone.push_back("panel"); });
+    ASSERT_TRUE(closed->parentWidget()->close());
+    TEditFrm* active = Open(DataFile("b"));
+    QObject::connect(active, &QObject::destroyed, [&] { gone.push_back("active editor"); });
+    ASSERT_EQ(window->DataPnl->Target(), active);
+    window.reset();
+    EXPECT_EQ(gone, (std::vector<std::string>{"active editor", "closed editor", "panel"}));
+}
+
 TEST_F(MainFormTest, ADocumentThePrinterHoldsKeepsItsEditor) {
     TEditFrm* printing = Open(DataFile("a"));
     PrintMonitorLink link;

@@ -447,6 +447,38 @@ TEST_F(SettingsTest, PlateKeepsNoKeysItDoesNotHave) {
     EXPECT_EQ(s.Work[wsPlate], Settings().Work[wsPlate]);
 }
 
+TEST_F(SettingsTest, ATextWithABareCrLoadsAsItsDefaultAndTheSettingsSaveAgain) {
+    // Only LF ends a line of the file, so the CR stays inside the value.
+    WriteAll(file, "[Files]\r\nLastOpenDir=\"/data\"\r(\n[Tube]\r\nDefFont=A\rB\r\nDefaultWidth=5\r\n");
+    Settings s;
+    LoadSettings(file, s);
+    EXPECT_EQ(s.LastOpenDir, Settings().LastOpenDir);
+    EXPECT_EQ(s.Work[0].DefFont, Settings().Work[0].DefFont);
+    EXPECT_EQ(s.Work[0].DefaultWidth, 5);
+    ASSERT_NO_THROW(SaveSettings(file, s));
+    Settings back;
+    LoadSettings(file, back);
+    EXPECT_EQ(back, s);
+}
+
+TEST_F(SettingsTest, ATextWithALineBreakLeavesItsKeyAndTheRestIsSaved) {
+    const Settings before = Changed();
+    SaveSettings(file, before);
+    // Folders on Linux may have a line break in their name.
+    Settings s = Changed();
+    s.LastOpenDir = "/data/two\nlines";
+    s.UsedFiles[0] = "/data/a\rb.rvf";
+    s.Work[3].DefaultWidth += 1;
+    s.PrintStart[3].PBarOkuri -= 1; // keys after the texts
+    ASSERT_NO_THROW(SaveSettings(file, s));
+    Settings back;
+    LoadSettings(file, back);
+    Settings expected = s;
+    expected.LastOpenDir = before.LastOpenDir;
+    expected.UsedFiles[0] = before.UsedFiles[0];
+    EXPECT_EQ(back, expected);
+}
+
 TEST_F(SettingsTest, SaveIntoAMissingFolderThrows) {
     EXPECT_THROW(SaveSettings(dir / "gone" / "RK40Win.INI", Settings()), std::runtime_error);
 }
