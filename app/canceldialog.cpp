@@ -1,6 +1,7 @@
 #include "canceldialog.h"
 
 #include "components/widgets/blinklabel.h"
+#include "platform/captions.h"
 
 #include <QCoreApplication>
 #include <QPushButton>
@@ -29,7 +30,7 @@ TCancelDialog::TCancelDialog(QWidget* owner) : QDialog(owner) {
     MsgLbl->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     MsgLbl->setGeometry(4, 20, 234, 26);
 
-    CancelBtn = new QPushButton(QStringLiteral("キャンセル"), this);
+    CancelBtn = new QPushButton(kCancelCaption, this);
     CancelBtn->setFont(BoldPixelFont(font(), 16));
     CancelBtn->setGeometry((242 - 161) / 2, 70, 161, 49);
     connect(CancelBtn, &QPushButton::clicked, this, &TCancelDialog::CancelBtnClick);

@@ -10,6 +10,7 @@
 #include "app/jumpdialog.h"
 #include "app/previewpage.h"
 #include "app/searchdialog.h"
+#include "platform/captions.h"
 #include "platform/cp932.h"
 #include "platform/messagebox.h"
 
@@ -33,7 +34,7 @@ namespace rk {
 
 namespace {
 
-const QString kTitle = QStringLiteral("ソルヴァ");
+const QString& kTitle = kSolverCaption;
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "fontsizedialog.h"
 
 #include "app/propertypanel.h"
+#include "platform/captions.h"
 #include "platform/cp932.h"
 #include "platform/font.h"
 
@@ -114,7 +115,7 @@ TFontSizeDialog::TFontSizeDialog(QWidget* owner) : QDialog(owner) {
     groupLayout->addWidget(SamplePnl);
 
     OKBtn = new QPushButton(QStringLiteral("OK"), this);
-    CancelBtn = new QPushButton(QStringLiteral("キャンセル"), this);
+    CancelBtn = new QPushButton(kCancelCaption, this);
     connect(OKBtn, &QPushButton::clicked, this, &TFontSizeDialog::OKBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 

@@ -4,6 +4,7 @@
 #include "app/editor/textentry.h"
 #include "components/widgets/floatedit.h"
 #include "platform/beep.h"
+#include "platform/captions.h"
 #include "platform/color.h"
 #include "platform/cp932.h"
 #include "platform/font.h"
@@ -25,7 +26,7 @@ namespace rk {
 
 namespace {
 
-const QString kTitle = QStringLiteral("ソルヴァ");
+const QString& kTitle = kSolverCaption;
 const QString kBoxFont = QStringLiteral("ＭＳ ゴシック");
 const QString kPrinterFont = QStringLiteral("ＲＫ－４０全角");
 constexpr int kBoxPixels = 16;

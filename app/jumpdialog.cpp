@@ -1,6 +1,7 @@
 #include "jumpdialog.h"
 
 #include "components/widgets/floatedit.h"
+#include "platform/captions.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -28,7 +29,7 @@ TJumpDialog::TJumpDialog(QWidget* owner) : QDialog(owner) {
     Select->OnKeyPress = [this](QChar& key) { SelectKeyPress(key); };
 
     OkBtn = new QPushButton(QStringLiteral("移動"), this);
-    CancelBtn = new QPushButton(QStringLiteral("キャンセル"), this);
+    CancelBtn = new QPushButton(kCancelCaption, this);
     connect(OkBtn, &QPushButton::clicked, this, &TJumpDialog::OkBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 

@@ -4,6 +4,7 @@
 #include "printmonitorwiring.h"
 #include "programicon.h"
 
+#include "platform/captions.h"
 #include "platform/cp932.h"
 #include "platform/messagebox.h"
 #include "platform/qttranslations.h"
@@ -28,7 +29,7 @@ public:
         try {
             return QApplication::notify(receiver, event);
         } catch (const std::exception& e) {
-            rk::MessageBox(rk::FromCp932(e.what()), QStringLiteral("ソルヴァ"), rk::MB_ICONERROR);
+            rk::MessageBox(rk::FromCp932(e.what()), rk::kSolverCaption, rk::MB_ICONERROR);
         }
         return false;
     }
@@ -85,7 +86,7 @@ int main(int argc, char** argv) {
         window.show();
         return app.exec();
     } catch (const std::exception& e) {
-        rk::MessageBox(rk::FromCp932(e.what()), QStringLiteral("ソルヴァ"), rk::MB_ICONERROR);
+        rk::MessageBox(rk::FromCp932(e.what()), rk::kSolverCaption, rk::MB_ICONERROR);
         return 1;
     }
 }

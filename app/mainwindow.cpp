@@ -14,6 +14,7 @@
 #include "document/recentfiles.h"
 #include "document/savedocument.h"
 #include "document/textfiles.h"
+#include "platform/captions.h"
 #include "platform/cp932.h"
 #include "platform/messagebox.h"
 #include "platform/programdir.h"
@@ -53,7 +54,7 @@ namespace rk {
 
 namespace {
 
-const QString kTitle = QStringLiteral("ソルヴァ");
+const QString& kTitle = kSolverCaption;
 constexpr int kIdleIntervalMs = 250;
 constexpr int kFuncButtons = 12;
 

@@ -1,5 +1,6 @@
 #include "previewpage.h"
 
+#include "platform/captions.h"
 #include "platform/cp932.h"
 #include "platform/gdi.h"
 #include "platform/messagebox.h"
@@ -191,7 +192,7 @@ void TPreviewPage::ToolImgBtnClick() {
         if (path) {
             const PictureResult result = AddPolePicture(*doc_, *path);
             if (!result.Added && !result.Error.empty())
-                MessageBox(FromCp932(result.Error), QStringLiteral("ソルヴァ"), MB_ICONERROR);
+                MessageBox(FromCp932(result.Error), kSolverCaption, MB_ICONERROR);
         }
         doc_->CurrentPole->NewKind = otNone;
         doc_->MarkPreviewDirty();

@@ -2,6 +2,7 @@
 
 #include "app/editor/panelrules.h"
 #include "components/widgets/floatedit.h"
+#include "platform/captions.h"
 #include "platform/cp932.h"
 #include "platform/font.h"
 #include "platform/messagebox.h"
@@ -25,7 +26,7 @@ namespace rk {
 
 namespace {
 
-const QString kCaption = QStringLiteral("ソルヴァ");
+const QString& kCaption = kSolverCaption;
 const QString kNameplateFamily = QStringLiteral("端子文字");
 const QString kTubeFamily = QStringLiteral("チューブ文字");
 

@@ -1,5 +1,6 @@
 #include "searchdialog.h"
 
+#include "platform/captions.h"
 #include "platform/cp932.h"
 
 #include <QCheckBox>
@@ -20,7 +21,7 @@ TSearchDialog::TSearchDialog(QWidget* owner) : QDialog(owner) {
     ChkScTop = new QCheckBox(QStringLiteral("先頭から検索"), this);
     ChkScTop->setChecked(true);
     OkBtn = new QPushButton(QStringLiteral("検 索"), this);
-    CancelBtn = new QPushButton(QStringLiteral("キャンセル"), this);
+    CancelBtn = new QPushButton(kCancelCaption, this);
     connect(OkBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 

@@ -2,6 +2,7 @@
 
 #include "components/widgets/cp932validator.h"
 #include "components/widgets/mygrid.h"
+#include "platform/captions.h"
 #include "platform/cp932.h"
 #include "platform/numbers.h"
 
@@ -59,7 +60,7 @@ TWSelForm::TWSelForm(QWidget* owner) : QDialog(owner) {
 
     OkBtn = new QPushButton(QStringLiteral("読  込"), this);
     EditBtn = new QPushButton(QStringLiteral("保  存"), this);
-    Button1 = new QPushButton(QStringLiteral("キャンセル"), this);
+    Button1 = new QPushButton(kCancelCaption, this);
     OkBtn->setDefault(true);
     connect(OkBtn, &QPushButton::clicked, this, [this] { OkBtnClick(); });
     connect(EditBtn, &QPushButton::clicked, this, [this] { EditBtnClick(); });

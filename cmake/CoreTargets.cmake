@@ -27,3 +27,30 @@ function(rk_check_core_targets)
     endforeach()
   endforeach()
 endfunction()
+
+# The headless libraries are checked twice: at configure time by what they
+# link (above), and after the build by what the linker made them need (the
+# ctest headless_libraries reads the dynamic section). A shared library is
+# linked with --no-undefined, so a Qt Widgets call cannot hide in it as an
+# unresolved symbol that only the program fills in. A static library has no
+# dynamic section of its own: it is linked whole into a small probe program,
+# which then needs whatever the library's code calls.
+set_property(GLOBAL PROPERTY RK_HEADLESS_FILES "")
+function(rk_headless_targets)
+  foreach(target IN LISTS ARGN)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "SHARED_LIBRARY")
+      target_link_options(${target} PRIVATE -Wl,--no-undefined)
+      set_property(GLOBAL APPEND PROPERTY RK_HEADLESS_FILES "$<TARGET_FILE:${target}>")
+    elseif(type STREQUAL "STATIC_LIBRARY")
+      set(probe rkheadless_${target})
+      add_executable(${probe} ${PROJECT_SOURCE_DIR}/cmake/headlessprobe.cpp)
+      target_link_libraries(${probe} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${target}>")
+      set_target_properties(${probe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/headless)
+      set_property(GLOBAL APPEND PROPERTY RK_HEADLESS_FILES "$<TARGET_FILE:${probe}>")
+    else()
+      message(FATAL_ERROR "${target}: a headless target must be a shared or static library")
+    endif()
+  endforeach()
+  rk_check_core_targets(${ARGN})
+endfunction()

@@ -171,15 +171,8 @@ KDat* EditDocument::AppendPole(bool relayout, KDat* last) {
         p->Pitch = WorkPitch;
         p->Width = Dots(p->Pitch);
         p->Height = last->Height;
-        p->FontHeight = last->FontHeight;
         p->Font = last->Font;
-        p->Lines = last->Lines;
-        p->Quantity = last->Quantity;
-        p->Position = last->Position;
-        p->SetDividingLine(last->DividingLine);
-        p->SetSplitLines(last->SplitLines);
-        p->Cut = last->Cut;
-        p->SetVertical(last->Vertical);
+        p->CopyAttributesFrom(*last);
         p->RotateVertical = last->RotateVertical;
         p->CharGap = last->CharGap;
         p->LineGap = last->LineGap;

@@ -7,8 +7,8 @@
 // file readers, the plug-in host and the printer thread use the document
 // directly, so a document can be filled and printed with no window at all.
 #include "document/kdat.h"
+#include "document/printjobparams.h"
 #include "document/settings.h"
-#include "printer/printjobparams.h"
 
 #include <array>
 #include <memory>

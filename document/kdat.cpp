@@ -342,6 +342,18 @@ void KDat::SetPoleFont(const char* name, int index) {
     RebuildPole(0);
 }
 
+void KDat::CopyAttributesFrom(const KDat& source, std::optional<int> lines) {
+    FontHeight = source.FontHeight;
+    Lines = lines ? *lines : int(source.Lines);
+    Quantity = source.Quantity;
+    Position = source.Position;
+    Cut = source.Cut;
+    // The marks follow the size and line count just set.
+    SetDividingLine(source.DividingLine);
+    SetSplitLines(source.SplitLines);
+    SetVertical(source.Vertical);
+}
+
 void KDat::CopyPoleFrom(KDat* source) {
     if (!source || source == this) return;
     const int ownZoom = Zoom();
@@ -361,17 +373,10 @@ void KDat::CopyPoleFrom(KDat* source) {
     Font = source->Font;
 
     Pitch = source->Pitch;
-    FontHeight = source->FontHeight;
-    Lines = source->Lines;
     SetPositionDot(source->PositionDot);
-    Position = source->Position;
-    Quantity = source->Quantity;
-    Cut = source->Cut;
     CharGap = source->CharGap;
     LineGap = source->LineGap;
-    SetDividingLine(source->DividingLine);
-    SetSplitLines(source->SplitLines);
-    SetVertical(source->Vertical);
+    CopyAttributesFrom(*source);
     RotateVertical = source->RotateVertical;
     ShowQuantity = source->ShowQuantity;
 

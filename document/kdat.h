@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace rk {
 
@@ -106,6 +107,12 @@ public:
     void RebuildPole(std::uint8_t clearFree);
     void SetPoleFont(const char* name, int index);
     void CopyPoleFrom(KDat* source);
+    // Takes over the source's text layout (font height, line count,
+    // quantity, position, cut) and rebuilds its marks (dividing line, split
+    // lines, direction) for this pole's own size. `lines` stands in for the
+    // source's line count where the caller wants another. The size, font
+    // and gaps stay the caller's to set first.
+    void CopyAttributesFrom(const KDat& source, std::optional<int> lines = std::nullopt);
 
     // Number of second-paragraph lines, from the items that exist.
     int SecondParagraphLines() const;

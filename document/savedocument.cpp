@@ -1,6 +1,7 @@
 #include "savedocument.h"
 
 #include "document/recentfiles.h"
+#include "platform/captions.h"
 #include "platform/cp932.h"
 #include "platform/filereplace.h"
 #include "platform/messagebox.h"
@@ -9,7 +10,7 @@ namespace rk {
 
 namespace {
 
-const QString kTitle = QStringLiteral("ソルヴァ");
+const QString& kTitle = kSolverCaption;
 
 bool AllowReplace() {
     return MessageBox(QStringLiteral("ファイルは既に存在します．上書きしてもよろしいですか？"), kTitle,

@@ -1,7 +1,8 @@
 #pragma once
 // Replacing a file's contents without ever leaving a half-written file: the
-// bytes go to a temporary file in the target's folder, are flushed to disk
-// and renamed over the target in one step.
+// bytes go to a temporary file in the target's folder and are renamed over
+// the target in one step. Every writer of the suite's own files goes through
+// here, so that none of them can leave a torn file behind.
 #include <filesystem>
 #include <string_view>
 
@@ -13,9 +14,22 @@ enum class ReplaceResult {
     WriteFailed,  // a write, the flush or the rename failed (disk full, size limit)
 };
 
-// On failure the temporary file is removed and the target is as it was. A
-// new file gets the usual permissions (0666 less the umask); an existing one
+struct ReplaceOptions {
+    // Flush the bytes to disk before the rename, so that a power cut leaves
+    // the old or the new contents. A writer that writes often and small
+    // (the settings, key by key) leaves it off: the rename alone keeps a
+    // program that dies mid-write from leaving a partial file.
+    bool FlushToDisk = true;
+    // A target that is a symbolic link: replace the file it names and keep
+    // the link, rather than putting a plain file in the link's place.
+    bool FollowLink = false;
+};
+
+// On failure the temporary file is removed, the target is as it was, and
+// `error` (when given) receives the errno of the step that failed. A new
+// file gets the usual permissions (0666 less the umask); an existing one
 // keeps its own.
-ReplaceResult ReplaceFileContents(const std::filesystem::path& target, std::string_view bytes);
+ReplaceResult ReplaceFileContents(const std::filesystem::path& target, std::string_view bytes,
+                                  const ReplaceOptions& options = {}, int* error = nullptr);
 
 } // namespace rk

@@ -1,15 +1,14 @@
 #include "inifile.h"
 
+#include "filereplace.h"
 #include "numbers.h"
 #include "sjis.h"
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <stdexcept>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
 
@@ -295,63 +294,15 @@ void CheckKey(const std::filesystem::path& path, std::string_view key) {
         ThrowWriteError(path, "the key name \"" + std::string(key) + "\" cannot be stored");
 }
 
-// Replaces the file by `bytes` through a temporary file in the same folder.
+// Replaces the file by `bytes` through a temporary file in the same folder,
+// writing through a link to the file it names. No flush to disk: settings
+// are written key by key, and a flush per key would make closing the
+// program take seconds on a slow disk.
 void Commit(const std::filesystem::path& path, const std::string& bytes) {
-    std::error_code ec;
-    std::filesystem::path target = path;
-    if (std::filesystem::is_symlink(path, ec)) {
-        const auto resolved = std::filesystem::weakly_canonical(path, ec);
-        if (!ec) target = resolved;
-    }
-    auto folder = target.parent_path();
-    if (folder.empty()) folder = ".";
-
-    static std::atomic<unsigned> counter{0};
-    std::filesystem::path temp;
-    int fd = -1;
-    for (int attempt = 0; fd < 0; ++attempt) {
-        temp = folder / ("." + target.filename().string() + "." + std::to_string(::getpid()) + "." +
-                         std::to_string(counter++) + ".tmp");
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && (errno != EEXIST || attempt > 100)) ThrowWriteError(path, std::strerror(errno));
-    }
-
-    const auto fail = [&](int error) {
-        ::close(fd);
-        ::unlink(temp.c_str());
+    int error = 0;
+    if (ReplaceFileContents(path, bytes, {.FlushToDisk = false, .FollowLink = true}, &error) !=
+        ReplaceResult::Ok)
         ThrowWriteError(path, std::strerror(error));
-    };
-
-    // The replacement keeps the permissions of the file it replaces.
-    struct stat old {};
-    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode) && ::fchmod(fd, old.st_mode & 07777) != 0)
-        fail(errno);
-
-    const char* data = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, data, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            fail(errno);
-        }
-        if (n == 0) fail(EIO);
-        data += n;
-        left -= std::size_t(n);
-    }
-    // No fsync: settings are written key by key, and a flush per key would
-    // make closing the program take seconds on a slow disk. The rename alone
-    // keeps a program that dies mid-write from leaving a partial file.
-    if (::close(fd) != 0) {
-        const int error = errno;
-        ::unlink(temp.c_str());
-        ThrowWriteError(path, std::strerror(error));
-    }
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temp.c_str());
-        ThrowWriteError(path, std::strerror(error));
-    }
 }
 
 std::optional<int> ParseIniInteger(std::string_view text) {

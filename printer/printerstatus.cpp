@@ -1,5 +1,7 @@
 #include "printerstatus.h"
 
+#include "platform/captions.h"
+
 namespace rk {
 
 namespace {
@@ -53,7 +55,7 @@ QString PrinterStatusText(int code) {
     case psWorkOut:
         return QStringLiteral("ワーク切れエラー");
     case psCommError:
-        return QStringLiteral("通信エラー");
+        return kCommErrorCaption;
     case psPowerOff:
         return QStringLiteral("プリンターの電源を入れてください");
     case psSetHead:

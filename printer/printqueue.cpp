@@ -1,6 +1,7 @@
 #include "printqueue.h"
 
 #include "document/editdocument.h"
+#include "platform/captions.h"
 #include "platform/cp932.h"
 #include "platform/messagebox.h"
 #include "printer/worktexts.h"
@@ -12,7 +13,7 @@ namespace rk {
 namespace {
 
 const QString& SolverCaption() {
-    static const QString caption = QStringLiteral("ソルヴァ");
+    static const QString& caption = kSolverCaption;
     return caption;
 }
 

@@ -3,8 +3,8 @@
 // the operator's answers, the printer settings and the document's poles
 // turned into PrintJobParams. Pure functions, so each formula can be
 // checked on its own.
+#include "document/printjobparams.h"
 #include "document/settings.h"
-#include "printer/printjobparams.h"
 
 #include <optional>
 

@@ -8,8 +8,8 @@
 // changes made to them for it) runs on the GUI thread through the job's
 // GuiRunner. A null document means there is no current job.
 #include "components/rectobj.h"
+#include "document/printjobparams.h"
 #include "printer/guirunner.h"
-#include "printer/printjobparams.h"
 #include "printer/raster.h"
 
 #include <functional>

@@ -111,18 +111,11 @@ std::uint8_t Gap(std::int32_t dots) {
 bool CopyLoadedPole(KDat& target, KDat& source) {
     target.Width = source.Width;
     target.Height = source.Height;
-    target.Lines = source.Lines;
-    target.Quantity = source.Quantity;
-    target.Position = source.Position;
-    target.FontHeight = source.FontHeight;
-    target.Cut = source.Cut;
     target.Pitch = source.Pitch;
     target.RotateVertical = source.RotateVertical;
     target.Font.Name = source.Font.Name;
     target.Font.Height = source.Font.Height;
-    target.SetDividingLine(source.DividingLine);
-    target.SetSplitLines(source.SplitLines);
-    target.SetVertical(source.Vertical);
+    target.CopyAttributesFrom(source);
 
     // The source's generated items replace the target's of the same tag, so
     // that no line or text is there twice when the pole is not laid out again.

@@ -240,16 +240,9 @@ KDat* InsertPole(EditDocument& doc, int k, bool refresh) {
     const KDat* source = before ? before : at;
     p->Width = source->Width;
     p->Pitch = source->Pitch;
-    p->FontHeight = source->FontHeight;
     p->Font = source->Font;
-    p->Lines = source->FontHeight == 0 ? 1 : int(source->Lines);
-    p->Quantity = source->Quantity;
-    p->Position = source->Position;
-    p->Cut = source->Cut;
-    // The marks follow the copied width and line count.
-    p->SetDividingLine(source->DividingLine);
-    p->SetSplitLines(source->SplitLines);
-    p->SetVertical(source->Vertical);
+    // An automatic pole's line count is not its neighbour's to pass on.
+    p->CopyAttributesFrom(*source, source->FontHeight == 0 ? std::optional<int>(1) : std::nullopt);
     p->SetPositionDot(p->PositionDot);
 
     if (refresh) {

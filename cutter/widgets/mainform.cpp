@@ -2,6 +2,7 @@
 
 #include "components/widgets/floatedit.h"
 #include "cutter/widgets/tubepicture.h"
+#include "platform/captions.h"
 #include "platform/font.h"
 
 #include <QCloseEvent>
@@ -74,7 +75,7 @@ QString TMainForm::RunTextCaption(RunText text) {
     case RunText::Paused:
         return QStringLiteral("一時停止中");
     case RunText::CommError:
-        return QStringLiteral("通信エラー");
+        return kCommErrorCaption;
     case RunText::StockerError:
         return QStringLiteral("ストッカーエラー");
     case RunText::WorkJam:

@@ -3,6 +3,7 @@
 #include "components/widgets/blinklabel.h"
 #include "components/widgets/floatedit.h"
 #include "document/editdocument.h"
+#include "platform/captions.h"
 #include "platform/color.h"
 #include "platform/cp932.h"
 #include "printer/printerport.h"
@@ -128,7 +129,7 @@ void TPrintForm::BuildForm() {
     BuzzerBtn->setCheckable(true);
     StopBtn = new QPushButton(kPauseCaption);
     StopBtn->setEnabled(false);
-    CancelBtn = new QPushButton(QStringLiteral("キャンセル"));
+    CancelBtn = new QPushButton(kCancelCaption);
     buttons->addWidget(BuzzerBtn);
     buttons->addStretch(1);
     buttons->addWidget(StopBtn);

@@ -2,6 +2,7 @@
 
 #include "components/widgets/floatedit.h"
 #include "document/editdocument.h"
+#include "platform/captions.h"
 #include "platform/cp932.h"
 #include "platform/messagebox.h"
 #include "printer/widgets/printform.h"
@@ -156,7 +157,7 @@ void TPrintStartDialog::BuildForm() {
 
     auto* buttons = new QHBoxLayout;
     StartBtn = new QPushButton(QStringLiteral("印字開始"));
-    CancelBtn = new QPushButton(QStringLiteral("キャンセル"));
+    CancelBtn = new QPushButton(kCancelCaption);
     OpSetBtn = new QPushButton(QStringLiteral("適　用"));
     // Enter on a button presses it; elsewhere Enter belongs to the focus walk.
     for (QPushButton* b : {StartBtn, CancelBtn, OpSetBtn})
