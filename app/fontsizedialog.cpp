@@ -110,6 +110,14 @@ TFontSizeDialog::TFontSizeDialog(QWidget* owner) : QDialog(owner), sample_(std::
 
     OKBtn = new QPushButton(QStringLiteral("OK"), this);
     CancelBtn = new QPushButton(QStringLiteral("キャンセル"), this);
+    FNameEdit->setObjectName(QStringLiteral("FNameEdit"));
+    FSizeEdit->setObjectName(QStringLiteral("FSizeEdit"));
+    DotPnl->setObjectName(QStringLiteral("DotPnl"));
+    FontSplit->setObjectName(QStringLiteral("FontSplit"));
+    LineSplit->setObjectName(QStringLiteral("LineSplit"));
+    SamplePnl->setObjectName(QStringLiteral("SamplePnl"));
+    OKBtn->setObjectName(QStringLiteral("OKBtn"));
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
     connect(OKBtn, &QPushButton::clicked, this, &TFontSizeDialog::OKBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 

@@ -1,5 +1,6 @@
 #include "searchdialog.h"
 
+#include "components/widgets/controlnames.h"
 #include "platform/cp932.h"
 
 #include <QCheckBox>
@@ -21,6 +22,7 @@ TSearchDialog::TSearchDialog(QWidget* owner) : QDialog(owner) {
     ChkScTop->setChecked(true);
     OkBtn = new QPushButton(QStringLiteral("検 索"), this);
     CancelBtn = new QPushButton(QStringLiteral("キャンセル"), this);
+    NameControls({{ScText, "ScText"}, {ChkScTop, "ChkScTop"}, {OkBtn, "OkBtn"}, {CancelBtn, "CancelBtn"}});
     connect(OkBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 
