@@ -1,5 +1,6 @@
 #include "aboutbox.h"
 
+#include "components/widgets/controlnames.h"
 #include "platform/color.h"
 #include "platform/programdir.h"
 
@@ -89,6 +90,17 @@ TAboutBox::TAboutBox(QWidget* owner) : QDialog(owner) {
     OKButton->setGeometry((kClientWidth - 80) / 2, 296, 80, 30);
     OKButton->setDefault(true);
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+
+    NameControls({{AboutPnl, "AboutPnl"},
+                  {GreetImg, "GreetImg"},
+                  {ProgramIcon, "ProgramIcon"},
+                  {ProductName1, "ProductName1"},
+                  {ProductName2, "ProductName2"},
+                  {Version, "Version"},
+                  {Notice, "Notice"},
+                  {PrinterImg, "PrinterImg"},
+                  {WaitMsg, "WaitMsg"},
+                  {OKButton, "OKButton"}});
 
     // One attempt: without the greeting the machine's picture is not tried.
     if (!LoadPicture(GreetImg, "ABOUT.JPG") || !LoadPicture(PrinterImg, "MACHINE.JPG"))

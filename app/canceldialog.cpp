@@ -1,6 +1,7 @@
 #include "canceldialog.h"
 
 #include "components/widgets/blinklabel.h"
+#include "components/widgets/controlnames.h"
 #include "platform/captions.h"
 
 #include <QCoreApplication>
@@ -34,6 +35,7 @@ TCancelDialog::TCancelDialog(QWidget* owner) : QDialog(owner) {
     CancelBtn->setFont(BoldPixelFont(font(), 16));
     CancelBtn->setGeometry((242 - 161) / 2, 70, 161, 49);
     connect(CancelBtn, &QPushButton::clicked, this, &TCancelDialog::CancelBtnClick);
+    NameControls({{MsgLbl, "MsgLbl"}, {CancelBtn, "CancelBtn"}});
 }
 
 // Closing hides the box; its user takes that as the order to stop.

@@ -58,6 +58,10 @@ TEditFrm::TEditFrm(std::unique_ptr<EditDocument> document, PoleClipboard& clipbo
     layout->addWidget(EditPage, 1);
 
     InputPanel = new TInputPanel(this);
+    EditPage->setObjectName(QStringLiteral("EditPage"));
+    TextGrid->setObjectName(QStringLiteral("TextGrid"));
+    PreviewPage->setObjectName(QStringLiteral("PreviewPage"));
+    InputPanel->setObjectName(QStringLiteral("InputPanel"));
     layout->addWidget(InputPanel);
 
     BuildMenus();
@@ -131,6 +135,12 @@ void TEditFrm::BuildToolBar() {
     ToolRenbanBtn = button(QStringLiteral("連番入力"));
     ToolGroupBtn = button(QStringLiteral("グループ入力"), false, &ToolGroupPlace);
     ToolQuantBtn = button(QStringLiteral("数量固定"), true, &ToolQuantPlace);
+    EditToolBar->setObjectName(QStringLiteral("EditToolBar"));
+    ToolPrintBtn->setObjectName(QStringLiteral("ToolPrintBtn"));
+    ToolFontBtn->setObjectName(QStringLiteral("ToolFontBtn"));
+    ToolRenbanBtn->setObjectName(QStringLiteral("ToolRenbanBtn"));
+    ToolGroupBtn->setObjectName(QStringLiteral("ToolGroupBtn"));
+    ToolQuantBtn->setObjectName(QStringLiteral("ToolQuantBtn"));
     // The serial-number and group commands come with their dialogs.
     for (QToolButton* later : {ToolRenbanBtn, ToolGroupBtn})
         later->setEnabled(false);

@@ -116,6 +116,14 @@ TFontSizeDialog::TFontSizeDialog(QWidget* owner) : QDialog(owner) {
 
     OKBtn = new QPushButton(QStringLiteral("OK"), this);
     CancelBtn = new QPushButton(kCancelCaption, this);
+    FNameEdit->setObjectName(QStringLiteral("FNameEdit"));
+    FSizeEdit->setObjectName(QStringLiteral("FSizeEdit"));
+    DotPnl->setObjectName(QStringLiteral("DotPnl"));
+    FontSplit->setObjectName(QStringLiteral("FontSplit"));
+    LineSplit->setObjectName(QStringLiteral("LineSplit"));
+    SamplePnl->setObjectName(QStringLiteral("SamplePnl"));
+    OKBtn->setObjectName(QStringLiteral("OKBtn"));
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
     connect(OKBtn, &QPushButton::clicked, this, &TFontSizeDialog::OKBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 

@@ -31,6 +31,7 @@ THojyoPage::THojyoPage(QWidget* parent) : QWidget(parent) {
     auto* quickRow = new QHBoxLayout;
     quickRow->addWidget(new QLabel(QStringLiteral("「￥」 ="), this));
     QuickEdit = new TInputBox(0, this);
+    QuickEdit->setObjectName(QStringLiteral("QuickEdit"));
     // Enter and "\" mean nothing here: the text is what "\" stands for.
     QuickEdit->OnKeyDown = [](QKeyEvent* event) { return event->text() == QStringLiteral("\\"); };
     quickRow->addWidget(QuickEdit, 1);

@@ -2,6 +2,7 @@
 
 #include "app/editor/markedtext.h"
 #include "app/editor/textentry.h"
+#include "components/widgets/controlnames.h"
 #include "components/widgets/floatedit.h"
 #include "platform/beep.h"
 #include "platform/captions.h"
@@ -275,6 +276,22 @@ TInputPanel::TInputPanel(QWidget* parent) : QWidget(parent) {
     TextKazuEdit->OnKeyPress = [this](QChar& key) { TextKazuEditKeyPress(key); };
     TextKazuEdit->OnExit = [this] { TextKazuEditExit(); };
     TextKazuEdit->installEventFilter(this);
+
+    // A line box's panel and font button are named after the box.
+    static constexpr const char* kLineSuffixes[] = {"1", "2", "3", "2_1", "2_2", "2_3"};
+    for (std::size_t i = 0; i < LineBoxes.size(); ++i) {
+        const QLatin1String suffix(kLineSuffixes[i]);
+        Box(LineBoxes[i])->setObjectName(QLatin1String("TextEdit") + suffix);
+        LinePanels[i]->setObjectName(QLatin1String("TextEdit") + suffix + QLatin1String("Pnl"));
+        FontButtons[i]->setObjectName(QLatin1String("TextEditBtn") + suffix);
+    }
+    NameControls({{TDataPnl1, "TDataPnl1"},
+                  {TDataPnl2, "TDataPnl2"},
+                  {TextKazuPnl, "TextKazuPnl"},
+                  {TDataPnl1Lbl, "TDataPnl1Lbl"},
+                  {TDataPnl2Lbl, "TDataPnl2Lbl"},
+                  {TKazuPnlLbl, "TKazuPnlLbl"},
+                  {TextKazuEdit, "TextKazuEdit"}});
 
     TDataPnl2->hide();
     setMinimumHeight(kRowTop + 3 * kRowHeight + 4);

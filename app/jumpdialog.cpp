@@ -1,5 +1,6 @@
 #include "jumpdialog.h"
 
+#include "components/widgets/controlnames.h"
 #include "components/widgets/floatedit.h"
 #include "platform/captions.h"
 
@@ -30,6 +31,7 @@ TJumpDialog::TJumpDialog(QWidget* owner) : QDialog(owner) {
 
     OkBtn = new QPushButton(QStringLiteral("移動"), this);
     CancelBtn = new QPushButton(kCancelCaption, this);
+    NameControls({{MsgLbl2, "MsgLbl2"}, {Select, "Select"}, {OkBtn, "OkBtn"}, {CancelBtn, "CancelBtn"}});
     connect(OkBtn, &QPushButton::clicked, this, &TJumpDialog::OkBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 

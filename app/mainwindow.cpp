@@ -175,6 +175,7 @@ TMainForm::TMainForm(std::filesystem::path settingsFile, QWidget* parent)
     // The frame, its captions and hints.
     setWindowTitle(kTitle);
     MdiArea = new QMdiArea(this);
+    MdiArea->setObjectName(QStringLiteral("MdiArea"));
     auto* centre = new QWidget(this);
     auto* column = new QVBoxLayout(centre);
     column->setContentsMargins(0, 0, 0, 0);
@@ -189,6 +190,7 @@ TMainForm::TMainForm(std::filesystem::path settingsFile, QWidget* parent)
     auto* hojyo = new QVBoxLayout(DataPnl->HojyoSheet);
     hojyo->setContentsMargins(0, 0, 0, 0);
     HojyoPage = new THojyoPage(DataPnl->HojyoSheet);
+    HojyoPage->setObjectName(QStringLiteral("HojyoPage"));
     hojyo->addWidget(HojyoPage);
     HojyoPage->SymbolClicked = [this](int tag) { SymbolBtnClick(tag); };
     row->addWidget(DataPnl);
@@ -214,9 +216,11 @@ TMainForm::TMainForm(std::filesystem::path settingsFile, QWidget* parent)
     // F1-F4 go to the function buttons before any control sees them, and
     // the idle step runs while nothing else happens.
     StatusFiles = new QLabel(this);
+    StatusFiles->setObjectName(QStringLiteral("StatusFiles"));
     StatusFiles->setAlignment(Qt::AlignCenter);
     StatusFiles->setMinimumWidth(120);
     StatusMemory = new QLabel(this);
+    StatusMemory->setObjectName(QStringLiteral("StatusMemory"));
     StatusMemory->setAlignment(Qt::AlignCenter);
     StatusMemory->setMinimumWidth(160);
     statusBar()->addWidget(StatusFiles);
@@ -234,6 +238,7 @@ TMainForm::TMainForm(std::filesystem::path settingsFile, QWidget* parent)
     // The print monitor makes the printer thread, not yet running.
     if (MakePrintMonitor) monitor_ = MakePrintMonitor(*this, settings_);
     CancelDialog = new TCancelDialog(this);
+    CancelDialog->setObjectName(QStringLiteral("CancelDialog"));
     CancelDialog->hide();
 
     // The screen's font list for the font boxes is made here.
@@ -365,6 +370,11 @@ void TMainForm::BuildActions() {
     SpeedCopyBtn = tool(QStringLiteral("コピー"), QStringLiteral("コピー"));
     SpeedPasteBtn = tool(QStringLiteral("貼り付け"), QStringLiteral("貼り付け"));
     SpeedHelpBtn = tool(QStringLiteral("ヘルプ"), QStringLiteral("ヘルプの表示"));
+    SpeedShowPrinterBtn->setObjectName(QStringLiteral("SpeedShowPrinterBtn"));
+    SpeedCutBtn->setObjectName(QStringLiteral("SpeedCutBtn"));
+    SpeedCopyBtn->setObjectName(QStringLiteral("SpeedCopyBtn"));
+    SpeedPasteBtn->setObjectName(QStringLiteral("SpeedPasteBtn"));
+    SpeedHelpBtn->setObjectName(QStringLiteral("SpeedHelpBtn"));
     connect(SpeedShowPrinterBtn, &QToolButton::clicked, this, &TMainForm::SpeedShowPrinterBtnClick);
     connect(SpeedCutBtn, &QToolButton::clicked, this, [this] { F3Menu_Cut->trigger(); });
     connect(SpeedCopyBtn, &QToolButton::clicked, this, [this] { F3Menu_Copy->trigger(); });
@@ -374,6 +384,7 @@ void TMainForm::BuildActions() {
 
 void TMainForm::BuildFunctionButtons() {
     FuncPnl = new QWidget(this);
+    FuncPnl->setObjectName(QStringLiteral("FuncPnl"));
     FuncPnl->setFixedHeight(32);
     const QString captions[] = {QStringLiteral("ﾒﾆｭｰ"), QStringLiteral("文字"), QStringLiteral("編集"),
                                 QStringLiteral("印字")};

@@ -1,5 +1,6 @@
 #include "previewpage.h"
 
+#include "components/widgets/controlnames.h"
 #include "platform/captions.h"
 #include "platform/cp932.h"
 #include "platform/gdi.h"
@@ -102,6 +103,21 @@ TPreviewPage::TPreviewPage(QWidget* parent) : QWidget(parent) {
 
     for (QWidget* w : {EditPnl, DataImg, DrawPBox, PitchScale, HabaScale})
         w->installEventFilter(this);
+    NameControls({{SBar, "SBar"},
+                  {BefoBtn, "BefoBtn"},
+                  {NextBtn, "NextBtn"},
+                  {DrawToolPnl, "DrawToolPnl"},
+                  {ToolSelBtn, "ToolSelBtn"},
+                  {ToolTextBtn, "ToolTextBtn"},
+                  {ToolLineBtn, "ToolLineBtn"},
+                  {ToolRectBtn, "ToolRectBtn"},
+                  {ToolCircleBtn, "ToolCircleBtn"},
+                  {ToolImgBtn, "ToolImgBtn"},
+                  {PitchScale, "PitchScale"},
+                  {HabaScale, "HabaScale"},
+                  {EditPnl, "EditPnl"},
+                  {DataImg, "DataImg"},
+                  {DrawPBox, "DrawPBox"}});
 }
 
 void TPreviewPage::BuildDrawTools() {

@@ -1,5 +1,6 @@
 #include "searchdialog.h"
 
+#include "components/widgets/controlnames.h"
 #include "platform/captions.h"
 #include "platform/cp932.h"
 
@@ -22,6 +23,7 @@ TSearchDialog::TSearchDialog(QWidget* owner) : QDialog(owner) {
     ChkScTop->setChecked(true);
     OkBtn = new QPushButton(QStringLiteral("検 索"), this);
     CancelBtn = new QPushButton(kCancelCaption, this);
+    NameControls({{ScText, "ScText"}, {ChkScTop, "ChkScTop"}, {OkBtn, "OkBtn"}, {CancelBtn, "CancelBtn"}});
     connect(OkBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 

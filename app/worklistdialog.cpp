@@ -1,5 +1,6 @@
 #include "app/worklistdialog.h"
 
+#include "components/widgets/controlnames.h"
 #include "components/widgets/cp932validator.h"
 #include "components/widgets/mygrid.h"
 #include "platform/captions.h"
@@ -62,6 +63,11 @@ TWSelForm::TWSelForm(QWidget* owner) : QDialog(owner) {
     EditBtn = new QPushButton(QStringLiteral("保  存"), this);
     Button1 = new QPushButton(kCancelCaption, this);
     OkBtn->setDefault(true);
+    NameControls({{WorkGrid, "WorkGrid"},
+                  {StyleName, "StyleName"},
+                  {OkBtn, "OkBtn"},
+                  {EditBtn, "EditBtn"},
+                  {Button1, "Button1"}});
     connect(OkBtn, &QPushButton::clicked, this, [this] { OkBtnClick(); });
     connect(EditBtn, &QPushButton::clicked, this, [this] { EditBtnClick(); });
     connect(Button1, &QPushButton::clicked, this, &QDialog::reject);

@@ -44,11 +44,6 @@ void Signal(int eventFd) {
     [[maybe_unused]] auto ignored = ::write(eventFd, &one, sizeof one);
 }
 
-void CloseFd(int& fd) {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
-}
-
 // What a terminal answers once its device is gone (hung up, unplugged).
 bool LineGone(int error) {
     return error == EIO || error == ENXIO || error == ENODEV;
@@ -109,47 +104,40 @@ int TRSComm::Open() {
     std::lock_guard life(lifeMutex_);
     if (IsOpen()) return 1;
 
-    int stopFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (stopFd < 0) return -1;
-    int kickFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (kickFd < 0) {
-        CloseFd(stopFd);
-        return -2;
-    }
+    UniqueFd stopFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    if (!stopFd) return -1;
+    UniqueFd kickFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    if (!kickFd) return -2;
 
     // Exclusive: flock keeps out every other opener that locks (root too),
     // TIOCEXCL every other non-root opener.
     const auto device = SerialDevicePath(PortName);
-    int fd = device.empty() ? -1 : ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) CloseFd(fd);
-    if (fd < 0) {
-        CloseFd(stopFd);
-        CloseFd(kickFd);
-        return 2;
-    }
+    UniqueFd port(device.empty() ? -1 : ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    if (port && ::flock(port.Get(), LOCK_EX | LOCK_NB) != 0) port.Reset();
+    if (!port) return 2;
     // Whatever opens but is not a terminal (a plain file, /dev/null) cannot be
     // set up as a serial line.
     termios saved{};
-    if (::tcgetattr(fd, &saved) != 0) {
-        CloseFd(fd);
-        CloseFd(stopFd);
-        CloseFd(kickFd);
-        return 3;
-    }
+    if (::tcgetattr(port.Get(), &saved) != 0) return 3;
+    const int fd = port.Get();
     ::ioctl(fd, TIOCEXCL);
     struct stat opened {};
     ::fstat(fd, &opened);
 
+    // The event thread borrows the three descriptors; the port owns them
+    // until ThreadDone.
+    const int stop = stopFd.Get();
+    const int kick = kickFd.Get();
     {
         std::unique_lock gate(gate_);
-        fd_ = fd;
+        fd_ = std::move(port);
         devicePath_ = device.string();
         deviceId_ = opened.st_dev;
         deviceInode_ = opened.st_ino;
         deviceNode_ = opened.st_rdev;
         lost_.store(false);
-        stopFd_ = stopFd;
-        kickFd_ = kickFd;
+        stopFd_ = std::move(stopFd);
+        kickFd_ = std::move(kickFd);
         *saved_ = saved;
         closing_.store(false);
         txPending_.store(false);
@@ -162,7 +150,7 @@ int TRSComm::Open() {
     MaskSet();
 
     caller_.Restart();
-    auto thread = std::make_unique<CommThread>(*this, fd, stopFd, kickFd, caller_);
+    auto thread = std::make_unique<CommThread>(*this, fd, stop, kick, caller_);
     try {
         thread->Start();
     } catch (const std::system_error&) {
@@ -178,9 +166,9 @@ void TRSComm::Close() {
     std::lock_guard life(lifeMutex_);
     {
         std::shared_lock gate(gate_);
-        if (fd_ < 0) return;
+        if (!fd_) return;
         closing_.store(true);
-        Signal(stopFd_); // ends every wait on the port: the event thread's, Read's, Write's
+        Signal(stopFd_.Get()); // ends every wait on the port: the event thread's, Read's, Write's
     }
     mask_.store(0);
     caller_.Stop(); // releases the event thread from a call that the GUI thread has not run
@@ -196,31 +184,31 @@ void TRSComm::ThreadDone() {
     // Waits for any Read or Write still holding the port; they end promptly
     // now that the stop descriptor is readable.
     std::unique_lock gate(gate_);
-    if (fd_ < 0) return;
+    if (!fd_) return;
     mask_.store(0);
     // Every Write has drained its bytes before it returned, so what is still
     // queued can only be unsendable (a stalled handshake) and is dropped; a
     // close would otherwise wait for it.
-    ::tcflush(fd_, TCIOFLUSH);
-    ::tcsetattr(fd_, TCSANOW, saved_.get());
+    ::tcflush(fd_.Get(), TCIOFLUSH);
+    ::tcsetattr(fd_.Get(), TCSANOW, saved_.get());
     // The exclusive flag outlives the close on a pseudo-terminal.
-    ::ioctl(fd_, TIOCNXCL);
-    CloseFd(fd_);
-    CloseFd(stopFd_);
-    CloseFd(kickFd_);
+    ::ioctl(fd_.Get(), TIOCNXCL);
+    fd_.Reset();
+    stopFd_.Reset();
+    kickFd_.Reset();
     announced_.store(0);
     txPending_.store(false);
 }
 
 bool TRSComm::IsOpen() const {
     std::shared_lock gate(gate_);
-    return fd_ >= 0 && !closing_.load();
+    return fd_.Valid() && !closing_.load();
 }
 
 bool TRSComm::Lost() const {
     if (lost_.load()) return true;
     std::shared_lock gate(gate_);
-    if (fd_ < 0 || closing_.load()) return false;
+    if (!fd_ || closing_.load()) return false;
     // A pulled adapter takes its node along; one plugged in again, or a link
     // pointed elsewhere, leads to another device under the same name.
     struct stat now {};
@@ -249,7 +237,7 @@ void TRSComm::NoteRead(std::int64_t n) {
 
 int TRSComm::Read(void* buffer, std::size_t n) {
     std::shared_lock gate(gate_);
-    if (fd_ < 0 || closing_.load()) return -1;
+    if (!fd_ || closing_.load()) return -1;
     if (n > RecvBufSize) return -2;
     auto* bytes = static_cast<unsigned char*>(buffer);
     std::size_t got = 0;
@@ -258,7 +246,7 @@ int TRSComm::Read(void* buffer, std::size_t n) {
     while (got < n) {
         // With VMIN = VTIME = 0 a terminal answers 0 both for "nothing yet"
         // and after a hang-up; poll tells the two apart.
-        const ssize_t r = ::read(fd_, bytes + got, n - got);
+        const ssize_t r = ::read(fd_.Get(), bytes + got, n - got);
         if (r > 0) {
             got += std::size_t(r);
             NoteRead(r);
@@ -271,7 +259,7 @@ int TRSComm::Read(void* buffer, std::size_t n) {
         }
         const int left = MillisecondsLeft(deadline);
         if (left == 0) return -3;
-        pollfd fds[2] = {{fd_, POLLIN, 0}, {stopFd_, POLLIN, 0}};
+        pollfd fds[2] = {{fd_.Get(), POLLIN, 0}, {stopFd_.Get(), POLLIN, 0}};
         if (::poll(fds, 2, left) < 0 && errno != EINTR) return -3;
         if (fds[1].revents != 0) return -1;                              // closed meanwhile
         hungUp = (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0; // take what is left, then fail
@@ -318,13 +306,13 @@ int TRSComm::Write(const void* buffer, std::size_t n) {
     if (!LockForWrite()) return -1;
     std::unique_lock writing(writeMutex_, std::adopt_lock);
     std::shared_lock gate(gate_);
-    if (fd_ < 0 || closing_.load()) return -1;
+    if (!fd_ || closing_.load()) return -1;
 
     const auto* bytes = static_cast<const unsigned char*>(buffer);
     std::size_t done = 0;
     lastProgress = Clock::now();
     while (done < n) {
-        const ssize_t r = ::write(fd_, bytes + done, n - done);
+        const ssize_t r = ::write(fd_.Get(), bytes + done, n - done);
         if (r > 0) {
             done += std::size_t(r);
             lastProgress = Clock::now();
@@ -337,7 +325,7 @@ int TRSComm::Write(const void* buffer, std::size_t n) {
         }
         const int left = MillisecondsLeft(lastProgress + kWriteTimeout);
         if (left == 0) return -3;
-        pollfd fds[2] = {{fd_, POLLOUT, 0}, {stopFd_, POLLIN, 0}};
+        pollfd fds[2] = {{fd_.Get(), POLLOUT, 0}, {stopFd_.Get(), POLLIN, 0}};
         if (::poll(fds, 2, left) < 0 && errno != EINTR) return -3;
         if (fds[1].revents != 0) return -1; // closed meanwhile
     }
@@ -349,37 +337,37 @@ int TRSComm::Write(const void* buffer, std::size_t n) {
     lastProgress = Clock::now();
     for (;;) {
         int queued = 0;
-        if (::ioctl(fd_, TIOCOUTQ, &queued) != 0 || queued == 0) break;
+        if (::ioctl(fd_.Get(), TIOCOUTQ, &queued) != 0 || queued == 0) break;
         if (queued != lastQueued) {
             lastQueued = queued;
             lastProgress = Clock::now();
         } else if (Clock::now() - lastProgress > kWriteTimeout) {
             return -3;
         }
-        pollfd stop{stopFd_, POLLIN, 0};
+        pollfd stop{stopFd_.Get(), POLLIN, 0};
         if (::poll(&stop, 1, kDrainPollMs) > 0) return -1;
     }
-    ::tcdrain(fd_); // the UART's own buffer; bounded by the driver
+    ::tcdrain(fd_.Get()); // the UART's own buffer; bounded by the driver
 
     txPending_.store(true);
-    Signal(kickFd_);
+    Signal(kickFd_.Get());
     return 0;
 }
 
 bool TRSComm::WaitStop(int milliseconds) const {
     std::shared_lock gate(gate_);
-    if (fd_ < 0) return true;
-    pollfd stop{stopFd_, POLLIN, 0};
+    if (!fd_) return true;
+    pollfd stop{stopFd_.Get(), POLLIN, 0};
     return ::poll(&stop, 1, milliseconds) > 0;
 }
 
 int TRSComm::SendBreak() {
     std::shared_lock gate(gate_);
-    if (fd_ < 0 || closing_.load()) return -1;
-    if (::ioctl(fd_, TIOCSBRK) != 0) return -2;
-    pollfd stop{stopFd_, POLLIN, 0};
+    if (!fd_ || closing_.load()) return -1;
+    if (::ioctl(fd_.Get(), TIOCSBRK) != 0) return -2;
+    pollfd stop{stopFd_.Get(), POLLIN, 0};
     ::poll(&stop, 1, kBreakMs); // a closing port ends the break early
-    if (::ioctl(fd_, TIOCCBRK) != 0) return -2;
+    if (::ioctl(fd_.Get(), TIOCCBRK) != 0) return -2;
     return 0;
 }
 
@@ -388,7 +376,7 @@ int TRSComm::SendBreak() {
 int TRSComm::ModemBits() const {
     std::shared_lock gate(gate_);
     int bits = 0;
-    if (fd_ < 0 || ::ioctl(fd_, TIOCMGET, &bits) != 0) return 0;
+    if (!fd_ || ::ioctl(fd_.Get(), TIOCMGET, &bits) != 0) return 0;
     return bits;
 }
 
@@ -403,29 +391,29 @@ int TRSComm::GetCtsState() const {
 int TRSComm::GetRecvBytes() const {
     std::shared_lock gate(gate_);
     int n = 0;
-    if (fd_ < 0 || ::ioctl(fd_, FIONREAD, &n) != 0) return 0;
+    if (!fd_ || ::ioctl(fd_.Get(), FIONREAD, &n) != 0) return 0;
     return n;
 }
 
 int TRSComm::OutQueue() const {
     std::shared_lock gate(gate_);
-    if (fd_ < 0 || closing_.load()) return -1;
+    if (!fd_ || closing_.load()) return -1;
     int n = 0;
-    return ::ioctl(fd_, TIOCOUTQ, &n) == 0 ? n : 0;
+    return ::ioctl(fd_.Get(), TIOCOUTQ, &n) == 0 ? n : 0;
 }
 
 // ---- Settings and events ----------------------------------------------------
 
 bool TRSComm::SetDcb() {
     std::shared_lock gate(gate_);
-    if (fd_ < 0 || closing_.load()) return false;
+    if (!fd_ || closing_.load()) return false;
     termios t{};
-    if (::tcgetattr(fd_, &t) != 0 || !ApplyLineSettings(t, Line())) return false;
-    if (::tcsetattr(fd_, TCSANOW, &t) != 0) return false;
+    if (::tcgetattr(fd_.Get(), &t) != 0 || !ApplyLineSettings(t, Line())) return false;
+    if (::tcsetattr(fd_.Get(), TCSANOW, &t) != 0) return false;
     // DTR and RTS are simply raised unless a handshake drives them.
     int lines = TIOCM_DTR;
     if (!Flow.Contains(cfRtsCts)) lines |= TIOCM_RTS;
-    ::ioctl(fd_, TIOCMBIS, &lines);
+    ::ioctl(fd_.Get(), TIOCMBIS, &lines);
     return true;
 }
 

@@ -12,6 +12,7 @@
 // Close may be called from any thread, including from inside a handler.
 #include "commtypes.h"
 #include "platform/guicall.h"
+#include "platform/uniquefd.h"
 
 #include <atomic>
 #include <cstddef>
@@ -149,9 +150,9 @@ private:
     // Guards the descriptors: Read, Write and the queries hold it shared, so
     // the port is never closed under them (nor its number reused).
     mutable std::shared_mutex gate_;
-    int fd_ = -1;
-    int stopFd_ = -1; // readable once the port is closing; wakes every wait
-    int kickFd_ = -1; // wakes the event thread after a write
+    UniqueFd fd_;
+    UniqueFd stopFd_; // readable once the port is closing; wakes every wait
+    UniqueFd kickFd_; // wakes the event thread after a write
     std::unique_ptr<termios> saved_;
     std::atomic<bool> closing_{false};
     // The device opened: its path (as named, links not followed) and what

@@ -34,6 +34,22 @@ bool ClearsItsFlag(std::uint8_t letter) {
 
 } // namespace
 
+const char* LinkFaultText(LinkFault fault) {
+    switch (fault) {
+    case LinkFault::Rs232c:
+        return kRs232cError;
+    case LinkFault::Timeout:
+        return kTimeoutError;
+    case LinkFault::Printer:
+        return kPrinterError;
+    case LinkFault::Cancel:
+        return kPrintCancel;
+    case LinkFault::Raster:
+        break;
+    }
+    return kRasterError;
+}
+
 int PrinterLink::FlagIndex(std::uint8_t letter) {
     for (int i = 0; i < 10; ++i)
         if (kWaitOrder[i] == letter) return i;
@@ -52,7 +68,7 @@ int PrinterLink::AckResultOf(std::uint8_t letter) const {
 
 void PrinterLink::Write(const Bytes& frame) {
     std::lock_guard lock(writeMutex_);
-    if (!line_ || line_->Write(frame.data(), frame.size()) != 0) throw PrinterLinkError(kRs232cError);
+    if (!line_ || line_->Write(frame.data(), frame.size()) != 0) throw PrinterLinkError(LinkFault::Rs232c);
 }
 
 void PrinterLink::AbortWaits() {
@@ -71,20 +87,20 @@ void PrinterLink::Wait(std::uint8_t letter, int polls) {
     if (OnGuiThread()) {
         // The parser runs on this thread: keep handing it the port's events.
         while (!done()) {
-            if (std::chrono::steady_clock::now() >= deadline) throw PrinterLinkError(kTimeoutError);
+            if (std::chrono::steady_clock::now() >= deadline) throw PrinterLinkError(LinkFault::Timeout);
             lock.unlock();
             QCoreApplication::processEvents(QEventLoop::AllEvents);
             lock.lock();
             replied_.wait_for(lock, std::chrono::milliseconds(1), done);
         }
     } else if (!replied_.wait_until(lock, deadline, done)) {
-        throw PrinterLinkError(kTimeoutError);
+        throw PrinterLinkError(LinkFault::Timeout);
     }
-    if (aborted_.load()) throw PrinterLinkError(kPrintCancel);
+    if (aborted_.load()) throw PrinterLinkError(LinkFault::Cancel);
 }
 
 int PrinterLink::SendAndWait(const Bytes& frame, std::uint8_t letter, int polls) {
-    if (aborted_.load()) throw PrinterLinkError(kPrintCancel);
+    if (aborted_.load()) throw PrinterLinkError(LinkFault::Cancel);
     const int i = FlagIndex(letter);
     waiting_[std::size_t(i)] = true;
     Write(frame);
@@ -117,7 +133,7 @@ void PrinterLink::SendTransferMode(bool on) {
 }
 
 SensorBytes PrinterLink::RequestSensors() {
-    if (JobActive.load()) throw PrinterLinkError(kPrinterError);
+    if (JobActive.load()) throw PrinterLinkError(LinkFault::Printer);
     SendAndWait(SensorRequestFrame(), 'S');
     return Sensors();
 }

@@ -24,17 +24,35 @@
 
 namespace rk {
 
-// The link's failures, carrying the fixed texts "RS232C_ERROR",
-// "TIMEOUT_ERROR", "PRINTER_ERROR" and "PRINT_CANCEL".
-class PrinterLinkError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 inline constexpr const char* kRs232cError = "RS232C_ERROR";
 inline constexpr const char* kTimeoutError = "TIMEOUT_ERROR";
 inline constexpr const char* kPrinterError = "PRINTER_ERROR";
 inline constexpr const char* kPrintCancel = "PRINT_CANCEL";
+// The failure of a raster that cannot be made or sent (no memory, too
+// large for 255 blocks); it fails the copy like a link failure.
+inline constexpr const char* kRasterError = "ERROR";
+
+// What went wrong on the link. The printer thread steers a failed job by
+// it; the fixed texts stay the exception's what() for whoever shows or
+// logs one.
+enum class LinkFault {
+    Rs232c,  // the frame could not be written
+    Timeout, // no reply within the wait
+    Printer, // refused while a job runs
+    Cancel,  // the job was stopped or taken away
+    Raster,  // the job's raster cannot be made or sent
+};
+
+const char* LinkFaultText(LinkFault fault);
+
+class PrinterLinkError : public std::runtime_error {
+public:
+    explicit PrinterLinkError(LinkFault fault) : std::runtime_error(LinkFaultText(fault)), fault_(fault) {}
+    LinkFault Fault() const { return fault_; }
+
+private:
+    LinkFault fault_;
+};
 
 class PrinterLink {
 public:

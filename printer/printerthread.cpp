@@ -118,7 +118,7 @@ bool TPrinterThread::TakenAway(const EditDocument* doc) const {
 }
 
 void TPrinterThread::CheckJob(const EditDocument* doc) const {
-    if (TakenAway(doc)) throw PrinterLinkError(kPrintCancel);
+    if (TakenAway(doc)) throw PrinterLinkError(LinkFault::Cancel);
 }
 
 int TPrinterThread::StartJob(EditDocument* document) {
@@ -371,23 +371,26 @@ bool TPrinterThread::ResetPrinter() {
     }
 }
 
-int TPrinterThread::LineFailureCode(const std::exception& e) const {
+int TPrinterThread::LineFailureCode(LinkFault fault) const {
     // A device that went away is a line failure, not a printer switched off.
     if (Port.Lost()) return psCommError;
-    return std::string_view(e.what()) == kTimeoutError ? psCommError : psPowerOff;
+    return fault == LinkFault::Timeout ? psCommError : psPowerOff;
 }
 
 void TPrinterThread::HandleJobFailure(EditDocument* doc, const std::exception& e) {
     sending_ = false;
-    const std::string_view what = e.what();
-    if (what == kPrintCancel || TakenAway(doc)) {
+    // Anything but a link failure (no memory for a raster) gives the job up
+    // like a raster that cannot be made.
+    const auto* linkError = dynamic_cast<const PrinterLinkError*>(&e);
+    const LinkFault fault = linkError ? linkError->Fault() : LinkFault::Raster;
+    if (fault == LinkFault::Cancel || TakenAway(doc)) {
         ReleaseOwnJob(doc);
         ResetPrinter();
-    } else if (what == kRs232cError || what == kTimeoutError) {
+    } else if (fault == LinkFault::Rs232c || fault == LinkFault::Timeout) {
         // A job the line broke off is not dropped: the printer holds an open
         // copy in transfer mode and only part of the job, and the operator
         // has to know.
-        HoldFailedJob(doc, LineFailureCode(e));
+        HoldFailedJob(doc, LineFailureCode(fault));
     } else {
         // The job itself cannot be sent (its raster): it is given up, and
         // the printer's state awaited.
@@ -492,7 +495,7 @@ int TPrinterThread::SendCopy(EditDocument* doc, int copiesLeft) {
                                                                 : builder_->BuildCopyPoleRaster(doc, pole);
         CheckJob(doc);
         if (StopRequested()) return -1;
-        if (!raster) throw PrinterLinkError(kRasterError);
+        if (!raster) throw PrinterLinkError(LinkFault::Raster);
         // The next pole is drawn while this one is on the line.
         if (doc->WorkType != wtPlate && i + 1 < poles.size()) builder_->PrefetchCopyPole(doc, poles[i + 1]);
         const int cut = backwards && pole->PrevPole ? pole->PrevPole->Cut : pole->Cut;
@@ -577,7 +580,7 @@ void TPrinterThread::PrintSequential(EditDocument* doc) {
             }
             CheckJob(doc);
             if (StopRequested() || !NextSequentialPole(doc, walk)) return;
-            if (walk->step == Step::TakenAway) throw PrinterLinkError(kPrintCancel);
+            if (walk->step == Step::TakenAway) throw PrinterLinkError(LinkFault::Cancel);
             if (walk->step == Step::Empty) break;
             if (walk->step == Step::Send) {
                 SendSequentialPole(doc, *walk);
@@ -594,7 +597,7 @@ void TPrinterThread::PrintSequential(EditDocument* doc) {
 
 void TPrinterThread::SendSequentialPole(EditDocument* doc, const SequentialWalk& walk) {
     Link.SendCut();
-    if (!walk.raster) throw PrinterLinkError(kRasterError);
+    if (!walk.raster) throw PrinterLinkError(LinkFault::Raster);
     sender_->SendRasterRaw(doc, walk.raster->Data, walk.cut, walk.quantity);
 }
 
@@ -607,7 +610,7 @@ int TPrinterThread::PolledStatusCode() {
         return StatusToCode(Link.Status());
     } catch (const PrinterLinkError& e) {
         if (Port.Lost()) return psCommError;
-        return std::string_view(e.what()) == kRs232cError ? psPowerOff : psCommError;
+        return e.Fault() == LinkFault::Rs232c ? psPowerOff : psCommError;
     }
 }
 

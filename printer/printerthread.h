@@ -115,7 +115,7 @@ private:
     // Reset and transfer mode off: false when the printer did not take them.
     bool ResetPrinter();
     // The code a failure on the line shows.
-    int LineFailureCode(const std::exception& e) const;
+    int LineFailureCode(LinkFault fault) const;
     // The code the monitor is to show for `code`: a printer that reports
     // itself ready while the PC still sends, or while a failed job is held,
     // is not shown idle.

@@ -46,7 +46,7 @@ RasterBlockHeader RasterBlockFields(const EditDocument& job, std::size_t sentLen
 
 std::vector<Bytes> RasterBlockFrames(RasterBlockHeader fields, std::span<const std::uint8_t> data) {
     const std::size_t count = RasterBlockCount(data.size());
-    if (count > kMaxRasterBlocks) throw PrinterLinkError(kRasterError);
+    if (count > kMaxRasterBlocks) throw PrinterLinkError(LinkFault::Raster);
     fields.blockCount = std::uint8_t(count);
     std::vector<Bytes> frames;
     frames.reserve(count);
@@ -97,7 +97,7 @@ int RasterSender::SendRasterBlocks(const EditDocument* job, std::span<const std:
 
 int RasterSender::SendRasterRaw(const EditDocument* job, std::span<const std::uint8_t> data, int cut,
                                 int quantity) {
-    if (data.size() > UINT32_MAX) throw PrinterLinkError(kRasterError);
+    if (data.size() > UINT32_MAX) throw PrinterLinkError(LinkFault::Raster);
     return SendRasterBlocks(job, data, cut, quantity, std::uint32_t(data.size()));
 }
 
@@ -125,14 +125,14 @@ int RasterSender::SendBlankColumns(const EditDocument* job, int count, bool blac
     try {
         columns = BlankColumns(count, BytesPerColumnFor(FirstPoleHeight(*job)), black);
     } catch (const std::bad_alloc&) {
-        throw PrinterLinkError(kRasterError);
+        throw PrinterLinkError(LinkFault::Raster);
     }
     return SendRasterRaw(job, columns.Data, 0, 1);
 }
 
 int RasterSender::SendInfoArea(RasterBuilder& builder, EditDocument* job) {
     const std::optional<Raster> info = builder.BuildInfoRaster(job);
-    if (!info) throw PrinterLinkError(kRasterError);
+    if (!info) throw PrinterLinkError(LinkFault::Raster);
     return SendRasterRaw(job, info->Data, 0, 1);
 }
 

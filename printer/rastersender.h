@@ -23,9 +23,6 @@ class RasterBuilder;
 
 // Block numbers and the block count are single bytes.
 inline constexpr std::size_t kMaxRasterBlocks = 255;
-// The failure of a raster that cannot be made or sent (no memory, too
-// large for 255 blocks); it fails the copy like a link failure.
-inline constexpr const char* kRasterError = "ERROR";
 
 std::size_t RasterBlockCount(std::size_t sentLength);
 
@@ -38,7 +35,7 @@ RasterBlockHeader RasterBlockFields(const EditDocument& job, std::size_t sentLen
                                     int cut, int quantity);
 
 // The frames of one raster: `fields` with the block count and each block's
-// number. Throws PrinterLinkError(kRasterError), before anything is sent,
+// number. Throws PrinterLinkError(LinkFault::Raster), before anything is sent,
 // for a raster that needs more than 255 blocks.
 std::vector<Bytes> RasterBlockFrames(RasterBlockHeader fields, std::span<const std::uint8_t> data);
 
@@ -69,7 +66,7 @@ public:
     // without a job.
     int SendBlankColumns(const EditDocument* job, int count, bool black);
 
-    // The nameplate's information area. Throws PrinterLinkError(kRasterError)
+    // The nameplate's information area. Throws PrinterLinkError(LinkFault::Raster)
     // when it cannot be built.
     int SendInfoArea(RasterBuilder& builder, EditDocument* job);
 

@@ -1,6 +1,7 @@
 #include "printform.h"
 
 #include "components/widgets/blinklabel.h"
+#include "components/widgets/controlnames.h"
 #include "components/widgets/floatedit.h"
 #include "document/editdocument.h"
 #include "platform/captions.h"
@@ -160,6 +161,14 @@ void TPrintForm::BuildForm() {
     Close1 = printer->addAction(QStringLiteral("閉じる(&C)"));
     QMenu* data = menuBar()->addMenu(QStringLiteral("データ(&D)"));
     DataCancelMenu = data->addAction(QStringLiteral("キャンセル(&C)"));
+
+    NameControls({{ProgressBar, "ProgressBar"},
+                  {Loop, "Loop"},
+                  {BuzzerBtn, "BuzzerBtn"},
+                  {StopBtn, "StopBtn"},
+                  {CancelBtn, "CancelBtn"},
+                  {ListView, "ListView"},
+                  {Close1, "Close1"}});
 
     connect(StopBtn, &QPushButton::clicked, this, &TPrintForm::StopBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &TPrintForm::CancelBtnClick);

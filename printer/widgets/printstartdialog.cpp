@@ -1,5 +1,6 @@
 #include "printstartdialog.h"
 
+#include "components/widgets/controlnames.h"
 #include "components/widgets/floatedit.h"
 #include "document/editdocument.h"
 #include "platform/captions.h"
@@ -163,6 +164,24 @@ void TPrintStartDialog::BuildForm() {
     for (QPushButton* b : {StartBtn, CancelBtn, OpSetBtn})
         buttons->addWidget(b);
     layout->addLayout(buttons);
+
+    NameControls({{PrintScopeEdit1, "PrintScopeEdit1"},
+                  {PrintScopeEdit2, "PrintScopeEdit2"},
+                  {LoopEdit, "LoopEdit"},
+                  {PrintAngleGrp, "PrintAngleGrp"},
+                  {PrintAngleBtn1, "PrintAngleBtn1"},
+                  {PrintAngleBtn2, "PrintAngleBtn2"},
+                  {PrnIndexWk, "PrnIndexWk"},
+                  {PrnIndexHaba, "PrnIndexHaba"},
+                  {ZenkaiBtn, "ZenkaiBtn"},
+                  {BuffDataBtn, "BuffDataBtn"},
+                  {PrintPowerBar, "PrintPowerBar"},
+                  {PrintPosReviseBar, "PrintPosReviseBar"},
+                  {PrintHeadPosReviseBar, "PrintHeadPosReviseBar"},
+                  {PrintOkuriReviseBar, "PrintOkuriReviseBar"},
+                  {StartBtn, "StartBtn"},
+                  {CancelBtn, "CancelBtn"},
+                  {OpSetBtn, "OpSetBtn"}});
 
     connect(StartBtn, &QPushButton::clicked, this, &TPrintStartDialog::StartBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);

@@ -5,6 +5,7 @@
 
 #include "app/programicon.h"
 #include "platform/programdir.h"
+#include "support/controlnames.h"
 #include "support/tempdir.h"
 
 #include <QApplication>
@@ -36,6 +37,20 @@ protected:
 
     test::TempDir dir;
 };
+
+TEST_F(AboutBoxTest, EveryControlIsFoundByItsName) {
+    TAboutBox b;
+    test::ExpectControlNames(b, {{"AboutPnl", b.AboutPnl},
+                                 {"GreetImg", b.GreetImg},
+                                 {"ProgramIcon", b.ProgramIcon},
+                                 {"ProductName1", b.ProductName1},
+                                 {"ProductName2", b.ProductName2},
+                                 {"Version", b.Version},
+                                 {"Notice", b.Notice},
+                                 {"WaitMsg", b.WaitMsg},
+                                 {"PrinterImg", b.PrinterImg},
+                                 {"OKButton", b.OKButton}});
+}
 
 TEST_F(AboutBoxTest, ShowsTheProductAndTheVersionWithoutATitleBar) {
     TAboutBox box;

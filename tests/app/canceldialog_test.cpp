@@ -4,6 +4,7 @@
 #include "app/canceldialog.h"
 
 #include "components/widgets/blinklabel.h"
+#include "support/controlnames.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -15,6 +16,11 @@
 
 namespace rk {
 namespace {
+
+TEST(CancelDialogTest, EveryControlIsFoundByItsName) {
+    TCancelDialog d;
+    test::ExpectControlNames(d, {{"MsgLbl", d.MsgLbl}, {"CancelBtn", d.CancelBtn}});
+}
 
 TEST(CancelDialogTest, HasABlinkingMessageWithoutShadowAndABigCancelButton) {
     TCancelDialog dialog;

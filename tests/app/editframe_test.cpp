@@ -15,6 +15,7 @@
 #include "platform/beep.h"
 #include "platform/cp932.h"
 #include "platform/messagebox.h"
+#include "support/controlnames.h"
 #include "support/editorwindow.h"
 #include "support/polefixture.h"
 #include "support/pump.h"
@@ -30,6 +31,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTextCursor>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -109,6 +111,20 @@ private:
     MessageBoxHandler previousBox_;
     BeepHandler previousBeep_;
 };
+
+TEST_F(EditFrameTest, EveryControlIsFoundByItsName) {
+    const TEditFrm& e = *editor;
+    test::ExpectControlNames(e, {{"EditToolBar", e.EditToolBar},
+                                 {"ToolPrintBtn", e.ToolPrintBtn},
+                                 {"ToolFontBtn", e.ToolFontBtn},
+                                 {"ToolRenbanBtn", e.ToolRenbanBtn},
+                                 {"ToolGroupBtn", e.ToolGroupBtn},
+                                 {"ToolQuantBtn", e.ToolQuantBtn},
+                                 {"EditPage", e.EditPage},
+                                 {"TextGrid", e.TextGrid},
+                                 {"PreviewPage", e.PreviewPage},
+                                 {"InputPanel", e.InputPanel}});
+}
 
 TEST_F(EditFrameTest, TypedPolesReachTheDocumentAndTheGrid) {
     EXPECT_TRUE(Input().TextEdit1->hasFocus()) << "a new data set waits for typing";

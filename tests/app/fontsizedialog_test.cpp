@@ -8,6 +8,7 @@
 #include "app/mainwindow.h"
 #include "platform/cp932.h"
 #include "platform/messagebox.h"
+#include "support/controlnames.h"
 #include "support/editorwindow.h"
 #include "support/glyphfixture.h"
 #include "support/polefixture.h"
@@ -67,6 +68,17 @@ protected:
 
     void SetUp() override { dialog.Glyphsets = glyphs.Head(); }
 };
+
+TEST_F(FontSizeDialogTest, EveryControlIsFoundByItsName) {
+    test::ExpectControlNames(dialog, {{"FNameEdit", dialog.FNameEdit},
+                                      {"FSizeEdit", dialog.FSizeEdit},
+                                      {"DotPnl", dialog.DotPnl},
+                                      {"FontSplit", dialog.FontSplit},
+                                      {"LineSplit", dialog.LineSplit},
+                                      {"SamplePnl", dialog.SamplePnl},
+                                      {"OKBtn", dialog.OKBtn},
+                                      {"CancelBtn", dialog.CancelBtn}});
+}
 
 TEST_F(FontSizeDialogTest, Construction) {
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("フォントサイズのセット"));

@@ -8,6 +8,7 @@
 #include "platform/cp932.h"
 #include "platform/font.h"
 #include "platform/messagebox.h"
+#include "support/controlnames.h"
 #include "support/glyphfixture.h"
 #include "support/polefixture.h"
 
@@ -118,6 +119,23 @@ private:
     MessageBoxHandler previousBox_;
     BeepHandler previousBeep_;
 };
+
+TEST(InputPanelNamesTest, EveryControlIsFoundByItsName) {
+    TInputPanel p;
+    test::ExpectControlNames(p, {{"TDataPnl1", p.TDataPnl1},           {"TDataPnl2", p.TDataPnl2},
+                                 {"TextKazuPnl", p.TextKazuPnl},       {"TDataPnl1Lbl", p.TDataPnl1Lbl},
+                                 {"TDataPnl2Lbl", p.TDataPnl2Lbl},     {"TKazuPnlLbl", p.TKazuPnlLbl},
+                                 {"TextKazuEdit", p.TextKazuEdit},     {"TextEdit1", p.TextEdit1},
+                                 {"TextEdit2", p.TextEdit2},           {"TextEdit3", p.TextEdit3},
+                                 {"TextEdit2_1", p.TextEdit2_1},       {"TextEdit2_2", p.TextEdit2_2},
+                                 {"TextEdit2_3", p.TextEdit2_3},       {"TextEdit1Pnl", p.LinePanels[0]},
+                                 {"TextEdit2Pnl", p.LinePanels[1]},    {"TextEdit3Pnl", p.LinePanels[2]},
+                                 {"TextEdit2_1Pnl", p.LinePanels[3]},  {"TextEdit2_2Pnl", p.LinePanels[4]},
+                                 {"TextEdit2_3Pnl", p.LinePanels[5]},  {"TextEditBtn1", p.FontButtons[0]},
+                                 {"TextEditBtn2", p.FontButtons[1]},   {"TextEditBtn3", p.FontButtons[2]},
+                                 {"TextEditBtn2_1", p.FontButtons[3]}, {"TextEditBtn2_2", p.FontButtons[4]},
+                                 {"TextEditBtn2_3", p.FontButtons[5]}});
+}
 
 TEST_F(InputPanelTest, EnterStoresAFittingLineAndGoesToTheQuantity) {
     KDat* pole = OpenTube();

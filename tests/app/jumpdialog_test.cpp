@@ -5,6 +5,7 @@
 
 #include "components/widgets/floatedit.h"
 #include "platform/beep.h"
+#include "support/controlnames.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -44,6 +45,13 @@ protected:
     BeepHandler saved;
     int beeps = 0;
 };
+
+TEST_F(JumpDialogTest, EveryControlIsFoundByItsName) {
+    test::ExpectControlNames(dialog, {{"MsgLbl2", dialog.MsgLbl2},
+                                      {"Select", dialog.Select},
+                                      {"OkBtn", dialog.OkBtn},
+                                      {"CancelBtn", dialog.CancelBtn}});
+}
 
 TEST_F(JumpDialogTest, OffersOneToNineThousandNineHundredNinetyNine) {
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("極を指定して移動"));

@@ -3,17 +3,25 @@
 // a first start, a window that shows the editor's input boxes.
 #include "app/mainwindow.h"
 
+#include "app/canceldialog.h"
 #include "app/editframe.h"
+#include "app/hojyopage.h"
 #include "app/inputpanel.h"
+#include "app/propertypanel.h"
 #include "components/widgets/floatedit.h"
 
 #include "platform/programdir.h"
+#include "support/controlnames.h"
 #include "support/tempdir.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +44,23 @@ protected:
     TempDir dir;
     std::filesystem::path file = dir / "RK40Win.INI";
 };
+
+TEST_F(MainWindowTest, EveryControlIsFoundByItsName) {
+    const TMainForm w(file);
+    test::ExpectControlNames(w, {{"SpeedShowPrinterBtn", w.SpeedShowPrinterBtn},
+                                 {"SpeedCutBtn", w.SpeedCutBtn},
+                                 {"SpeedCopyBtn", w.SpeedCopyBtn},
+                                 {"SpeedPasteBtn", w.SpeedPasteBtn},
+                                 {"SpeedHelpBtn", w.SpeedHelpBtn},
+                                 {"FuncPnl", w.FuncPnl},
+                                 {"Func1Btn", w.FuncBtns.at(0)},
+                                 {"MdiArea", w.MdiArea},
+                                 {"DataPnl", w.DataPnl},
+                                 {"HojyoPage", w.HojyoPage},
+                                 {"StatusFiles", w.StatusFiles},
+                                 {"StatusMemory", w.StatusMemory},
+                                 {"CancelDialog", w.CancelDialog}});
+}
 
 TEST_F(MainWindowTest, AppliesTheStoredBoundsAndSettings) {
     StoreBounds(0);

@@ -3,6 +3,7 @@
 // and the drawing tools. Long-label poles 80 x 64 lie edge to edge from x = 3.
 #include "app/previewpage.h"
 #include "platform/messagebox.h"
+#include "support/controlnames.h"
 #include "support/glyphfixture.h"
 #include "support/tempdir.h"
 
@@ -56,6 +57,25 @@ protected:
     std::unique_ptr<EditDocument> doc;
     std::unique_ptr<TPreviewPage> page;
 };
+
+TEST_F(PreviewPageTest, EveryControlIsFoundByItsName) {
+    const TPreviewPage& p = *page;
+    test::ExpectControlNames(p, {{"SBar", p.SBar},
+                                 {"BefoBtn", p.BefoBtn},
+                                 {"NextBtn", p.NextBtn},
+                                 {"DrawToolPnl", p.DrawToolPnl},
+                                 {"ToolSelBtn", p.ToolSelBtn},
+                                 {"ToolTextBtn", p.ToolTextBtn},
+                                 {"ToolLineBtn", p.ToolLineBtn},
+                                 {"ToolRectBtn", p.ToolRectBtn},
+                                 {"ToolCircleBtn", p.ToolCircleBtn},
+                                 {"ToolImgBtn", p.ToolImgBtn},
+                                 {"PitchScale", p.PitchScale},
+                                 {"HabaScale", p.HabaScale},
+                                 {"EditPnl", p.EditPnl},
+                                 {"DataImg", p.DataImg},
+                                 {"DrawPBox", p.DrawPBox}});
+}
 
 TEST_F(PreviewPageTest, DocumentFollowsThePaintBoxSize) {
     LongLabels(20); // the strip is 3 + 1600 + 3 long

@@ -5,6 +5,7 @@
 #include "components/widgets/floatedit.h"
 #include "platform/cp932.h"
 #include "platform/messagebox.h"
+#include "support/controlnames.h"
 #include "support/glyphfixture.h"
 
 #include <QComboBox>
@@ -115,6 +116,30 @@ protected:
 private:
     MessageBoxHandler previous_;
 };
+
+TEST_F(PropertyPanelTest, EveryControlIsFoundByItsName) {
+    const TPropertyPanel& p = panel;
+    EXPECT_EQ(p.objectName(), QStringLiteral("DataPnl"));
+    test::ExpectControlNames(p, {{"PropertyPage", p.PropertyPage},
+                                 {"WorkEdit", p.WorkEdit},
+                                 {"HabaEdit", p.HabaEdit},
+                                 {"HabaLbl", p.HabaLbl},
+                                 {"PitchView", p.PitchView},
+                                 {"LastNo", p.LastNo},
+                                 {"WorkPropertyBtn", p.WorkPropertyBtn},
+                                 {"P_FontName", p.P_FontName},
+                                 {"P_FontSize", p.P_FontSize},
+                                 {"P_DataLine", p.P_DataLine},
+                                 {"P_SplitLine", p.P_SplitLine},
+                                 {"P_Angle", p.P_Angle},
+                                 {"P_Position", p.P_Position},
+                                 {"P_DividingLine", p.P_DividingLine},
+                                 {"NowNo", p.NowNo},
+                                 {"PitchEdit", p.PitchEdit},
+                                 {"P_CharGup", p.P_CharGup},
+                                 {"P_LineGup", p.P_LineGup},
+                                 {"HojyoSheet", p.HojyoSheet}});
+}
 
 TEST_F(PropertyPanelTest, GridLabelLimits) {
     FakeEditor& e = Make(wtGridLabel, 4);

@@ -1,6 +1,7 @@
 // The search box: its fields, its keyboard walk (Enter on to the search
 // button, Esc back, Esc in the text closes), and what it hands the editor.
 #include "app/searchdialog.h"
+#include "support/controlnames.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,6 +26,13 @@ protected:
 
     TSearchDialog dialog;
 };
+
+TEST_F(SearchDialogTest, EveryControlIsFoundByItsName) {
+    test::ExpectControlNames(dialog, {{"ScText", dialog.ScText},
+                                      {"ChkScTop", dialog.ChkScTop},
+                                      {"OkBtn", dialog.OkBtn},
+                                      {"CancelBtn", dialog.CancelBtn}});
+}
 
 TEST_F(SearchDialogTest, HasTheTextTheFromTheTopBoxAndTheTwoButtons) {
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("データを検索して移動"));

@@ -5,6 +5,7 @@
 #include "components/widgets/mygrid.h"
 #include "platform/cp932.h"
 #include "platform/programdir.h"
+#include "support/controlnames.h"
 #include "support/tempdir.h"
 
 #include <QLabel>
@@ -44,6 +45,15 @@ protected:
 
 QString Text(const std::string& cp932) {
     return FromCp932(cp932);
+}
+
+TEST_F(WorkListDialogTest, EveryControlIsFoundByItsName) {
+    TWSelForm f;
+    test::ExpectControlNames(f, {{"WorkGrid", f.WorkGrid},
+                                 {"StyleName", f.StyleName},
+                                 {"OkBtn", f.OkBtn},
+                                 {"EditBtn", f.EditBtn},
+                                 {"Button1", f.Button1}});
 }
 
 TEST_F(WorkListDialogTest, ShowsItsCaptionsAndTheBuiltInSizes) {

@@ -4,6 +4,7 @@
 #include "support/tempdir.h"
 
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -62,6 +63,35 @@ TEST_F(CommTest, DevicesThatCannotServeAsAPortGiveTheirCodeAndLeaveItReusable) {
         EXPECT_EQ(comm.Open(), 0) << c.what << ": not reusable";
         comm.Close();
     }
+}
+
+std::size_t OpenDescriptors() {
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++n;
+    return n;
+}
+
+// Each way out of an open, failed or closed again, gives back the device and
+// both wake-up descriptors: a program that retries a missing port for hours
+// must not run out of them.
+TEST_F(CommTest, NoWayOutOfOpenLeavesADescriptorBehind) {
+    TempDir dir;
+    WriteAll(dir / "plain", "not a terminal");
+    const std::size_t before = OpenDescriptors();
+    for (int round = 0; round < 3; ++round) {
+        for (const std::string& name : {(dir / "missing").string(), (dir / "plain").string()}) {
+            comm.PortName = name;
+            EXPECT_GT(comm.Open(), 1) << name;
+        }
+        TRSComm other;
+        other.PortName = pty.slavePath();
+        comm.PortName = "COM7";
+        ASSERT_EQ(comm.Open(), 0);
+        EXPECT_EQ(other.Open(), 2) << "the port is held";
+        comm.Close();
+    }
+    EXPECT_EQ(OpenDescriptors(), before);
 }
 
 TEST_F(CommTest, TheLineRunsRawWithTheSpeedStopBitsAndHandshakesAsSet) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -163,6 +164,45 @@ TEST_F(LinkTest, SensorsAreRefusedDuringAJob) {
     EXPECT_TRUE(line.written.empty());
     link.JobActive = false;
     EXPECT_EQ(link.RequestSensors(), (SensorBytes{{0x05, 0x08}}));
+}
+
+// The printer thread steers a failed job by the fault, the operator and
+// the log see the fixed text: both must name the same failure.
+TEST_F(LinkTest, EachFailureCarriesItsFaultAndItsFixedText) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::function<void(PrinterLink&)> act;
+        LinkFault fault;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"unanswered", [this] { line.answers.erase('R'); }, [](PrinterLink& l) { l.RequestStatus(); },
+         LinkFault::Timeout, "TIMEOUT_ERROR"},
+        {"refused write", [this] { line.refuseWrites = true; }, [](PrinterLink& l) { l.SendCut(); },
+         LinkFault::Rs232c, "RS232C_ERROR"},
+        {"sensors in a job", [this] { link.JobActive = true; }, [](PrinterLink& l) { l.RequestSensors(); },
+         LinkFault::Printer, "PRINTER_ERROR"},
+        {"aborted", [this] { link.AbortWaits(); }, [](PrinterLink& l) { l.RequestStatus(); },
+         LinkFault::Cancel, "PRINT_CANCEL"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        line.answers.erase('R');
+        line.answers['R'] = Status(0);
+        line.refuseWrites = false;
+        link.JobActive = false;
+        link.ResumeWaits();
+        c.arrange();
+        try {
+            c.act(link);
+            ADD_FAILURE() << "no error";
+        } catch (const PrinterLinkError& e) {
+            EXPECT_EQ(e.Fault(), c.fault);
+            EXPECT_STREQ(e.what(), c.text);
+        }
+    }
+    EXPECT_STREQ(PrinterLinkError(LinkFault::Raster).what(), "ERROR");
 }
 
 TEST_F(LinkTest, CopyBoundaryReportsARefusal) {

@@ -11,6 +11,7 @@
 #include "platform/messagebox.h"
 #include "platform/programdir.h"
 #include "printer/fakesound.h"
+#include "support/controlnames.h"
 #include "support/printeremulator.h"
 
 #include <QApplication>
@@ -111,6 +112,18 @@ protected:
     FakeSound sound;
     std::unique_ptr<TPrintForm> form;
 };
+
+TEST_F(PrintFormTest, EveryControlIsFoundByItsName) {
+    const TPrintForm& f = *form;
+    test::ExpectControlNames(f, {{"Status", f.Status},
+                                 {"ProgressBar", f.ProgressBar},
+                                 {"Loop", f.Loop},
+                                 {"BuzzerBtn", f.BuzzerBtn},
+                                 {"StopBtn", f.StopBtn},
+                                 {"CancelBtn", f.CancelBtn},
+                                 {"ListView", f.ListView},
+                                 {"Close1", f.Close1}});
+}
 
 TEST_F(PrintFormTest, Form) {
     EXPECT_EQ(form->windowTitle(), QStringLiteral("ＲＫモニタ"));

@@ -7,8 +7,10 @@
 #include "document/editdocument.h"
 #include "platform/messagebox.h"
 #include "printer/widgets/printform.h"
+#include "support/controlnames.h"
 
 #include <QApplication>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -54,6 +56,27 @@ protected:
     Settings settings;
     std::unique_ptr<EditDocument> doc;
 };
+
+TEST_F(PrintStartDialogTest, EveryControlIsFoundByItsName) {
+    TPrintStartDialog d(Document(wtTube, 4, 2), settings);
+    test::ExpectControlNames(d, {{"PrintScopeEdit1", d.PrintScopeEdit1},
+                                 {"PrintScopeEdit2", d.PrintScopeEdit2},
+                                 {"LoopEdit", d.LoopEdit},
+                                 {"PrintAngleGrp", d.PrintAngleGrp},
+                                 {"PrintAngleBtn1", d.PrintAngleBtn1},
+                                 {"PrintAngleBtn2", d.PrintAngleBtn2},
+                                 {"PrnIndexWk", d.PrnIndexWk},
+                                 {"PrnIndexHaba", d.PrnIndexHaba},
+                                 {"ZenkaiBtn", d.ZenkaiBtn},
+                                 {"BuffDataBtn", d.BuffDataBtn},
+                                 {"PrintPowerBar", d.PrintPowerBar},
+                                 {"PrintPosReviseBar", d.PrintPosReviseBar},
+                                 {"PrintHeadPosReviseBar", d.PrintHeadPosReviseBar},
+                                 {"PrintOkuriReviseBar", d.PrintOkuriReviseBar},
+                                 {"StartBtn", d.StartBtn},
+                                 {"CancelBtn", d.CancelBtn},
+                                 {"OpSetBtn", d.OpSetBtn}});
+}
 
 TEST_F(PrintStartDialogTest, Form) {
     TPrintStartDialog dialog(Document(wtTube, 4, 6), settings);
