@@ -46,16 +46,16 @@ inline Bytes PatternImage(std::size_t n) {
 }
 
 // A good ROM data file: header, image, CRC of the image (little-endian).
-inline std::string RomFileBytes(const RomFileSpec& spec) {
+inline std::string RomFileBytes(const RomFileSpec& contents) {
     std::string file(48, '\0');
-    file[8] = char(spec.programNo);
-    file.replace(16, spec.romVersion.size(), spec.romVersion);
-    file.replace(28, spec.startupVersion.size(), spec.startupVersion);
-    const auto length = std::uint32_t(spec.image.size());
+    file[8] = char(contents.programNo);
+    file.replace(16, contents.romVersion.size(), contents.romVersion);
+    file.replace(28, contents.startupVersion.size(), contents.startupVersion);
+    const auto length = std::uint32_t(contents.image.size());
     for (int i = 0; i < 4; ++i)
         file[44 + std::size_t(i)] = char(length >> (8 * i));
-    file.append(spec.image.begin(), spec.image.end());
-    const std::uint16_t crc = Crc16(InitCrcTable(), spec.image.data(), spec.image.size());
+    file.append(contents.image.begin(), contents.image.end());
+    const std::uint16_t crc = Crc16(InitCrcTable(), contents.image.data(), contents.image.size());
     file += char(crc & 0xFF);
     file += char(crc >> 8);
     return file;
@@ -76,9 +76,9 @@ protected:
         ::unsetenv("RK40_COM2");
     }
 
-    std::filesystem::path RomFile(const RomFileSpec& spec, const std::string& name = "new.DAT") {
+    std::filesystem::path RomFile(const RomFileSpec& contents, const std::string& name = "new.DAT") {
         const auto path = dir / name;
-        WriteAll(path, RomFileBytes(spec));
+        WriteAll(path, RomFileBytes(contents));
         return path;
     }
 

@@ -42,9 +42,9 @@ protected:
 };
 
 TEST_F(FlashWriterTest, WholeDialogueGoesOutByteForByteAndProgramsTheImage) {
-    RomFileSpec spec;
-    spec.image = PatternImage(40); // records of 16, 16 and 8 bytes
-    ASSERT_TRUE(writer.LoadRomFile(RomFile(spec)));
+    RomFileSpec contents;
+    contents.image = PatternImage(40); // records of 16, 16 and 8 bytes
+    ASSERT_TRUE(writer.LoadRomFile(RomFile(contents)));
     ASSERT_TRUE(writer.CheckVersions());
     EXPECT_TRUE(messages.empty()) << "a good check says nothing";
     EXPECT_EQ(firmwareShown, (std::vector<std::string>{"V2.00"}));
@@ -54,7 +54,7 @@ TEST_F(FlashWriterTest, WholeDialogueGoesOutByteForByteAndProgramsTheImage) {
     EXPECT_TRUE(MatchesLoaderGolden("flash/loader_write", loader));
     EXPECT_TRUE(loader.Programmed());
     EXPECT_TRUE(loader.RecordsSound());
-    EXPECT_EQ(loader.Image(), spec.image);
+    EXPECT_EQ(loader.Image(), contents.image);
     ASSERT_EQ(MessageTexts(), (std::vector<QString>{FlashMessageText(FlashMessage::WriteDone)}));
     EXPECT_EQ(messages[0].caption, QStringLiteral("ＲＫ－４０Ｗｉｎファーム書き換えソフト"));
     // The gauge starts at 0 and follows every record the loader took, up to
@@ -75,9 +75,9 @@ class FlashFailureTest : public FlashWriterTest, public ::testing::WithParamInte
 
 TEST_P(FlashFailureTest, StopsAtTheFailedStepAndSaysSo) {
     const FailureCase& c = GetParam();
-    RomFileSpec spec;
-    spec.image = PatternImage(40);
-    ASSERT_TRUE(writer.LoadRomFile(RomFile(spec)));
+    RomFileSpec contents;
+    contents.image = PatternImage(40);
+    ASSERT_TRUE(writer.LoadRomFile(RomFile(contents)));
     if (c.write) {
         ASSERT_TRUE(writer.CheckVersions());
     }
@@ -127,9 +127,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST_F(FlashWriterTest, GaugeStopsAtTheLastRecordTakenWhenTheEndRecordFails) {
-    RomFileSpec spec;
-    spec.image = PatternImage(40);
-    ASSERT_TRUE(writer.LoadRomFile(RomFile(spec)));
+    RomFileSpec contents;
+    contents.image = PatternImage(40);
+    ASSERT_TRUE(writer.LoadRomFile(RomFile(contents)));
     ASSERT_TRUE(writer.CheckVersions());
     ShortClock();
     loader.SetAnswer(Step::EndRecord, Answer::Refuse);
@@ -143,10 +143,10 @@ TEST_F(FlashWriterTest, RefusedCheckShowsItsMessageOnceWhenThePortCannotOpen) {
     EXPECT_FALSE(writer.CheckVersions());
     EXPECT_EQ(MessageTexts(), (std::vector<QString>{FlashMessageText(FlashMessage::VersionCheckFailed)}));
 
-    RomFileSpec spec;
-    spec.image = PatternImage(20);
+    RomFileSpec contents;
+    contents.image = PatternImage(20);
     ::setenv("RK40_COM2", loader.SlavePath().c_str(), 1);
-    ASSERT_TRUE(writer.LoadRomFile(RomFile(spec)));
+    ASSERT_TRUE(writer.LoadRomFile(RomFile(contents)));
     ASSERT_TRUE(writer.CheckVersions());
     ::setenv("RK40_COM2", (dir / "no-such-device").c_str(), 1);
     messages.clear();
@@ -158,14 +158,14 @@ TEST_F(FlashWriterTest, SplitRepliesAreAssembled) {
     loader.SplitNextReply(Step::Version, 3, 40ms);
     loader.SplitNextReply(Step::StartupVersion, 4, 40ms);
     loader.SplitNextReply(Step::Clear, 1, 40ms); // "O", then "K\r\n"
-    RomFileSpec spec;
-    spec.image = PatternImage(17);
-    ASSERT_TRUE(writer.LoadRomFile(RomFile(spec)));
+    RomFileSpec contents;
+    contents.image = PatternImage(17);
+    ASSERT_TRUE(writer.LoadRomFile(RomFile(contents)));
     ASSERT_TRUE(writer.CheckVersions());
     EXPECT_EQ(firmwareShown, (std::vector<std::string>{"V2.00"}));
     EXPECT_EQ(startupShown, (std::vector<std::string>{"1.20"}));
     EXPECT_TRUE(writer.Write());
-    EXPECT_EQ(loader.Image(), spec.image);
+    EXPECT_EQ(loader.Image(), contents.image);
 }
 
 // Refusals before anything is sent: the port is not even opened.
@@ -181,9 +181,9 @@ TEST_F(FlashWriterTest, WriteNeedsAFileAndACheckFirst) {
     EXPECT_FALSE(writer.Write());
     EXPECT_EQ(MessageTexts(), (std::vector<QString>{FlashMessageText(FlashMessage::NoRomFile)}));
 
-    RomFileSpec spec;
-    spec.image = PatternImage(20);
-    ASSERT_TRUE(writer.LoadRomFile(RomFile(spec)));
+    RomFileSpec contents;
+    contents.image = PatternImage(20);
+    ASSERT_TRUE(writer.LoadRomFile(RomFile(contents)));
     messages.clear();
     focus.clear();
     EXPECT_FALSE(writer.Write());
@@ -204,10 +204,10 @@ class StartupVersionTest : public FlashWriterTest, public ::testing::WithParamIn
 TEST_P(StartupVersionTest, TooOldAStartupProgramStopsTheWriteBeforeAnythingIsSent) {
     const VersionCase& c = GetParam();
     loader.SetVersions("V2.00", c.printer);
-    RomFileSpec spec;
-    spec.image = PatternImage(20);
-    spec.startupVersion = c.needed;
-    ASSERT_TRUE(writer.LoadRomFile(RomFile(spec)));
+    RomFileSpec contents;
+    contents.image = PatternImage(20);
+    contents.startupVersion = c.needed;
+    ASSERT_TRUE(writer.LoadRomFile(RomFile(contents)));
     ASSERT_TRUE(writer.CheckVersions());
     const std::size_t sent = loader.Commands().size();
     EXPECT_EQ(writer.Write(), !c.refused);
@@ -230,9 +230,9 @@ INSTANTIATE_TEST_SUITE_P(Versions, StartupVersionTest,
 
 TEST_F(FlashWriterTest, StartupVersionThatIsNoNumberEndsTheWriteWithAConversionError) {
     loader.SetVersions("V2.00", "1.2a");
-    RomFileSpec spec;
-    spec.image = PatternImage(20);
-    ASSERT_TRUE(writer.LoadRomFile(RomFile(spec)));
+    RomFileSpec contents;
+    contents.image = PatternImage(20);
+    ASSERT_TRUE(writer.LoadRomFile(RomFile(contents)));
     ASSERT_TRUE(writer.CheckVersions());
     const std::size_t sent = loader.Commands().size();
     EXPECT_FALSE(writer.Write());
@@ -256,9 +256,9 @@ TEST_F(FlashWriterTest, PortChosenIsUsedAtTheNextCheck) {
 // While the write waits for the loader the window's events run: whatever
 // the operator does then must not touch the write.
 TEST_F(FlashWriterTest, DuringAWriteThePortIsHeldAndEverythingElseIsRefused) {
-    RomFileSpec spec;
-    spec.image = PatternImage(40);
-    ASSERT_TRUE(writer.LoadRomFile(RomFile(spec)));
+    RomFileSpec contents;
+    contents.image = PatternImage(40);
+    ASSERT_TRUE(writer.LoadRomFile(RomFile(contents)));
     RomFileSpec other;
     other.image = PatternImage(90);
     other.romVersion = "V9.99";
@@ -285,17 +285,17 @@ TEST_F(FlashWriterTest, DuringAWriteThePortIsHeldAndEverythingElseIsRefused) {
     EXPECT_FALSE(during.wrote);
     EXPECT_FALSE(during.portSet);
     EXPECT_EQ(writer.PortName(), "COM2");
-    EXPECT_EQ(loader.Image(), spec.image) << "the records sent are those of the file loaded at the start";
+    EXPECT_EQ(loader.Image(), contents.image) << "the records sent are those of the file loaded at the start";
     EXPECT_EQ(MessageTexts(), (std::vector<QString>{FlashMessageText(FlashMessage::WriteDone)}));
     EXPECT_TRUE(ProbeSerialPort(loader.SlavePath())) << "released after the write";
 }
 
 TEST_F(FlashWriterTest, BadFileKeepsTheRecordsOfTheGoodOne) {
-    RomFileSpec spec;
-    spec.image = PatternImage(40);
-    ASSERT_TRUE(writer.LoadRomFile(RomFile(spec)));
+    RomFileSpec contents;
+    contents.image = PatternImage(40);
+    ASSERT_TRUE(writer.LoadRomFile(RomFile(contents)));
     const auto lines = writer.HexLines();
-    std::string broken = RomFileBytes(spec);
+    std::string broken = RomFileBytes(contents);
     broken[60] ^= 1;
     WriteAll(dir / "broken.DAT", broken);
     EXPECT_FALSE(writer.LoadRomFile(dir / "broken.DAT"));

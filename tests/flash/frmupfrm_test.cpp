@@ -98,9 +98,9 @@ TEST_F(FrmUpFrmTest, OpenDialogOffersTheRomDataFiles) {
 }
 
 TEST_F(FrmUpFrmTest, GoodWriteShowsVersionsFillsTheGaugeAndReportsTheEnd) {
-    RomFileSpec spec;
-    spec.image = PatternImage(100); // 7 records and the end record
-    ASSERT_TRUE(form->OpenRomFile(RomFile(spec)));
+    RomFileSpec contents;
+    contents.image = PatternImage(100); // 7 records and the end record
+    ASSERT_TRUE(form->OpenRomFile(RomFile(contents)));
     EXPECT_EQ(form->AfterVer->text(), QStringLiteral("V2.10"));
     EXPECT_EQ(form->StVer2->text(), QStringLiteral("1.20"));
     EXPECT_EQ(form->Gauge->maximum(), 7);
@@ -116,7 +116,7 @@ TEST_F(FrmUpFrmTest, GoodWriteShowsVersionsFillsTheGaugeAndReportsTheEnd) {
     EXPECT_EQ(MessageTexts(), (std::vector<QString>{FlashMessageText(FlashMessage::WriteDone)}));
     EXPECT_EQ(form->Gauge->value(), form->Gauge->maximum());
     EXPECT_EQ(gaugeSeen, (std::vector<int>{1, 2, 3, 4, 5, 6, 7})) << "0 was its value already";
-    EXPECT_EQ(loader.Image(), spec.image);
+    EXPECT_EQ(loader.Image(), contents.image);
     EXPECT_TRUE(form->WriteBtn->isEnabled());
 }
 
@@ -131,9 +131,9 @@ class FrmUpFrmFailureTest : public FrmUpFrmTest, public ::testing::WithParamInte
 
 TEST_P(FrmUpFrmFailureTest, FailedWriteStopsTheGaugeAndReportsTheFailure) {
     const WindowFailure& c = GetParam();
-    RomFileSpec spec;
-    spec.image = PatternImage(100);
-    ASSERT_TRUE(form->OpenRomFile(RomFile(spec)));
+    RomFileSpec contents;
+    contents.image = PatternImage(100);
+    ASSERT_TRUE(form->OpenRomFile(RomFile(contents)));
     form->GetVerBtnClick();
     ASSERT_TRUE(form->Writer().VersionChecked());
     loader.SetAnswer(c.step, c.answer);
@@ -161,10 +161,10 @@ TEST_F(FrmUpFrmTest, FailedCheckKeepsTheVersionUnknown) {
 
 TEST_F(FrmUpFrmTest, TooOldAStartupProgramTurnsItsVersionRed) {
     loader.SetVersions("V2.00", "1.10");
-    RomFileSpec spec;
-    spec.image = PatternImage(20);
-    spec.startupVersion = "1.2";
-    ASSERT_TRUE(form->OpenRomFile(RomFile(spec)));
+    RomFileSpec contents;
+    contents.image = PatternImage(20);
+    contents.startupVersion = "1.2";
+    ASSERT_TRUE(form->OpenRomFile(RomFile(contents)));
     form->GetVerBtnClick();
     form->WriteBtnClick();
     EXPECT_EQ(MessageTexts(), (std::vector<QString>{FlashMessageText(FlashMessage::UpdateStartup)}));
@@ -173,9 +173,9 @@ TEST_F(FrmUpFrmTest, TooOldAStartupProgramTurnsItsVersionRed) {
 }
 
 TEST_F(FrmUpFrmTest, WhileWritingTheWindowRefusesToCloseOrLoadAnotherFile) {
-    RomFileSpec spec;
-    spec.image = PatternImage(100);
-    ASSERT_TRUE(form->OpenRomFile(RomFile(spec)));
+    RomFileSpec contents;
+    contents.image = PatternImage(100);
+    ASSERT_TRUE(form->OpenRomFile(RomFile(contents)));
     RomFileSpec other;
     other.image = PatternImage(30);
     other.romVersion = "V9.99";
@@ -200,17 +200,17 @@ TEST_F(FrmUpFrmTest, WhileWritingTheWindowRefusesToCloseOrLoadAnotherFile) {
     EXPECT_TRUE(buttonsOff);
     EXPECT_TRUE(portsOff);
     EXPECT_EQ(form->AfterVer->text(), QStringLiteral("V2.10"));
-    EXPECT_EQ(loader.Image(), spec.image);
+    EXPECT_EQ(loader.Image(), contents.image);
     EXPECT_EQ(MessageTexts(), (std::vector<QString>{FlashMessageText(FlashMessage::WriteDone)}));
     EXPECT_TRUE(form->WriteBtn->isEnabled());
     EXPECT_TRUE(form->close()) << "closes once the write has ended";
 }
 
 TEST_F(FrmUpFrmTest, FileErrorKeepsWhatTheWindowShows) {
-    RomFileSpec spec;
-    spec.image = PatternImage(40);
-    ASSERT_TRUE(form->OpenRomFile(RomFile(spec)));
-    std::string shortFile = RomFileBytes(spec);
+    RomFileSpec contents;
+    contents.image = PatternImage(40);
+    ASSERT_TRUE(form->OpenRomFile(RomFile(contents)));
+    std::string shortFile = RomFileBytes(contents);
     shortFile.pop_back();
     WriteAll(dir / "short.DAT", shortFile);
     EXPECT_FALSE(form->OpenRomFile(dir / "short.DAT"));
