@@ -1,25 +1,12 @@
 #include "cutterlink.h"
 
+#include "printer/portline.h"
+
 #include <QCoreApplication>
 
 #include <algorithm>
 
 namespace rk::cutter {
-
-namespace {
-
-// The protocol's view of the port.
-class PortLine : public SerialLine {
-public:
-    explicit PortLine(TRSComm& port) : port_(port) {}
-    int Write(const std::uint8_t* data, std::size_t size) override { return port_.Write(data, size); }
-    int Read(std::uint8_t* data, std::size_t size) override { return port_.Read(data, size); }
-
-private:
-    TRSComm& port_;
-};
-
-} // namespace
 
 // Counts an exchange for Busy while it waits.
 class TPrinterThread::Exchange {

@@ -2,6 +2,7 @@
 
 #include "document/editdocument.h"
 #include "platform/threadpriority.h"
+#include "printer/portline.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,17 +10,6 @@
 namespace rk {
 
 namespace {
-
-// The printer link's view of the port.
-class PortLine : public SerialLine {
-public:
-    explicit PortLine(TRSComm& port) : port_(port) {}
-    int Write(const std::uint8_t* data, std::size_t size) override { return port_.Write(data, size); }
-    int Read(std::uint8_t* data, std::size_t size) override { return port_.Read(data, size); }
-
-private:
-    TRSComm& port_;
-};
 
 constexpr int kMaxCopies = 9999;
 
