@@ -36,11 +36,21 @@ endfunction()
 # dynamic section of its own: it is linked whole into a small probe program,
 # which then needs whatever the library's code calls.
 set_property(GLOBAL PROPERTY RK_HEADLESS_FILES "")
+
+# Links a shared library with --no-undefined. clang links the sanitizer
+# runtimes into programs only, so a sanitized library leaves their symbols to
+# the program that loads it and is linked without the flag.
+function(rk_link_no_undefined target)
+  if(NOT (CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND (RK_SANITIZE OR RK_BUILD_FUZZ)))
+    target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  endif()
+endfunction()
+
 function(rk_headless_targets)
   foreach(target IN LISTS ARGN)
     get_target_property(type ${target} TYPE)
     if(type STREQUAL "SHARED_LIBRARY")
-      target_link_options(${target} PRIVATE -Wl,--no-undefined)
+      rk_link_no_undefined(${target})
       set_property(GLOBAL APPEND PROPERTY RK_HEADLESS_FILES "$<TARGET_FILE:${target}>")
     elseif(type STREQUAL "STATIC_LIBRARY")
       set(probe rkheadless_${target})
