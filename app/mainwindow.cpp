@@ -18,6 +18,7 @@
 #include "platform/cp932.h"
 #include "platform/messagebox.h"
 #include "platform/programdir.h"
+#include "platform/regularfile.h"
 #include "platform/screensaver.h"
 #include "platform/sysinfo.h"
 
@@ -46,10 +47,6 @@
 #include <cstdio>
 #include <utility>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace rk {
 
 namespace {
@@ -68,22 +65,12 @@ bool IsRegularFile(const std::filesystem::path& path) {
     return std::filesystem::is_regular_file(path, ec);
 }
 
-// Opens a regular file for reading. The open itself does not wait (a FIFO
-// put in place of the file after the check would block it), and what was
-// opened is checked once more.
+// Opens a regular file for reading; a FIFO put in place of the file after
+// the check above is refused here without waiting.
 FilePtr OpenFile(const std::filesystem::path& path, const char* mode) {
-    FilePtr none(nullptr, &std::fclose);
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return none;
-    struct stat st {};
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 ||
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        ::close(fd);
-        return none;
-    }
-    FilePtr file(::fdopen(fd, mode), &std::fclose);
-    if (!file) ::close(fd);
+    UniqueFd fd = OpenRegularFile(path);
+    FilePtr file(fd ? ::fdopen(fd.Get(), mode) : nullptr, &std::fclose);
+    if (file) fd.Release();
     return file;
 }
 

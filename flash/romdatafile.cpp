@@ -4,10 +4,9 @@
 #include "platform/cp932.h"
 #include "platform/littleendian.h"
 #include "platform/messagebox.h"
+#include "platform/regularfile.h"
 
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace rk {
@@ -28,20 +27,6 @@ std::string VersionText(const std::uint8_t* field) {
         ++n;
     return std::string(reinterpret_cast<const char*>(field), n);
 }
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 } // namespace
 
@@ -70,18 +55,17 @@ RomFileResult CheckRomDataFile(std::span<const std::uint8_t> file, const CrcTabl
 }
 
 RomFileResult ReadRomDataFile(const std::filesystem::path& path, const CrcTable& table) {
-    // Non-blocking so that a FIFO picked by mistake cannot hang the window.
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (fd.get() < 0) return Failure(RomFileError::CannotOpen);
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return Failure(RomFileError::CannotOpen);
-    if (std::uint64_t(st.st_size) > kMaxRomFileSize) return Failure(RomFileError::BadSize);
+    // A FIFO picked by mistake cannot hang the window.
+    std::uint64_t size = 0;
+    const UniqueFd fd = OpenRegularFile(path, &size);
+    if (!fd) return Failure(RomFileError::CannotOpen);
+    if (size > kMaxRomFileSize) return Failure(RomFileError::BadSize);
 
     // One byte more than can pass tells a file that grew after the stat.
     std::vector<std::uint8_t> bytes(kMaxRomFileSize + 1);
     std::size_t held = 0;
     while (held < bytes.size()) {
-        const ssize_t got = ::read(fd.get(), bytes.data() + held, bytes.size() - held);
+        const ssize_t got = ::read(fd.Get(), bytes.data() + held, bytes.size() - held);
         if (got < 0) {
             if (errno == EINTR) continue;
             return Failure(RomFileError::CannotOpen);
