@@ -4,6 +4,7 @@
 #include "printmonitorwiring.h"
 #include "programicon.h"
 
+#include "components/widgets/guardedapplication.h"
 #include "platform/captions.h"
 #include "platform/cp932.h"
 #include "platform/messagebox.h"
@@ -18,27 +19,8 @@
 #include <filesystem>
 #include <optional>
 
-namespace {
-
-// An exception that escapes an event handler is shown, and the program goes
-// on; the suite's exceptions carry CP932 texts.
-class RkApplication : public QApplication {
-public:
-    using QApplication::QApplication;
-    bool notify(QObject* receiver, QEvent* event) override {
-        try {
-            return QApplication::notify(receiver, event);
-        } catch (const std::exception& e) {
-            rk::MessageBox(rk::FromCp932(e.what()), rk::kSolverCaption, rk::MB_ICONERROR);
-        }
-        return false;
-    }
-};
-
-} // namespace
-
 int main(int argc, char** argv) {
-    RkApplication app(argc, argv);
+    rk::GuardedApplication app(argc, argv, rk::kSolverCaption);
     rk::LoadQtTranslations();
     app.setWindowIcon(rk::RK40WinIcon());
     rk::InstallDialogMessageBoxes();

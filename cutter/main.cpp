@@ -1,6 +1,7 @@
 // Slitmark: has the printer's tube cutter cut a number of tube pieces of one
 // length. Takes no command line.
 #include "app/dialogmessagebox.h"
+#include "components/widgets/guardedapplication.h"
 #include "cutter/widgets/mainform.h"
 #include "platform/cp932.h"
 #include "platform/messagebox.h"
@@ -16,26 +17,10 @@ namespace {
 
 const QString kTitle = QStringLiteral("チューブ定寸カット");
 
-// An exception that escapes a handler is shown and ends the program, as one
-// that reaches main does.
-class CutterApplication : public QApplication {
-public:
-    using QApplication::QApplication;
-    bool notify(QObject* receiver, QEvent* event) override {
-        try {
-            return QApplication::notify(receiver, event);
-        } catch (const std::exception& e) {
-            rk::MessageBox(rk::FromCp932(e.what()), kTitle, rk::MB_ICONERROR);
-            QCoreApplication::exit(1);
-        }
-        return false;
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
-    CutterApplication app(argc, argv);
+    rk::GuardedApplication app(argc, argv, kTitle, true);
     // The name the desktop lists the program under.
     QCoreApplication::setApplicationName(kTitle);
     rk::LoadQtTranslations();

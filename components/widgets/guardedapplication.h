@@ -1,0 +1,37 @@
+#pragma once
+// The application object of each program of the suite: an exception that
+// escapes an event handler is shown to the operator under the program's
+// title instead of ending the program unseen. The suite's exceptions carry
+// CP932 texts.
+#include "platform/cp932.h"
+#include "platform/messagebox.h"
+
+#include <QApplication>
+
+#include <exception>
+
+namespace rk {
+
+class GuardedApplication : public QApplication {
+public:
+    // With `quitOnException` the program ends after the message, as one that
+    // reaches main would; otherwise it goes on.
+    GuardedApplication(int& argc, char** argv, QString caption, bool quitOnException = false)
+        : QApplication(argc, argv), caption_(std::move(caption)), quitOnException_(quitOnException) {}
+
+    bool notify(QObject* receiver, QEvent* event) override {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception& e) {
+            MessageBox(FromCp932(e.what()), caption_, MB_ICONERROR);
+            if (quitOnException_) QCoreApplication::exit(1);
+        }
+        return false;
+    }
+
+private:
+    QString caption_;
+    bool quitOnException_;
+};
+
+} // namespace rk
