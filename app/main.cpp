@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
     app.setWindowIcon(rk::RK40WinIcon());
     rk::InstallDialogMessageBoxes();
     rk::InstallPrintMonitor();
+    rk::TMainForm::StartMenuAtFirstActivation = true;
     std::optional<std::filesystem::path> argument;
     if (argc > 1) argument = std::filesystem::path(argv[1]);
 

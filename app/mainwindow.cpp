@@ -7,6 +7,9 @@
 #include "app/editor/logic/polecommands.h"
 #include "app/properties/hojyopage.h"
 #include "app/properties/propertypanel.h"
+#include "app/report/reportform.h"
+#include "app/settings/configform.h"
+#include "app/startmenu/startform.h"
 #include "components/rectobj.h"
 #include "document/customfile.h"
 #include "document/loaddocument.h"
@@ -16,16 +19,20 @@
 #include "document/textfiles.h"
 #include "platform/captions.h"
 #include "platform/cp932.h"
+#include "platform/font.h"
 #include "platform/messagebox.h"
 #include "platform/programdir.h"
 #include "platform/regularfile.h"
 #include "platform/screensaver.h"
 #include "platform/sysinfo.h"
+#include "printer/widgets/adjustdialog.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QFontDatabase>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -34,9 +41,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -95,10 +106,64 @@ QAction* NewAction(QObject* owner, const QString& caption, const QString& hint =
     return action;
 }
 
+// The pictures the tool bar draws itself where neither the desktop theme
+// nor the style has one.
+enum class DrawnPicture { Printer, Cut, Copy, Paste };
+
+QIcon DrawnToolIcon(DrawnPicture what) {
+    QPixmap picture(24, 24);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor ink(40, 40, 48);
+    p.setPen(QPen(ink, 1.2));
+    switch (what) {
+    case DrawnPicture::Printer:
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(6.5, 2.5, 11, 7)); // paper in
+        p.setBrush(QColor(150, 156, 170));
+        p.drawRoundedRect(QRectF(2.5, 8.5, 19, 9), 2, 2);
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(6.5, 14.5, 11, 7)); // paper out
+        p.drawLine(QPointF(8.5, 17.5), QPointF(15.5, 17.5));
+        p.setBrush(QColor(60, 200, 90));
+        p.drawEllipse(QPointF(18, 11), 1, 1);
+        break;
+    case DrawnPicture::Cut:
+        p.drawLine(QPointF(8, 3), QPointF(15.5, 15));
+        p.drawLine(QPointF(16, 3), QPointF(8.5, 15));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QPointF(7, 18), 3, 3);
+        p.drawEllipse(QPointF(17, 18), 3, 3);
+        break;
+    case DrawnPicture::Copy:
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(3.5, 3.5, 11, 13));
+        p.drawRect(QRectF(9.5, 7.5, 11, 13));
+        for (double y : {11.5, 14.5, 17.5})
+            p.drawLine(QPointF(11.5, y), QPointF(18.5, y));
+        break;
+    case DrawnPicture::Paste:
+        p.setBrush(QColor(200, 160, 100));
+        p.drawRoundedRect(QRectF(3.5, 4.5, 14, 17), 1.5, 1.5);
+        p.setBrush(QColor(170, 170, 170));
+        p.drawRect(QRectF(7.5, 2.5, 6, 4));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(10.5, 9.5, 10, 12));
+        break;
+    }
+    return QIcon(picture);
+}
+
+QIcon ToolIcon(const char* themeName, const QIcon& fallback) {
+    return QIcon::fromTheme(QLatin1String(themeName), fallback);
+}
+
 } // namespace
 
 TAboutBox* TMainForm::Splash = nullptr;
 TMainForm::PrintMonitorMaker TMainForm::MakePrintMonitor;
+bool TMainForm::StartMenuAtFirstActivation = false;
 
 QString CommErrorText(int code) {
     QString reason;
@@ -210,8 +275,14 @@ TMainForm::TMainForm(std::filesystem::path settingsFile, QWidget* parent)
     StatusMemory->setObjectName(QStringLiteral("StatusMemory"));
     StatusMemory->setAlignment(Qt::AlignCenter);
     StatusMemory->setMinimumWidth(160);
+    // The hint stands in a panel of its own: Qt's own status message would
+    // cover the other two panels while it shows.
+    StatusHint = new QLabel(this);
+    StatusHint->setObjectName(QStringLiteral("StatusHint"));
+    StatusHint->setMinimumWidth(50);
     statusBar()->addWidget(StatusFiles);
     statusBar()->addWidget(StatusMemory);
+    statusBar()->addWidget(StatusHint, 1);
     qApp->installEventFilter(this);
     idleTimer_ = new QTimer(this);
     idleTimer_->setInterval(kIdleIntervalMs);
@@ -315,8 +386,9 @@ void TMainForm::BuildActions() {
     connect(MenuClear, &QAction::triggered, this, &TMainForm::MenuClearClick);
     connect(HelpContentsItem, &QAction::triggered, this, &TMainForm::HelpShow);
     connect(HelpAboutItem, &QAction::triggered, this, &TMainForm::HelpAbout);
-    // MenuShowMenu shows the start menu; MenuSensor and MenuWinState open the
-    // maintenance dialog on its sensor and its system page.
+    connect(MenuShowMenu, &QAction::triggered, this, &TMainForm::ShowStartMenu);
+    connect(MenuSensor, &QAction::triggered, this, &TMainForm::MenuSensorClick);
+    connect(MenuWinState, &QAction::triggered, this, &TMainForm::MenuWinStateClick);
 
     QMenu* files = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
     files->addActions({ActionNew, ActionFileOpen, ActionFileSave, FileSaveAsItem, ActionFileClose});
@@ -331,8 +403,8 @@ void TMainForm::BuildActions() {
     QMenu* help = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
     help->addActions({HelpContentsItem, HelpAboutItem});
 
-    // The tool bar shows short captions: the menu texts with their
-    // accelerators would push its last buttons off a normal-sized window.
+    // The tool bar's buttons show pictures; their short captions name them
+    // in the tooltips (the menu texts carry accelerators).
     ActionNew->setIconText(QStringLiteral("新規"));
     ActionFileOpen->setIconText(QStringLiteral("開く"));
     ActionFileSave->setIconText(QStringLiteral("保存"));
@@ -357,6 +429,22 @@ void TMainForm::BuildActions() {
     SpeedCopyBtn = tool(QStringLiteral("コピー"), QStringLiteral("コピー"));
     SpeedPasteBtn = tool(QStringLiteral("貼り付け"), QStringLiteral("貼り付け"));
     SpeedHelpBtn = tool(QStringLiteral("ヘルプ"), QStringLiteral("ヘルプの表示"));
+    // Pictures on the buttons: the desktop theme's own where one fits, else
+    // the standard ones of the style, else drawn here. The captions stay as
+    // the buttons' texts for the screen readers and the tooltips.
+    ActionNew->setIcon(ToolIcon("document-new", style()->standardIcon(QStyle::SP_FileIcon)));
+    ActionFileOpen->setIcon(ToolIcon("document-open", style()->standardIcon(QStyle::SP_DialogOpenButton)));
+    ActionFileSave->setIcon(ToolIcon("document-save", style()->standardIcon(QStyle::SP_DialogSaveButton)));
+    ActionFileClose->setIcon(ToolIcon("document-close", style()->standardIcon(QStyle::SP_DialogCloseButton)));
+    ActionPrevWin->setIcon(ToolIcon("go-previous", style()->standardIcon(QStyle::SP_ArrowBack)));
+    ActionNextWin->setIcon(ToolIcon("go-next", style()->standardIcon(QStyle::SP_ArrowForward)));
+    SpeedShowPrinterBtn->setIcon(ToolIcon("printer", DrawnToolIcon(DrawnPicture::Printer)));
+    SpeedCutBtn->setIcon(ToolIcon("edit-cut", DrawnToolIcon(DrawnPicture::Cut)));
+    SpeedCopyBtn->setIcon(ToolIcon("edit-copy", DrawnToolIcon(DrawnPicture::Copy)));
+    SpeedPasteBtn->setIcon(ToolIcon("edit-paste", DrawnToolIcon(DrawnPicture::Paste)));
+    SpeedHelpBtn->setIcon(ToolIcon("help-contents", style()->standardIcon(QStyle::SP_DialogHelpButton)));
+    bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    bar->setIconSize(QSize(24, 24));
     SpeedShowPrinterBtn->setObjectName(QStringLiteral("SpeedShowPrinterBtn"));
     SpeedCutBtn->setObjectName(QStringLiteral("SpeedCutBtn"));
     SpeedCopyBtn->setObjectName(QStringLiteral("SpeedCopyBtn"));
@@ -761,7 +849,9 @@ void TMainForm::Func4BtnClick() {
 void TMainForm::FilePrint() {
     TEditFrm* editor = ActiveEditor();
     if (editor && editor->Document().HeadPole) {
-        // The pole-list report and its preview are shown here.
+        TReportForm report(this);
+        report.SetDocument(&editor->Document());
+        report.ShowPreview();
         return;
     }
     MessageBox(QStringLiteral("印刷可能なデータがありません"), kTitle, MB_ICONERROR);
@@ -793,7 +883,55 @@ void TMainForm::MenuConfigClick() {
         MessageBox(QStringLiteral("印字中は環境設定を変更できません"), kTitle);
         return;
     }
-    // The settings dialog is shown here and its values copied back.
+    TConfigForm dialog(TPropertyPanel::FontListFrom(QFontDatabase::families() + SubstitutedFontNames()),
+                       glyphsets_.Head(), this);
+    dialog.PluginHead = plugins_.Head();
+    // The printer reads the sequential flag of the documents it prints:
+    // it changes only while no data set is open.
+    dialog.ChkSequential->setEnabled(dataSets_.Count() == 0);
+    dialog.LoadFrom(settings_);
+    if (dialog.exec() != QDialog::Accepted) return;
+    dialog.StoreTo(settings_);
+    // The port and speed take effect at once; the result is the monitor's.
+    if (monitor_.OpenPrinterPort) monitor_.OpenPrinterPort(settings_.Port, settings_.Baudrate);
+}
+
+void TMainForm::ShowStartMenu() {
+    TStartForm menu(this);
+    // Oldest first, so that the newest ends up as entry 0.
+    const std::vector<StartEntry> entries = StartEntries(settings_.UsedFiles);
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+        menu.AddEntry(*it);
+    menu.CheckBox->setChecked(settings_.StartMenu);
+    repaint();
+    const int result = menu.exec();
+    const bool again = menu.CheckBox->isChecked();
+    if (result == QDialog::Accepted) {
+        menu.hide();
+        if (menu.Choice == TStartForm::kChoiceNew) {
+            ActionNew->trigger();
+        } else if (menu.Choice == TStartForm::kChoiceOpen) {
+            ActionFileOpen->trigger();
+        } else {
+            const int k = menu.Choice - TStartForm::kChoiceFile;
+            if (k >= 0 && k < menu.EntryCount()) OpenDataFile(PathFromCp932(menu.Entry(k).Path));
+        }
+    }
+    settings_.StartMenu = again;
+}
+
+void TMainForm::ShowMaintenance(bool sensorPage) {
+    TAdjustDialog dialog(monitor_.GetSensorBytes, this);
+    dialog.Page->setCurrentWidget(sensorPage ? dialog.SensorPage : dialog.WinStatePage);
+    dialog.exec();
+}
+
+void TMainForm::MenuSensorClick() {
+    ShowMaintenance(true);
+}
+
+void TMainForm::MenuWinStateClick() {
+    ShowMaintenance(false);
 }
 
 void TMainForm::MenuClearClick() {
@@ -844,7 +982,9 @@ void TMainForm::FirstActivation() {
         QueueOpen(*startFile_);
         startFile_.reset();
     }
-    // Without a file the start menu is shown here when StartMenu is on.
+    else if (StartMenuAtFirstActivation && settings_.StartMenu) {
+        ShowStartMenu();
+    }
 }
 
 void TMainForm::resizeEvent(QResizeEvent* event) {
@@ -870,6 +1010,25 @@ void TMainForm::changeEvent(QEvent* event) {
             settings_.WindowState = 0;
     }
     QMainWindow::changeEvent(event);
+    // Every activation brings the window back to the stored state: coming
+    // back from the task bar it is maximized again when it was.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) ApplyWindowState();
+}
+
+void TMainForm::ApplyWindowState() {
+    if (settings_.WindowState == 2) {
+        if (!isMaximized()) showMaximized();
+    } else if (isMaximized() || isMinimized()) {
+        showNormal();
+    }
+}
+
+bool TMainForm::event(QEvent* event) {
+    if (event->type() == QEvent::StatusTip) {
+        StatusHint->setText(static_cast<QStatusTipEvent*>(event)->tip());
+        return true;
+    }
+    return QMainWindow::event(event);
 }
 
 void TMainForm::SymbolBtnClick(int tag) {
@@ -951,7 +1110,12 @@ void TMainForm::StoreSettings() {
     try {
         SaveSettings(settingsFile_, settings_);
     } catch (...) {
-        // Closing must not fail because the settings could not be written.
+        // Closing must not fail because the settings could not be written,
+        // but the operator learns that they were not: the old file stays
+        // as it was (it is replaced only by a complete new one).
+        MessageBox(QStringLiteral("設定ファイルに書き込めませんでした。\n") +
+                       QString::fromStdString(settingsFile_.string()),
+                   kTitle, MB_ICONERROR);
     }
 }
 

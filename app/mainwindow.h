@@ -10,6 +10,7 @@
 #include "document/pluginhost.h"
 #include "document/savedocument.h"
 #include "document/settings.h"
+#include "printer/printerstatus.h"
 
 #include <QMainWindow>
 
@@ -55,6 +56,9 @@ struct PrintMonitorLink {
     std::function<void()> Hide;
     // Stops the printer thread and waits for it, first thing at the end.
     std::function<void()> StopPrinter;
+    // The maintenance dialog's sensor request: 0 with the two bytes, else
+    // a failure (it may throw the link's error).
+    std::function<int(SensorBytes&)> GetSensorBytes;
     // The monitor keeps the screen saver away around a job with
     // ScreenSaverOff and ScreenSaverRestore (platform/screensaver.h), which
     // are safe on the printer thread.
@@ -106,6 +110,10 @@ public:
     // PrintForm and returns its link. Without a maker there is no monitor.
     using PrintMonitorMaker = std::function<PrintMonitorLink(TMainForm& owner, const Settings& settings)>;
     static PrintMonitorMaker MakePrintMonitor;
+    // Whether the first activation shows the start menu when the StartMenu
+    // setting asks for it and no file was given. The program switches it
+    // on; windows made by tests start without the modal menu.
+    static bool StartMenuAtFirstActivation;
 
     // The command-line argument, opened at the first show instead of the
     // start menu.
@@ -171,6 +179,7 @@ public:
 
     QLabel* StatusFiles;  // panel 0
     QLabel* StatusMemory; // panel 1
+    QLabel* StatusHint;   // panel 2: the long part of the hint under the mouse
     QMdiArea* MdiArea;
     // The property panel of the active editor, with its 補助 page.
     TPropertyPanel* DataPnl;
@@ -201,6 +210,10 @@ public slots:
     void SpeedShowPrinterBtnClick();
     void MenuConfigClick();
     void MenuClearClick();
+    // The start menu: new data, open, or a recent file.
+    void ShowStartMenu();
+    void MenuSensorClick();
+    void MenuWinStateClick();
     // A symbol button: the symbol goes into the focused input box.
     void SymbolBtnClick(int tag);
     // The idle step: status texts, action states, the window's position,
@@ -208,6 +221,7 @@ public slots:
     void OnIdle();
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -223,6 +237,9 @@ private:
     bool InUseByPrinter(const EditDocument& document) const override;
 
     void BuildActions();
+    void ShowMaintenance(bool sensorPage);
+    // Makes the window's state the WindowState setting.
+    void ApplyWindowState();
     void BuildFunctionButtons();
     void OpenPrinterPort();
     TEditFrm* AddEditor(std::unique_ptr<EditDocument> document);

@@ -44,6 +44,7 @@ PrintMonitorLink MakePrintForm(TMainForm& owner, const Settings& settings) {
     };
     link.Hide = [form] { form->hide(); };
     link.StopPrinter = [form] { form->StopPrinter(); };
+    link.GetSensorBytes = [form](SensorBytes& sensors) { return form->GetSensorBytes(sensors); };
     return link;
 }
 

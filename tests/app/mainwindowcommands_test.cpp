@@ -1,0 +1,340 @@
+// The main window's settings, start-menu, report and maintenance commands
+// in the running program with its real print monitor on the printer
+// emulator; the window state at every activation, the hint panel and the
+// tool bar's pictures.
+#include "app/mainwindow.h"
+#include "app/printmonitorwiring.h"
+#include "app/settings/configform.h"
+#include "app/startmenu/startform.h"
+
+#include "components/widgets/floatedit.h"
+#include "platform/cp932.h"
+#include "platform/messagebox.h"
+#include "platform/programdir.h"
+#include "printer/widgets/adjustdialog.h"
+#include "printer/widgets/printform.h"
+#include "printroadfile.h"
+#include "support/printeremulator.h"
+#include "support/pump.h"
+#include "support/tempdir.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrintPreviewDialog>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace rk::test {
+namespace {
+
+// Runs `answer` on the modal dialog of type D as soon as it is up; true
+// once it ran.
+template <class D> std::shared_ptr<bool> WhenModal(std::function<void(D&)> answer) {
+    auto ran = std::make_shared<bool>(false);
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [=] {
+        auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            QTimer::singleShot(10, *poll);
+            return;
+        }
+        *ran = true;
+        answer(*dialog);
+    };
+    QTimer::singleShot(0, *poll);
+    return ran;
+}
+
+class MainWindowCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(emu.ok()) << emu.error();
+        SetProgramDirForTesting(dir.path());
+        previousBox_ = SetMessageBoxHandler([this](const MessageBoxRequest& r) {
+            boxes.push_back(r);
+            return IDOK;
+        });
+        InstallPrintMonitor();
+    }
+    void TearDown() override {
+        window.reset();
+        TMainForm::MakePrintMonitor = nullptr;
+        TMainForm::StartMenuAtFirstActivation = false;
+        SetMessageBoxHandler(previousBox_);
+        SetProgramDirForTesting({});
+    }
+
+    // Port COM1 at 38400 (nothing there), no buzzers.
+    std::filesystem::path SettingsFile(const std::function<void(Settings&)>& edit = {}) {
+        Settings s;
+        s.Port = 0;
+        s.Baudrate = 1;
+        s.Buzzer = s.EndBuzzer = false;
+        if (edit) edit(s);
+        const auto path = dir / "RK40Win.INI";
+        SaveSettings(path, s);
+        return path;
+    }
+    Settings Stored() {
+        Settings s;
+        LoadSettings(dir / "RK40Win.INI", s);
+        return s;
+    }
+    void OpenTubeData() {
+        const auto file = dir / "data.RVF";
+        ASSERT_EQ(WriteTubeDataFile(file, {"A1", "B22"}), 0);
+        ASSERT_EQ(window->OpenDataFile(file), 0);
+        ASSERT_NE(window->ActiveEditor(), nullptr);
+    }
+
+    TempDir dir;
+    PrinterEmulator emu;
+    ScopedComPort com{2, emu.SlavePath()};
+    std::vector<MessageBoxRequest> boxes;
+    std::unique_ptr<TMainForm> window;
+
+private:
+    MessageBoxHandler previousBox_;
+};
+
+// OK reopens the printer port with the new port and speed: the printer on
+// COM2 answers afterwards, and the new values are stored at the end.
+TEST_F(MainWindowCommandsTest, SettingsOkReopensThePortWithTheNewPortAndSpeed) {
+    window = std::make_unique<TMainForm>(SettingsFile());
+    const auto& port = window->PrintForm->PrinterThread().Port;
+    EXPECT_EQ(port.PortName, "\\\\.\\COM1");
+    window->show();
+    auto ran = WhenModal<TConfigForm>([](TConfigForm& d) {
+        EXPECT_TRUE(d.ChkSequential->isEnabled()) << "no data set is open";
+        EXPECT_EQ(d.CommPort->currentIndex(), 0);
+        d.CommPort->setCurrentIndex(1);
+        d.CommBaud->setCurrentIndex(3);
+        QTest::mouseClick(d.OkBtn, Qt::LeftButton);
+    });
+    window->MenuConfig->trigger();
+    ASSERT_TRUE(*ran);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("変更内容を有効にする為、プログラムを再起動してください"));
+    EXPECT_EQ(window->AppSettings().Port, 1);
+    EXPECT_EQ(window->AppSettings().Baudrate, 3);
+    EXPECT_EQ(port.PortName, "\\\\.\\COM2");
+    EXPECT_EQ(port.BaudRate, 115200u);
+    emu.SetSensors(0x41, 0x00);
+    SensorBytes sensors;
+    EXPECT_EQ(window->PrintForm->GetSensorBytes(sensors), 0) << "the printer answers on the new port";
+    EXPECT_EQ(sensors.bytes[0], 0x41);
+    window->close();
+    EXPECT_EQ(Stored().Port, 1);
+    EXPECT_EQ(Stored().Baudrate, 3);
+}
+
+TEST_F(MainWindowCommandsTest, SettingsCancelChangesNothingAndSequentialNeedsNoDataSet) {
+    window = std::make_unique<TMainForm>(SettingsFile());
+    window->show();
+    OpenTubeData();
+    const Settings before = window->AppSettings();
+    auto ran = WhenModal<TConfigForm>([](TConfigForm& d) {
+        EXPECT_FALSE(d.ChkSequential->isEnabled()) << "a data set is open";
+        d.CommPort->setCurrentIndex(3);
+        d.ChkHint->setChecked(true);
+        QTest::mouseClick(d.CancelBtn, Qt::LeftButton);
+    });
+    window->MenuConfig->trigger();
+    ASSERT_TRUE(*ran);
+    EXPECT_EQ(window->AppSettings(), before);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(MainWindowCommandsTest, SettingsAreRefusedWhileJobsAreQueued) {
+    window = std::make_unique<TMainForm>(SettingsFile());
+    PrintMonitorLink link;
+    link.PrintJobCount = [] { return 1; };
+    window->SetPrintMonitor(link);
+    window->show();
+    bool dialog = false;
+    QTimer::singleShot(0, [&] { dialog = QApplication::activeModalWidget() != nullptr; });
+    window->MenuConfig->trigger();
+    PumpFor(std::chrono::milliseconds(20));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("印字中は環境設定を変更できません"));
+    EXPECT_FALSE(dialog);
+}
+
+// At the first activation without a file: the menu, whose recent file no
+// longer exists; the open command says so. Unchecking the box stores 0.
+TEST_F(MainWindowCommandsTest, StartMenuAtFirstActivationOpensARecentFileThatIsGone) {
+    TMainForm::StartMenuAtFirstActivation = true;
+    const auto gone = dir / "gone.RVF";
+    window = std::make_unique<TMainForm>(SettingsFile([&](Settings& s) {
+        s.StartMenu = true;
+        s.UsedFiles[0] = gone.string();
+    }));
+    auto ran = WhenModal<TStartForm>([](TStartForm& m) {
+        EXPECT_EQ(m.windowTitle(), QStringLiteral("RK-40 Win"));
+        EXPECT_TRUE(m.CheckBox->isChecked());
+        ASSERT_TRUE(m.FName[0]->isVisible());
+        EXPECT_EQ(m.FName[0]->text(), QStringLiteral("gone.RVF"));
+        EXPECT_FALSE(m.FName[1]->isVisible());
+        m.CheckBox->setChecked(false);
+        QTest::mouseClick(m.FName[0], Qt::LeftButton);
+    });
+    window->show();
+    ASSERT_TRUE(
+        PumpUntil([&] { return *ran && !QApplication::activeModalWidget(); }, std::chrono::seconds(10)));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].text.contains(QString::fromStdString(gone.string()))) << boxes[0].text.toStdString();
+    EXPECT_EQ(window->DataSets().Count(), 0);
+    EXPECT_FALSE(window->AppSettings().StartMenu);
+    window->close();
+    EXPECT_FALSE(Stored().StartMenu) << "the next start shows no menu";
+}
+
+TEST_F(MainWindowCommandsTest, NoStartMenuWithAFileOrWhenSwitchedOff) {
+    TMainForm::StartMenuAtFirstActivation = true;
+    for (bool withFile : {true, false}) {
+        SCOPED_TRACE(withFile);
+        const auto file = dir / "data.RVF";
+        ASSERT_EQ(WriteTubeDataFile(file, {"A1"}), 0);
+        window = std::make_unique<TMainForm>(SettingsFile([&](Settings& s) { s.StartMenu = withFile; }));
+        if (withFile) window->SetStartFile(file);
+        bool menu = false;
+        QTimer probe;
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            menu = menu || qobject_cast<TStartForm*>(QApplication::activeModalWidget());
+        });
+        probe.start(5);
+        window->show();
+        PumpFor(std::chrono::milliseconds(300));
+        if (auto* m = qobject_cast<TStartForm*>(QApplication::activeModalWidget())) m->reject();
+        EXPECT_FALSE(menu);
+        window.reset();
+    }
+}
+
+TEST_F(MainWindowCommandsTest, StartMenuCommandOffersNewDataAndKeepsTheBox) {
+    window = std::make_unique<TMainForm>(SettingsFile([](Settings& s) { s.StartMenu = false; }));
+    window->show();
+    auto ran = WhenModal<TStartForm>([](TStartForm& m) {
+        EXPECT_FALSE(m.CheckBox->isChecked());
+        QTest::keyClick(&m, Qt::Key_Escape);
+    });
+    window->MenuShowMenu->trigger();
+    ASSERT_TRUE(*ran);
+    EXPECT_FALSE(window->AppSettings().StartMenu);
+}
+
+TEST_F(MainWindowCommandsTest, ReportNeedsPolesAndShowsItsPreview) {
+    window = std::make_unique<TMainForm>(SettingsFile());
+    window->show();
+    window->FilePrintItem->trigger();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("印刷可能なデータがありません"));
+    EXPECT_EQ(boxes[0].caption, QStringLiteral("ソルヴァ"));
+    EXPECT_EQ(boxes[0].flags & 0xF0, unsigned(MB_ICONERROR));
+
+    OpenTubeData();
+    QString title;
+    auto ran = WhenModal<QPrintPreviewDialog>([&](QPrintPreviewDialog& p) {
+        title = p.windowTitle();
+        p.reject();
+    });
+    window->FilePrintItem->trigger();
+    ASSERT_TRUE(*ran);
+    EXPECT_EQ(title, QStringLiteral("データリストの印刷"));
+    EXPECT_EQ(boxes.size(), 1u);
+}
+
+// The two maintenance commands open the dialog on their own page; the
+// sensor page shows what the printer on the configured port reports.
+TEST_F(MainWindowCommandsTest, MaintenanceCommandsOpenTheirPage) {
+    window = std::make_unique<TMainForm>(SettingsFile([](Settings& s) { s.Port = 1; }));
+    window->show();
+    emu.SetSensors(0x41, 0x05);
+    auto sensorRan = WhenModal<TAdjustDialog>([](TAdjustDialog& d) {
+        EXPECT_EQ(d.Page->currentWidget(), d.SensorPage);
+        EXPECT_TRUE(PumpUntil([&] { return d.Sensors[0]->text() == QStringLiteral("On"); }));
+        EXPECT_EQ(d.Sensors[6]->text(), QStringLiteral("On"));
+        EXPECT_EQ(d.Sensors[1]->text(), QStringLiteral("Off"));
+        d.reject();
+    });
+    window->MenuSensor->trigger();
+    ASSERT_TRUE(*sensorRan);
+    auto stateRan = WhenModal<TAdjustDialog>([](TAdjustDialog& d) {
+        EXPECT_EQ(d.Page->currentWidget(), d.WinStatePage);
+        d.reject();
+    });
+    window->MenuWinState->trigger();
+    ASSERT_TRUE(*stateRan);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(MainWindowCommandsTest, HintsStandInTheirOwnPanel) {
+    window = std::make_unique<TMainForm>(SettingsFile([](Settings& s) { s.Hint = true; }));
+    window->show();
+    PumpFor(std::chrono::milliseconds(300));
+    const QString files = window->StatusFiles->text();
+    QStatusTipEvent tip(QStringLiteral("新しく印字データ作成します"));
+    QApplication::sendEvent(window->SpeedCutBtn, &tip);
+    EXPECT_EQ(window->StatusHint->text(), QStringLiteral("新しく印字データ作成します"));
+    EXPECT_TRUE(window->StatusFiles->isVisible()) << "panels 0 and 1 stay";
+    EXPECT_TRUE(window->StatusMemory->isVisible());
+    EXPECT_EQ(window->StatusFiles->text(), files);
+    EXPECT_TRUE(window->statusBar()->currentMessage().isEmpty());
+}
+
+TEST_F(MainWindowCommandsTest, EveryActivationAppliesTheStoredWindowState) {
+    window = std::make_unique<TMainForm>(SettingsFile());
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    PumpFor(std::chrono::milliseconds(50));
+    window->showMaximized();
+    PumpFor(std::chrono::milliseconds(50));
+    ASSERT_EQ(window->AppSettings().WindowState, 2);
+    window->showMinimized();
+    PumpFor(std::chrono::milliseconds(50));
+    QApplication::setActiveWindow(nullptr);
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(PumpUntil([&] { return window->isMaximized(); }, std::chrono::seconds(2)))
+        << "back maximized, as it was left";
+}
+
+TEST_F(MainWindowCommandsTest, ToolBarButtonsShowPictures) {
+    window = std::make_unique<TMainForm>(SettingsFile());
+    auto* bar = window->findChild<QToolBar*>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    for (QAction* a : {window->ActionNew, window->ActionFileOpen, window->ActionFileSave,
+                       window->ActionFileClose, window->ActionPrevWin, window->ActionNextWin})
+        EXPECT_FALSE(a->icon().pixmap(24, 24).isNull()) << a->text().toStdString();
+    for (QToolButton* b : {window->SpeedShowPrinterBtn, window->SpeedCutBtn, window->SpeedCopyBtn,
+                           window->SpeedPasteBtn, window->SpeedHelpBtn}) {
+        EXPECT_FALSE(b->icon().pixmap(24, 24).isNull()) << b->objectName().toStdString();
+        EXPECT_FALSE(b->toolTip().isEmpty());
+    }
+}
+
+TEST_F(MainWindowCommandsTest, SettingsThatCannotBeWrittenAreReported) {
+    window = std::make_unique<TMainForm>(dir / "missing" / "RK40Win.INI");
+    window->show();
+    EXPECT_TRUE(window->close());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("設定ファイルに書き込めませんでした。")));
+}
+
+} // namespace
+} // namespace rk::test
