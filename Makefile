@@ -11,7 +11,7 @@ DEPS := cmake ninja-build g++ make pkg-config \
         libgtest-dev libgmock-dev libbenchmark-dev \
         libjpeg62-turbo-dev \
         fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core fontconfig \
-        locales dbus-daemon
+        locales dbus-daemon ghostscript
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 

@@ -1,9 +1,10 @@
 // Draws RK40Win's own pictures: the about box's greeting "ABOUT.JPG", the
-// machine "MACHINE.JPG" and the program icon in four sizes.
+// machine "MACHINE.JPG", the start menu's "START.JPG", the maintenance
+// dialog's "SENSOR.BMP" and the program icon in four sizes.
 //
 //   pictures <resources folder>
 //
-// writes <resources>/pictures/ABOUT.JPG and MACHINE.JPG and
+// writes <resources>/pictures/ABOUT.JPG, MACHINE.JPG, START.JPG and SENSOR.BMP and
 // <resources>/icons/RK40Win-<n>.png, then reads them back and checks their
 // sizes. The output is committed; the build copies the pictures into the
 // program folder and embeds the icon, and never runs this program.
@@ -33,6 +34,9 @@ namespace {
 // one-pixel frame, the machine's box 188 x 150 with a one-pixel frame.
 constexpr QSize kGreetingSize(498, 276);
 constexpr QSize kMachineSize(186, 148);
+// The start menu's window and the maintenance dialog's sensor picture.
+constexpr QSize kStartSize(506, 353);
+constexpr QSize kSensorSize(260, 220);
 constexpr int kIconSizes[] = {16, 32, 48, 256};
 
 const QColor kTubeWhite(250, 250, 244);
@@ -246,6 +250,126 @@ QImage Icon(int size) {
     return image;
 }
 
+// The start menu's picture (506 x 353, the whole window): a light sky with
+// the speech bubble at the top left, the mascot ピコ助 below it — a marking
+// tube with a face, arms and a cap — and a strip of printed tubes along
+// the bottom. The right side, where the buttons and the file list stand,
+// stays plain.
+QImage StartPicture() {
+    QImage image(kStartSize, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    QLinearGradient sky(0, 0, 0, kStartSize.height());
+    sky.setColorAt(0.0, QColor(214, 234, 250));
+    sky.setColorAt(1.0, QColor(246, 250, 255));
+    p.fillRect(image.rect(), sky);
+
+    // The speech bubble behind the speech label (16, 18, 164 x 58).
+    QPainterPath bubble;
+    bubble.addRoundedRect(QRectF(10, 12, 176, 70), 18, 18);
+    QPainterPath tail;
+    tail.moveTo(70, 80);
+    tail.lineTo(92, 80);
+    tail.lineTo(84, 104);
+    tail.closeSubpath();
+    bubble = bubble.united(tail);
+    p.setPen(QPen(QColor(120, 150, 190), 2));
+    p.setBrush(Qt::white);
+    p.drawPath(bubble);
+
+    // ピコ助: a standing tube with a face.
+    const QRectF body(46, 118, 106, 178);
+    QLinearGradient shade(body.topLeft(), body.topRight());
+    shade.setColorAt(0.0, kTubeShade);
+    shade.setColorAt(0.4, kTubeWhite);
+    shade.setColorAt(1.0, kTubeShade);
+    p.setPen(QPen(kInk, 2));
+    p.setBrush(shade);
+    p.drawRoundedRect(body, 40, 40);
+    p.setBrush(kBlue);
+    p.drawChord(QRectF(50, 104, 98, 50), 0, 180 * 16); // the cap
+    p.drawRect(QRectF(40, 127, 118, 6));
+    p.setBrush(kInk);
+    p.drawEllipse(QPointF(80, 168), 6, 8);
+    p.drawEllipse(QPointF(118, 168), 6, 8);
+    p.setBrush(QColor(250, 170, 170));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QPointF(66, 188), 8, 5);
+    p.drawEllipse(QPointF(132, 188), 8, 5);
+    p.setPen(QPen(kInk, 2.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(86, 176, 26, 18), 200 * 16, 140 * 16); // the smile
+    p.drawLine(QPointF(48, 210), QPointF(26, 240));         // arms
+    p.drawLine(QPointF(150, 210), QPointF(172, 186));
+    p.drawLine(QPointF(78, 296), QPointF(74, 318)); // feet
+    p.drawLine(QPointF(120, 296), QPointF(124, 318));
+    p.setPen(kInk);
+    p.setFont(Font(QStringLiteral("IPAGothic"), 18, true));
+    p.drawText(QRectF(46, 226, 106, 40), Qt::AlignCenter, QStringLiteral("RK-40"));
+
+    // Printed tubes along the bottom.
+    DrawTube(p, QRectF(-10, 330, 200, 16),
+             {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
+    p.end();
+    return image;
+}
+
+// The maintenance dialog's sensor picture (260 x 220): the printer's work
+// path from the side, with the places of the sensors the fields beside it
+// name, numbered in field order.
+QImage SensorPicture() {
+    QImage image(kSensorSize, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const QColor frame(120, 124, 134);
+    // The housing.
+    p.setPen(QPen(frame, 2));
+    p.setBrush(QColor(232, 234, 238));
+    p.drawRoundedRect(QRectF(8, 40, 244, 130), 10, 10);
+    // The work: a tube entering at the left, leaving at the right.
+    DrawTube(p, QRectF(0, 120, 260, 16), {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+    // The ribbon cassette and the head above the work.
+    p.setPen(QPen(kInk, 1.5));
+    p.setBrush(QColor(60, 64, 72));
+    p.drawEllipse(QPointF(92, 78), 20, 20);
+    p.drawEllipse(QPointF(168, 78), 20, 20);
+    p.setBrush(QColor(200, 90, 60));
+    p.drawRect(QRectF(118, 96, 24, 22)); // the head
+    // The winder at the right, the grid sensor below the work.
+    p.setBrush(QColor(90, 120, 170));
+    p.drawEllipse(QPointF(226, 92), 14, 14);
+    p.setBrush(QColor(240, 200, 60));
+    p.drawRect(QRectF(56, 140, 18, 12));
+    // Numbered markers: 1 head, 2 ribbon, 3 work, 4 grid sensor, 5 grid
+    // label detection, 6 winder, 7 work jam.
+    const struct {
+        QPointF at;
+        int n;
+    } marks[] = {{{130, 30}, 1},  {{92, 30}, 2},  {{24, 104}, 3}, {{64, 176}, 4},
+                 {{100, 176}, 5}, {{226, 56}, 6}, {{196, 176}, 7}};
+    p.setFont(Font(QStringLiteral("DejaVu Sans"), 12, true));
+    for (const auto& m : marks) {
+        p.setPen(QPen(QColor(200, 40, 40), 1.5));
+        p.setBrush(Qt::white);
+        p.drawEllipse(m.at, 10, 10);
+        p.setPen(QColor(200, 40, 40));
+        p.drawText(QRectF(m.at.x() - 10, m.at.y() - 10, 20, 20), Qt::AlignCenter, QString::number(m.n));
+    }
+    // The four buttons on the front panel.
+    p.setPen(QPen(kInk, 1));
+    for (int k = 0; k < 4; ++k) {
+        p.setBrush(QColor(180, 184, 192));
+        p.drawRoundedRect(QRectF(20 + k * 30, 196, 22, 14), 3, 3);
+        p.setPen(kInk);
+        p.drawText(QRectF(20 + k * 30, 196, 22, 14), Qt::AlignCenter, QString::number(k + 1));
+    }
+    p.end();
+    return image;
+}
+
 void Save(const QImage& image, const QString& path, const char* format, int quality = -1) {
     if (!image.save(path, format, quality)) Fail(QStringLiteral("cannot write %1").arg(path));
     QImageReader back(path);
@@ -264,6 +388,8 @@ int main(int argc, char** argv) {
         if (!resources.mkpath(QString::fromLatin1(sub))) Fail(QStringLiteral("cannot make %1").arg(sub));
     Save(Greeting(), resources.filePath(QStringLiteral("pictures/ABOUT.JPG")), "JPG", 92);
     Save(Machine(), resources.filePath(QStringLiteral("pictures/MACHINE.JPG")), "JPG", 92);
+    Save(StartPicture(), resources.filePath(QStringLiteral("pictures/START.JPG")), "JPG", 92);
+    Save(SensorPicture(), resources.filePath(QStringLiteral("pictures/SENSOR.BMP")), "BMP");
     for (const int size : kIconSizes)
         Save(Icon(size), resources.filePath(QStringLiteral("icons/RK40Win-%1.png").arg(size)), "PNG");
     return 0;
