@@ -91,6 +91,8 @@ template <std::size_t N>
 QGroupBox* Radios(QWidget* parent, const QString& title, const QString& baseName,
                   const std::array<const char*, N>& captions, std::array<QRadioButton*, N>& buttons) {
     auto* group = new QGroupBox(title, parent);
+    // The title is wider than the buttons in some groups ("「・」印字").
+    group->setMinimumWidth(group->fontMetrics().horizontalAdvance(title) + 24);
     auto* layout = new QVBoxLayout(group);
     auto* exclusive = new QButtonGroup(group);
     for (std::size_t i = 0; i < N; ++i) {
