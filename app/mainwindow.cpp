@@ -783,6 +783,9 @@ void TMainForm::ActionNextWinExecute() {
 // ---- Opening what others hand over ------------------------------------------
 
 void TMainForm::QueueOpen(std::filesystem::path path) {
+    // A file handed over is the operator's first step: the start menu,
+    // which only offers one, gives way to it.
+    if (startMenu_) startMenu_->reject();
     pendingOpens_.push_back(std::move(path));
     QTimer::singleShot(0, this, &TMainForm::OpenPending);
 }
@@ -898,6 +901,7 @@ void TMainForm::MenuConfigClick() {
 
 void TMainForm::ShowStartMenu() {
     TStartForm menu(this);
+    startMenu_ = &menu;
     // Oldest first, so that the newest ends up as entry 0.
     const std::vector<StartEntry> entries = StartEntries(settings_.UsedFiles);
     for (auto it = entries.rbegin(); it != entries.rend(); ++it)
@@ -905,6 +909,7 @@ void TMainForm::ShowStartMenu() {
     menu.CheckBox->setChecked(settings_.StartMenu);
     repaint();
     const int result = menu.exec();
+    startMenu_ = nullptr;
     const bool again = menu.CheckBox->isChecked();
     if (result == QDialog::Accepted) {
         menu.hide();

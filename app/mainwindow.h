@@ -37,6 +37,7 @@ class PoleClipboard;
 class TAboutBox;
 class TCancelDialog;
 class TPrintForm;
+class TStartForm;
 class TPropertyPanel;
 class THojyoPage;
 
@@ -276,6 +277,8 @@ private:
     std::optional<std::filesystem::path> startFile_;
     std::deque<std::filesystem::path> pendingOpens_;
     QTimer* idleTimer_;
+    // The start menu while it is up.
+    TStartForm* startMenu_ = nullptr;
     bool opening_ = false;
     bool firstShown_ = false;
     bool stored_ = false;

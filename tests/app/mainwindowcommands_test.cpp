@@ -226,6 +226,21 @@ TEST_F(MainWindowCommandsTest, NoStartMenuWithAFileOrWhenSwitchedOff) {
     }
 }
 
+// A file handed over by a second start while the menu is up closes the
+// menu and is opened.
+TEST_F(MainWindowCommandsTest, FileHandedOverClosesTheStartMenu) {
+    TMainForm::StartMenuAtFirstActivation = true;
+    const auto file = dir / "data.RVF";
+    ASSERT_EQ(WriteTubeDataFile(file, {"A1"}), 0);
+    window = std::make_unique<TMainForm>(SettingsFile([](Settings& s) { s.StartMenu = true; }));
+    auto ran = WhenModal<TStartForm>([&](TStartForm&) { window->QueueOpen(file); });
+    window->show();
+    ASSERT_TRUE(PumpUntil([&] { return *ran && window->DataSets().Count() == 1; }, std::chrono::seconds(10)));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(window->AppSettings().StartMenu) << "the box was left as it was";
+    EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(MainWindowCommandsTest, StartMenuCommandOffersNewDataAndKeepsTheBox) {
     window = std::make_unique<TMainForm>(SettingsFile([](Settings& s) { s.StartMenu = false; }));
     window->show();
