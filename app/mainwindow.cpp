@@ -508,6 +508,10 @@ bool TMainForm::InUseByPrinter(const EditDocument& document) const {
     return monitor_.DocumentInUse && monitor_.DocumentInUse(document);
 }
 
+void TMainForm::FocusPrintMonitor() {
+    if (monitor_.Show) monitor_.Show();
+}
+
 bool TMainForm::SaveEditor(TEditFrm& editor) {
     const SaveStatus status = SaveDocument(editor.Document(), settings_, editor.Page());
     // The name is taken by another file the operator keeps: the document

@@ -221,6 +221,7 @@ private:
     DataSetEditor* CreateEditor(std::unique_ptr<EditDocument> document) override;
     void DestroyEditor(DataSetEditor* editor) override;
     bool InUseByPrinter(const EditDocument& document) const override;
+    void FocusPrintMonitor() override;
 
     void BuildActions();
     void BuildFunctionButtons();

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <linux/serial.h>
+#include <optional>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -52,7 +53,7 @@ CommThread::~CommThread() {
 }
 
 void CommThread::Start() {
-    if (::ioctl(port_, TIOCMGET, &lastModem_) != 0) lastModem_ = 0;
+    lastModem_ = owner_.ModemLinesOf(port_).value_or(0);
     serial_icounter_struct ic{};
     if (::ioctl(port_, TIOCGICOUNT, &ic) == 0) {
         lastBreaks_ = ic.brk;
@@ -127,8 +128,8 @@ void CommThread::Execute() {
 
 bool CommThread::LineEvent(std::uint32_t mask) {
     bool changed = false;
-    int modem = 0;
-    if (::ioctl(port_, TIOCMGET, &modem) == 0) {
+    if (const std::optional<int> lines = owner_.ModemLinesOf(port_)) {
+        const int modem = *lines;
         const int diff = modem ^ lastModem_;
         lastModem_ = modem;
         changed |= (mask & EV_CTS) && (diff & TIOCM_CTS);

@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <shared_mutex>
 #include <string>
 #include <string_view>
@@ -58,7 +59,12 @@ public:
     // of bytes waiting and reads them itself; it is never re-entered.
     TCommRecvEvent OnCommReceive;
     TCommNotifyEvent OnCommTransmit; // the output queue became empty
-    TCommNotifyEvent OnCommEvent;    // after every port event
+
+    // The modem lines (TIOCM_ bits) as the driver reports them, nothing where
+    // the line has none (a pseudo-terminal). Empty reads the driver; a test
+    // puts a modem's lines of its own here. Called from the writing thread.
+    std::function<std::optional<int>()> ReadModemLines;
+    TCommNotifyEvent OnCommEvent; // after every port event
 
     // Line properties that take effect at once on an open port.
     TCommByteSize ByteSize() const { return byteSize_; }
@@ -101,7 +107,8 @@ public:
     int Read(void* buffer, std::size_t n);
     // Writes all n bytes and returns once they have left the port. 0; -1 port
     // closed (also by a Close while waiting) or application terminating; -2 n
-    // above SendBufSize; -3 failed, or the line took no byte for 3 s.
+    // above SendBufSize; -3 failed, or the line took no byte for 3 s (with
+    // cfDtrDsr in Flow, output also waits while the device holds DSR low).
     int Write(const void* buffer, std::size_t n);
     int SendString(std::string_view text) { return Write(text.data(), text.size()); }
     // Holds the break state for 500 ms. 0; -1 port closed; -2 refused.
@@ -127,6 +134,12 @@ private:
 
     CommLineSettings Line() const;
     int ModemBits() const;
+    std::optional<int> ModemLinesLocked() const {
+        return ModemLinesOf(fd_.Get());
+    } // the caller holds the gate
+    std::optional<int> ModemLinesOf(int fd) const;
+    // With DTR/DSR flow the device holds our output by dropping DSR.
+    bool DsrHoldsOutput() const;
     int OutQueue() const; // bytes not yet sent; -1 while closed
     bool LockForWrite();
     // Called when the event thread has ended: closes the port.
