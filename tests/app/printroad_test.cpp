@@ -156,6 +156,24 @@ TEST_F(PrintRoadTest, TheCommandLineFilePrintsPoleByPoleOnThePrinter) {
     for (const auto& box : boxes)
         EXPECT_NE(box.flags & 0xF0, unsigned(MB_ICONERROR)) << box.text.toStdString();
 
+    // Rows selected in the data list propose the range to print.
+    doc.SelectedRows = {2, 3};
+    std::function<void()> answerRange = [&] {
+        auto* dialog = qobject_cast<TPrintStartDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            QTimer::singleShot(10, answerRange);
+            return;
+        }
+        ++dialogs;
+        EXPECT_EQ(dialog->PrintScopeEdit1->Value(), 2);
+        EXPECT_EQ(dialog->PrintScopeEdit2->Value(), 3);
+        dialog->reject();
+    };
+    QTimer::singleShot(0, answerRange);
+    QTest::keyClick(window.get(), Qt::Key_F4);
+    EXPECT_EQ(dialogs, 2);
+    EXPECT_EQ(window->PrintForm->PrintJobCount(), 0) << "cancelled: no job";
+
     // The end stops the printer before the window and its editors go.
     window.reset();
 }
