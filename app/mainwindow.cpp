@@ -15,6 +15,7 @@
 #include "platform/cp932.h"
 #include "platform/messagebox.h"
 #include "platform/programdir.h"
+#include "platform/prompts.h"
 #include "platform/screensaver.h"
 #include "platform/sysinfo.h"
 
@@ -22,7 +23,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiArea>
@@ -486,12 +486,9 @@ bool TMainForm::SaveEditor(TEditFrm& editor) {
 }
 
 bool TMainForm::SaveEditorAs(TEditFrm& editor) {
-    const AskSavePath ask = AskSaveAsPath ? AskSaveAsPath : [this](const SaveDialogRequest& request) {
-        const QString chosen = QFileDialog::getSaveFileName(
-            this, QString(), QString::fromStdString(request.startFolder.string()), request.filter);
-        return chosen.isEmpty() ? std::nullopt : std::optional(std::filesystem::path(chosen.toStdString()));
-    };
-    const SaveAsResult result = rk::FileSaveAs(editor.Document(), settings_, ask, editor.Page());
+    const SaveAsResult result = rk::FileSaveAs(
+        editor.Document(), settings_,
+        [](const FileChoice& choice) { return CurrentPrompts().SavePath(choice); }, editor.Page());
     editor.Refresh();
     return result.path && result.status == SaveStatus::Saved;
 }
@@ -522,18 +519,11 @@ void TMainForm::ActionNewExecute() {
 }
 
 void TMainForm::ActionFileOpenExecute() {
-    std::optional<std::filesystem::path> path;
-    if (AskOpenPath) {
-        path = AskOpenPath();
-    } else {
-        const auto dir = PathFromCp932(settings_.LastOpenDir);
-        const QString start =
-            std::filesystem::is_directory(dir) ? QString::fromStdString(dir.string()) : QString();
-        const QString chosen =
-            QFileDialog::getOpenFileName(this, QString(), start, QtOpenFilter(plugins_.OpenFilter()));
-        if (!chosen.isEmpty()) path = std::filesystem::path(chosen.toStdString());
-    }
-    if (path) OpenDataFile(*path);
+    FileChoice choice;
+    const auto dir = PathFromCp932(settings_.LastOpenDir);
+    if (std::filesystem::is_directory(dir)) choice.startFolder = dir;
+    choice.filter = QtOpenFilter(plugins_.OpenFilter());
+    if (const auto path = CurrentPrompts().OpenPath(choice)) OpenDataFile(*path);
 }
 
 int TMainForm::OpenDataFile(const std::filesystem::path& path) {

@@ -127,10 +127,6 @@ public:
 
     // The print-start dialog plugs in here: F4 and the editor's print button.
     std::function<void(TEditFrm&)> PrintStart;
-    // The open dialog; tests answer it.
-    std::function<std::optional<std::filesystem::path>()> AskOpenPath;
-    // The save dialog of Save As; tests answer it.
-    AskSavePath AskSaveAsPath;
 
     // Actions.
     QAction* ActionNew;

@@ -143,18 +143,6 @@ public:
     QAction* MenuToolBarShow;
     QAction* MenuList;
 
-    // Tests answer the jump and search dialogs here instead of the operator:
-    // the number to jump to (nothing = cancel), and the search text and
-    // whether to start at the first pole.
-    std::function<std::optional<int>(int count, int current)> AskJumpNumber;
-    struct SearchRequest {
-        std::string Text; // CP932
-        bool FromTop = true;
-    };
-    std::function<std::optional<SearchRequest>()> AskSearch;
-    // Tests answer the font-size dialog here instead of showing it modally.
-    std::function<bool(TFontSizeDialog&)> RunFontDialog;
-
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;

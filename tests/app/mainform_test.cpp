@@ -9,6 +9,7 @@
 #include "document/nativefile.h"
 #include "platform/cp932.h"
 #include "platform/messagebox.h"
+#include "support/fakeprompts.h"
 #include "support/glyphfixture.h"
 #include "support/tempdir.h"
 
@@ -43,22 +44,25 @@
 namespace rk {
 namespace {
 
-// Answers message boxes from a list (the last answer repeats) and keeps them.
+// Answers message boxes from a list (the last answer repeats) and keeps them,
+// through the test's prompts, for as long as it lives.
 class Answers {
 public:
-    explicit Answers(std::vector<int> answers) : answers_(std::move(answers)) {
-        previous_ = SetMessageBoxHandler([this](const MessageBoxRequest& r) {
+    Answers(test::FakePrompts& prompts, std::vector<int> answers)
+        : prompts_(prompts), answers_(std::move(answers)), previous_(std::move(prompts.message)) {
+        prompts_.message = [this](const MessageBoxRequest& r) {
             asked.push_back(r);
             const std::size_t i = std::min(asked.size(), answers_.size()) - 1;
             return answers_.empty() ? r.DefaultAnswer() : answers_[i];
-        });
+        };
     }
-    ~Answers() { SetMessageBoxHandler(previous_); }
+    ~Answers() { prompts_.message = std::move(previous_); }
     std::vector<MessageBoxRequest> asked;
 
 private:
+    test::FakePrompts& prompts_;
     std::vector<int> answers_;
-    MessageBoxHandler previous_;
+    std::function<int(const MessageBoxRequest&)> previous_;
 };
 
 class MainFormTest : public ::testing::Test {
@@ -112,6 +116,7 @@ protected:
     }
     static std::string Cp(const std::filesystem::path& p) { return PathToCp932(p).value(); }
 
+    test::FakePrompts prompts;
     test::TempDir dir;
     std::filesystem::path tmp = dir / "tmp";
     Settings settings;
@@ -164,7 +169,7 @@ TEST_F(MainFormTest, CloseQueryOfOneDataSet) {
         TEditFrm* editor = Open(path);
         Change(editor);
         if (c.saveFails) editor->Document().Caption = Cp(dir / "missing" / "x.rvf");
-        Answers answers({c.answer, IDOK});
+        Answers answers(prompts, {c.answer, IDOK});
         window->ActionFileCloseExecute();
         ASSERT_GE(answers.asked.size(), 1u);
         EXPECT_TRUE(answers.asked[0].text.endsWith(QStringLiteral(" を保存しますか？")));
@@ -185,7 +190,7 @@ TEST_F(MainFormTest, TheProgramsCloseSavesTheDataSetItAsksAbout) {
     const auto a = DataFile("a"), b = DataFile("b");
     Change(Open(a));
     Open(b); // a waits in its swap file, b is active and saved
-    Answers answers({IDYES});
+    Answers answers(prompts, {IDYES});
     EXPECT_TRUE(window->close());
     ASSERT_EQ(answers.asked.size(), 1u);
     EXPECT_TRUE(answers.asked[0].text.startsWith(QString::fromStdString(a.string())));
@@ -212,7 +217,7 @@ TEST_F(MainFormTest, YesSavesTheDataSetAskedAboutNotTheActiveOne) {
     ASSERT_EQ(window->ActiveEditor(), editorB);
     ASSERT_EQ(window->DataSets().DataSets[0].Editor, editorA);
 
-    Answers answers({IDYES});
+    Answers answers(prompts, {IDYES});
     ASSERT_TRUE(editorA->parentWidget()->close());
     ASSERT_EQ(answers.asked.size(), 1u);
     EXPECT_TRUE(answers.asked[0].text.startsWith(QString::fromStdString(a.string())));
@@ -227,7 +232,7 @@ TEST_F(MainFormTest, RefusingTheProgramsCloseKeepsThatDataSetOpen) {
     Change(Open(a));
     Change(Open(b));
     Open(c);
-    Answers answers({IDNO, IDCANCEL});
+    Answers answers(prompts, {IDNO, IDCANCEL});
     EXPECT_FALSE(window->close());
     // c is saved and closes without a question; b is asked first, then a.
     ASSERT_EQ(answers.asked.size(), 2u);
@@ -245,13 +250,13 @@ TEST_F(MainFormTest, ChangesThatCannotBeReadBackAreReportedNotDropped) {
     const auto swap = window->DataSets().DataSets[0].SwapPath;
     test::WriteAll(swap, "damaged");
     {
-        Answers stay({IDNO});
+        Answers stay(prompts, {IDNO});
         EXPECT_FALSE(window->close());
         ASSERT_EQ(stay.asked.size(), 1u);
         EXPECT_TRUE(stay.asked[0].text.contains(QString::fromStdString(swap.string())));
         EXPECT_TRUE(stay.asked[0].text.contains(QString::fromStdString(a.string())));
     }
-    Answers quit({IDYES});
+    Answers quit(prompts, {IDYES});
     EXPECT_TRUE(window->close());
     window.reset();
     EXPECT_TRUE(std::filesystem::exists(swap));
@@ -305,7 +310,7 @@ TEST_F(MainFormTest, ADocumentThePrinterReadsCannotBeClosed) {
     PrintMonitorLink link;
     link.DocumentInUse = [&](const EditDocument& doc) { return inUse && &doc == &printing->Document(); };
     window->SetPrintMonitor(link);
-    Answers answers({IDOK});
+    Answers answers(prompts, {IDOK});
     window->ActionFileCloseExecute();
     EXPECT_FALSE(window->close());
     EXPECT_EQ(window->DataSets().Count(), 1);
@@ -479,7 +484,7 @@ TEST_F(MainFormTest, AFileThatCannotBeReadIsReportedAndLeavesTheActiveDataSet) {
     Open(a);
     const auto bad = dir / "bad.rvf";
     test::WriteAll(bad, "short");
-    Answers answers({IDOK});
+    Answers answers(prompts, {IDOK});
     EXPECT_EQ(window->OpenDataFile(bad), -1);
     ASSERT_EQ(answers.asked.size(), 1u);
     EXPECT_EQ(answers.asked[0].text,
@@ -521,7 +526,7 @@ TEST_F(MainFormTest, TheEditorsPageIsSavedAndShownAgain) {
             EXPECT_EQ(PageByte(a), page) << "Save";
 
             const auto saved = dir / (name + "-as.rvf");
-            window->AskSaveAsPath = [&](const SaveDialogRequest&) { return std::optional(saved); };
+            prompts.savePath = [&](const FileChoice&) { return std::optional(saved); };
             window->FileSaveAs();
             EXPECT_EQ(PageByte(saved), page) << "Save As";
             window->ActionFileCloseExecute();
@@ -586,7 +591,7 @@ TEST_F(MainFormTest, SavingANewDataSetNeverReplacesAFileUnasked) {
         const auto other = dir / "other.rvf";
         std::filesystem::remove(other);
         int dialogs = 0;
-        window->AskSaveAsPath = [&](const SaveDialogRequest&) -> std::optional<std::filesystem::path> {
+        prompts.savePath = [&](const FileChoice&) -> std::optional<std::filesystem::path> {
             ++dialogs;
             if (!c.chooseOther) return std::nullopt;
             return other;
@@ -597,7 +602,7 @@ TEST_F(MainFormTest, SavingANewDataSetNeverReplacesAFileUnasked) {
         ASSERT_EQ(Caption(editor), Cp932("新規1"));
         Change(editor);
 
-        Answers answers({c.answer});
+        Answers answers(prompts, {c.answer});
         window->ActionFileSaveExecute();
         ASSERT_EQ(answers.asked.size(), 1u);
         EXPECT_EQ(answers.asked[0].text, question);
@@ -623,14 +628,14 @@ TEST_F(MainFormTest, TheCloseQuerysSaveAsksBeforeReplacingToo) {
     InFolder here(dir.path());
     const auto old = DataFile("新規1", 34);
     int dialogs = 0;
-    window->AskSaveAsPath = [&](const SaveDialogRequest&) -> std::optional<std::filesystem::path> {
+    prompts.savePath = [&](const FileChoice&) -> std::optional<std::filesystem::path> {
         ++dialogs;
         return std::nullopt;
     };
     window->ActionNewExecute();
     TEditFrm* editor = window->ActiveEditor();
     Change(editor);
-    Answers answers({IDYES, IDNO});
+    Answers answers(prompts, {IDYES, IDNO});
     window->ActionFileCloseExecute();
     ASSERT_EQ(answers.asked.size(), 2u);
     EXPECT_TRUE(answers.asked[0].text.endsWith(QStringLiteral(" を保存しますか？")));
@@ -701,7 +706,7 @@ TEST_F(MainFormTest, AFifoDeviceOrFolderIsRefusedWithoutWaiting) {
 
     for (const auto& path : {fifo, textFifo, linked, folder, device}) {
         SCOPED_TRACE(path.filename().string());
-        Answers answers({IDOK});
+        Answers answers(prompts, {IDOK});
         FifoWatchdog watchdog(std::filesystem::is_fifo(path) ? path : fifo, 5);
         const int result = window->OpenDataFile(path);
         watchdog.Done();
@@ -718,7 +723,7 @@ TEST_F(MainFormTest, AFifoDeviceOrFolderIsRefusedWithoutWaiting) {
 }
 
 TEST_F(MainFormTest, CommandsThatNeedDataOrAnIdlePrinterSaySo) {
-    Answers answers({IDOK});
+    Answers answers(prompts, {IDOK});
     window->FilePrint();
     PrintMonitorLink link;
     link.PrintJobCount = [] { return 1; };
@@ -748,7 +753,8 @@ TEST(MainFormStart, APortErrorIsShownOnlyWhenCommErrorIsOn) {
             link.ResumePrinterThread = [&] { calls.push_back("resume"); };
             return link;
         };
-        Answers answers({IDOK});
+        test::FakePrompts prompts;
+        Answers answers(prompts, {IDOK});
         { TMainForm w(dir / "RK40Win.INI"); }
         TMainForm::MakePrintMonitor = nullptr;
         // The port is opened with the loaded settings, and the thread runs anyway.
