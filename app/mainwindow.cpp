@@ -185,9 +185,6 @@ TMainForm::TMainForm(std::filesystem::path settingsFile, QWidget* parent)
     idleTimer_->setInterval(kIdleIntervalMs);
     connect(idleTimer_, &QTimer::timeout, this, &TMainForm::OnIdle);
 
-    // The import plug-ins are scanned here, before the data-set fields; their
-    // filters extend the open dialog's.
-
     // The data-set list starts empty (its own construction); NewDataNumber 1.
 
     // The print monitor makes the printer thread, not yet running.
@@ -196,8 +193,7 @@ TMainForm::TMainForm(std::filesystem::path settingsFile, QWidget* parent)
     CancelDialog->setObjectName(QStringLiteral("CancelDialog"));
     CancelDialog->hide();
 
-    // The screen's font list for the font boxes is made here.
-
+    // The font boxes fill their lists from the installed families themselves.
     glyphsets_.Load();
     dataSets_.SetGlyphsets(glyphsets_.Head());
     DataPnl->SetGlyphsets(glyphsets_.Head());
@@ -215,7 +211,7 @@ TMainForm::TMainForm(std::filesystem::path settingsFile, QWidget* parent)
     OpenPrinterPort();
     if (monitor_.ResumePrinterThread) monitor_.ResumePrinterThread();
 
-    // The property panel's dividing-line list is filled here. Help needs
+    // The property panel fills its dividing-line list itself. Help needs
     // nothing loaded (HelpShow), and the screen saver nothing saved: its
     // inhibition is simply given back (platform/screensaver.h).
 }
@@ -648,7 +644,8 @@ void TMainForm::Func4BtnClick() {
 void TMainForm::FilePrint() {
     TEditFrm* editor = ActiveEditor();
     if (editor && editor->Document().HeadPole) {
-        // The pole-list report and its preview are shown here.
+        // The pole-list report is not built yet: a data set with poles
+        // shows nothing for now.
         return;
     }
     MessageBox(QStringLiteral("印刷可能なデータがありません"), kTitle, MB_ICONERROR);
@@ -680,7 +677,7 @@ void TMainForm::MenuConfigClick() {
         MessageBox(QStringLiteral("印字中は環境設定を変更できません"), kTitle);
         return;
     }
-    // The settings dialog is shown here and its values copied back.
+    // The settings dialog is not built yet: there is nothing to show.
 }
 
 void TMainForm::MenuClearClick() {
@@ -731,7 +728,8 @@ void TMainForm::FirstActivation() {
         QueueOpen(*startFile_);
         startFile_.reset();
     }
-    // Without a file the start menu is shown here when StartMenu is on.
+    // The start menu, shown without a file when StartMenu is on, is not
+    // built yet.
 }
 
 void TMainForm::resizeEvent(QResizeEvent* event) {

@@ -173,12 +173,12 @@ void TEditFrm::BuildMenus() {
     MenuJmpTop = item(move, QStringLiteral("先頭極に移動(&R)"), &TEditFrm::MenuJmpTopClick);
     MenuJmpLast = item(move, QStringLiteral("最終極に移動(&C)"), &TEditFrm::MenuJmpLastClick);
     move->addSeparator();
-    MenuJump = item(move, QStringLiteral("極番を指定して移動(&J)..."), &TEditFrm::N6Click);
+    MenuJump = item(move, QStringLiteral("極番を指定して移動(&J)..."), &TEditFrm::MenuJumpClick);
     MenuSearch = item(move, QStringLiteral("データを検索して移動(&S)..."), &TEditFrm::MenuSearchClick);
 
     QMenu* view = MenuBar->addMenu(QStringLiteral("表示(&V)"));
-    MenuDataList = item(view, QStringLiteral("データリスト(&L)"), &TEditFrm::L1Click);
-    MenuPreview = item(view, QStringLiteral("印字イメージ(&I)"), &TEditFrm::N2Click);
+    MenuDataList = item(view, QStringLiteral("データリスト(&L)"), &TEditFrm::MenuDataListClick);
+    MenuPreview = item(view, QStringLiteral("印字イメージ(&I)"), &TEditFrm::MenuPreviewClick);
     view->addSeparator();
     MenuList = item(view, QStringLiteral("表データの縮小表示(&S)"), &TEditFrm::MenuListClick);
     MenuList->setCheckable(true);
@@ -383,11 +383,11 @@ void TEditFrm::EditPageChange() {
     }
 }
 
-void TEditFrm::N2Click() {
+void TEditFrm::MenuPreviewClick() {
     EditPage->setCurrentWidget(PreviewPage);
 }
 
-void TEditFrm::L1Click() {
+void TEditFrm::MenuDataListClick() {
     EditPage->setCurrentWidget(TextGrid);
 }
 
@@ -491,7 +491,7 @@ void TEditFrm::MenuJmpLastClick() {
     document_->JumpToPole(document_->PoleCount);
 }
 
-void TEditFrm::N6Click() {
+void TEditFrm::MenuJumpClick() {
     EditDocument& doc = *document_;
     const PoleJumpRange range = JumpRange(doc);
     if (const std::optional<int> chosen = CurrentPrompts().JumpNumber(range.Count, range.Current))

@@ -90,11 +90,11 @@ public:
     void MenuJmpTopClick();
     void MenuJmpLastClick();
     // Jump to a pole number and search the poles' texts.
-    void N6Click();
+    void MenuJumpClick();
     void MenuSearchClick();
     // Pages.
-    void N2Click(); // 印字イメージ
-    void L1Click(); // データリスト
+    void MenuPreviewClick();  // 印字イメージ: the print-image page
+    void MenuDataListClick(); // データリスト: the data-list page
     void MenuRepaintClick();
     void MenuListClick();
     void MenuToolBarShowClick();

@@ -730,9 +730,9 @@ TEST_F(MainFormTest, TheEditorsPageIsSavedAndShownAgain) {
             ASSERT_NE(editor, nullptr);
             EXPECT_EQ(editor->Page(), npTextPage) << "the page the file was written with";
             if (page == npPreviewPage)
-                editor->N2Click();
+                editor->MenuPreviewClick();
             else
-                editor->L1Click();
+                editor->MenuDataListClick();
             ASSERT_EQ(editor->Page(), page);
             Change(editor);
             window->ActionFileSaveExecute();
