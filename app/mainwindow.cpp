@@ -8,17 +8,14 @@
 #include "app/properties/hojyopage.h"
 #include "app/properties/propertypanel.h"
 #include "components/rectobj.h"
-#include "document/customfile.h"
-#include "document/loaddocument.h"
-#include "document/nativefile.h"
+#include "document/readerregistry.h"
 #include "document/recentfiles.h"
 #include "document/savedocument.h"
-#include "document/textfiles.h"
 #include "platform/captions.h"
 #include "platform/cp932.h"
 #include "platform/messagebox.h"
 #include "platform/programdir.h"
-#include "platform/regularfile.h"
+#include "platform/prompts.h"
 #include "platform/screensaver.h"
 #include "platform/sysinfo.h"
 
@@ -26,7 +23,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiArea>
@@ -44,7 +40,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cstdio>
 #include <utility>
 
 namespace rk {
@@ -54,33 +49,6 @@ namespace {
 const QString& kTitle = kSolverCaption;
 constexpr int kIdleIntervalMs = 250;
 constexpr int kFuncButtons = 12;
-
-using FilePtr = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
-
-// Data files are regular files. Anything else (a FIFO, a device, a folder)
-// is refused before it is read: opening a FIFO or reading a device would
-// hold the window for as long as nothing comes, or for ever.
-bool IsRegularFile(const std::filesystem::path& path) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec);
-}
-
-// Opens a regular file for reading; a FIFO put in place of the file after
-// the check above is refused here without waiting.
-FilePtr OpenFile(const std::filesystem::path& path, const char* mode) {
-    UniqueFd fd = OpenRegularFile(path);
-    FilePtr file(fd ? ::fdopen(fd.Get(), mode) : nullptr, &std::fclose);
-    if (file) fd.Release();
-    return file;
-}
-
-// The extension with its dot, in upper case.
-std::string UpperExtension(const std::filesystem::path& path) {
-    std::string ext = path.extension().string();
-    for (char& c : ext)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return ext;
-}
 
 // A hint "tooltip|status text" as Qt keeps it.
 void SetHint(QAction* action, const QString& hint) {
@@ -217,9 +185,6 @@ TMainForm::TMainForm(std::filesystem::path settingsFile, QWidget* parent)
     idleTimer_->setInterval(kIdleIntervalMs);
     connect(idleTimer_, &QTimer::timeout, this, &TMainForm::OnIdle);
 
-    // The import plug-ins are scanned here, before the data-set fields; their
-    // filters extend the open dialog's.
-
     // The data-set list starts empty (its own construction); NewDataNumber 1.
 
     // The print monitor makes the printer thread, not yet running.
@@ -228,8 +193,7 @@ TMainForm::TMainForm(std::filesystem::path settingsFile, QWidget* parent)
     CancelDialog->setObjectName(QStringLiteral("CancelDialog"));
     CancelDialog->hide();
 
-    // The screen's font list for the font boxes is made here.
-
+    // The font boxes fill their lists from the installed families themselves.
     glyphsets_.Load();
     dataSets_.SetGlyphsets(glyphsets_.Head());
     DataPnl->SetGlyphsets(glyphsets_.Head());
@@ -247,7 +211,7 @@ TMainForm::TMainForm(std::filesystem::path settingsFile, QWidget* parent)
     OpenPrinterPort();
     if (monitor_.ResumePrinterThread) monitor_.ResumePrinterThread();
 
-    // The property panel's dividing-line list is filled here. Help needs
+    // The property panel fills its dividing-line list itself. Help needs
     // nothing loaded (HelpShow), and the screen saver nothing saved: its
     // inhibition is simply given back (platform/screensaver.h).
 }
@@ -522,12 +486,9 @@ bool TMainForm::SaveEditor(TEditFrm& editor) {
 }
 
 bool TMainForm::SaveEditorAs(TEditFrm& editor) {
-    const AskSavePath ask = AskSaveAsPath ? AskSaveAsPath : [this](const SaveDialogRequest& request) {
-        const QString chosen = QFileDialog::getSaveFileName(
-            this, QString(), QString::fromStdString(request.startFolder.string()), request.filter);
-        return chosen.isEmpty() ? std::nullopt : std::optional(std::filesystem::path(chosen.toStdString()));
-    };
-    const SaveAsResult result = rk::FileSaveAs(editor.Document(), settings_, ask, editor.Page());
+    const SaveAsResult result = rk::FileSaveAs(
+        editor.Document(), settings_,
+        [](const FileChoice& choice) { return CurrentPrompts().SavePath(choice); }, editor.Page());
     editor.Refresh();
     return result.path && result.status == SaveStatus::Saved;
 }
@@ -558,118 +519,40 @@ void TMainForm::ActionNewExecute() {
 }
 
 void TMainForm::ActionFileOpenExecute() {
-    std::optional<std::filesystem::path> path;
-    if (AskOpenPath) {
-        path = AskOpenPath();
-    } else {
-        const auto dir = PathFromCp932(settings_.LastOpenDir);
-        const QString start =
-            std::filesystem::is_directory(dir) ? QString::fromStdString(dir.string()) : QString();
-        const QString chosen =
-            QFileDialog::getOpenFileName(this, QString(), start, QtOpenFilter(plugins_.OpenFilter()));
-        if (!chosen.isEmpty()) path = std::filesystem::path(chosen.toStdString());
-    }
-    if (path) OpenDataFile(*path);
-}
-
-std::vector<std::unique_ptr<EditDocument>> TMainForm::ReadDataFile(const std::filesystem::path& path,
-                                                                   std::vector<bool>& print,
-                                                                   std::string& failure, int& page) {
-    const std::string caption = PathToCp932(path).value_or(std::string());
-    std::vector<std::unique_ptr<EditDocument>> docs;
-    // The plug-ins open the path themselves: nothing but a regular file
-    // reaches them or the readers below.
-    if (!IsRegularFile(path)) return docs;
-    const auto newDocument = [&](std::string name) {
-        docs.push_back(std::make_unique<EditDocument>(settings_, glyphsets_.Head()));
-        docs.back()->Caption = std::move(name);
-        return docs.back().get();
-    };
-
-    // The plug-ins first; each record becomes a document of its own, the
-    // further ones captioned with the file's name alone.
-    const PluginImport imported =
-        plugins_.ImportWithPlugins(path, [&](const std::vector<const PluginData*>& records) {
-            for (std::size_t i = 0; i < records.size(); ++i) {
-                EditDocument* doc =
-                    newDocument(i == 0 ? caption : PathToCp932(path.filename()).value_or(std::string()));
-                if (!LoadDocument(*doc, *records[i])) return false;
-                doc->SetupMarginPoles();
-                doc->EditPnlResize();
-                print.push_back(records[i]->PrintAfterLoad == 1);
-            }
-            return true;
-        });
-    if (imported == PluginImport::Read) return docs;
-    docs.clear();
-    print.clear();
-    if (imported == PluginImport::CopyFailed) return docs;
-
-    // The built-in readers by extension.
-    EditDocument* doc = newDocument(caption);
-    const std::string ext = UpperExtension(path);
-    bool read = false;
-    try {
-        if (ext == ".RVF") {
-            auto file = OpenFile(path, "rb");
-            NativeReadInfo info;
-            read = file && ReadNativeFile(file.get(), *doc, CancelDialog, &info);
-            page = info.page;
-        } else if (ext == ".RCX") {
-            auto file = OpenFile(path, "rb");
-            read = file && ReadCustomFile(file.get(), *doc, CancelDialog);
-        } else if (ext.size() >= 4 && ext.compare(0, 3, ".MT") == 0 &&
-                   (ext[3] == 'L' || ext[3] == 'K' || (ext[3] >= '0' && ext[3] <= '9'))) {
-            doc->SetWorkType(ext[3] == 'L' ? wtGridLabel : ext[3] == 'K' ? wtPlate : wtTube);
-            auto file = OpenFile(path, "r");
-            read = file && ReadLineTextFile(file.get(), *doc, CancelDialog);
-        } else if (ext == ".40P" || ext == ".40T" || ext == ".40L") {
-            doc->SetWorkType(ext == ".40P" ? wtPlate : ext == ".40T" ? wtTube : wtGridLabel);
-            auto file = OpenFile(path, "rb");
-            read = file && ReadPrinterTextFile(file.get(), *doc, CancelDialog);
-        }
-    } catch (const EReadError& e) {
-        failure = e.what();
-        read = false;
-    }
-    if (!read) {
-        docs.clear();
-        return docs;
-    }
-    print.push_back(false);
-    return docs;
+    FileChoice choice;
+    const auto dir = PathFromCp932(settings_.LastOpenDir);
+    if (std::filesystem::is_directory(dir)) choice.startFolder = dir;
+    choice.filter = QtOpenFilter(plugins_.OpenFilter());
+    if (const auto path = CurrentPrompts().OpenPath(choice)) OpenDataFile(*path);
 }
 
 int TMainForm::OpenDataFile(const std::filesystem::path& path) {
     opening_ = true;
     setEnabled(false);
-    std::string failure = "FILE READ ERROR";
-    std::vector<bool> print;
-    int page = -1;
-    auto docs = ReadDataFile(path, print, failure, page);
+    ReadResult read = ReaderRegistry(plugins_, settings_, glyphsets_.Head()).Open(path, CancelDialog);
     CancelDialog->Hide();
     setEnabled(true);
     opening_ = false;
     // Files that came while this one was read open next, in their order.
     if (!pendingOpens_.empty()) QTimer::singleShot(0, this, &TMainForm::OpenPending);
-    if (docs.empty()) {
+    if (!read.Read()) {
         MessageBox(QStringLiteral("ファイル \"") + QString::fromStdString(path.string()) +
-                       QStringLiteral("\" の読込に失敗しました。\n\n例外コード：") + FromCp932(failure),
+                       QStringLiteral("\" の読込に失敗しました。\n\n例外コード：") + FromCp932(read.failure),
                    kTitle, MB_ICONERROR);
         return -1;
     }
     AddRecentFile(settings_, path);
     if (auto folder = PathToCp932(path.parent_path())) settings_.LastOpenDir = *folder;
-    for (std::size_t i = 0; i < docs.size(); ++i) {
-        EditDocument& doc = *docs[i];
+    for (std::size_t i = 0; i < read.documents.size(); ++i) {
+        EditDocument& doc = *read.documents[i];
         doc.Modified = 0;
         doc.SelectPole(doc.CurrentPole ? doc.CurrentPole : doc.HeadPole);
-        TEditFrm* editor = AddEditor(std::move(docs[i]));
+        TEditFrm* editor = AddEditor(std::move(read.documents[i]));
         // A native file shows the page it was saved with.
-        if (page >= 0) editor->ShowPage(page);
+        if (read.page >= 0) editor->ShowPage(read.page);
         dataSets_.RegisterDataSet(editor);
         editor->Focus();
-        if (print[i]) editor->ToolPrintBtn->click();
+        if (read.printAfterLoad[i]) editor->ToolPrintBtn->click();
     }
     return 0;
 }
@@ -765,7 +648,8 @@ void TMainForm::Func4BtnClick() {
 void TMainForm::FilePrint() {
     TEditFrm* editor = ActiveEditor();
     if (editor && editor->Document().HeadPole) {
-        // The pole-list report and its preview are shown here.
+        // The pole-list report is not built yet: a data set with poles
+        // shows nothing for now.
         return;
     }
     MessageBox(QStringLiteral("印刷可能なデータがありません"), kTitle, MB_ICONERROR);
@@ -797,7 +681,7 @@ void TMainForm::MenuConfigClick() {
         MessageBox(QStringLiteral("印字中は環境設定を変更できません"), kTitle);
         return;
     }
-    // The settings dialog is shown here and its values copied back.
+    // The settings dialog is not built yet: there is nothing to show.
 }
 
 void TMainForm::MenuClearClick() {
@@ -848,7 +732,8 @@ void TMainForm::FirstActivation() {
         QueueOpen(*startFile_);
         startFile_.reset();
     }
-    // Without a file the start menu is shown here when StartMenu is on.
+    // The start menu, shown without a file when StartMenu is on, is not
+    // built yet.
 }
 
 void TMainForm::resizeEvent(QResizeEvent* event) {

@@ -127,10 +127,6 @@ public:
 
     // The print-start dialog plugs in here: F4 and the editor's print button.
     std::function<void(TEditFrm&)> PrintStart;
-    // The open dialog; tests answer it.
-    std::function<std::optional<std::filesystem::path>()> AskOpenPath;
-    // The save dialog of Save As; tests answer it.
-    AskSavePath AskSaveAsPath;
 
     // Actions.
     QAction* ActionNew;
@@ -234,15 +230,6 @@ private:
     bool QueryCloseAll();
     void FirstActivation();
     void OpenPending();
-    // The documents in a file: from the first plug-in that reads it, else
-    // from the built-in reader its extension names. Empty when not read;
-    // `failure` then holds the reason. `print` gets each document's
-    // print-after-load flag.
-    // `page` gets the editor page a native file was saved with, -1 for
-    // every other file.
-    std::vector<std::unique_ptr<EditDocument>> ReadDataFile(const std::filesystem::path& path,
-                                                            std::vector<bool>& print, std::string& failure,
-                                                            int& page);
     void LayoutFuncButtons();
     void PopupAbove(QMenu* menu, QWidget* button, int up);
     // Brings WindowState and the normal bounds up to date and writes every

@@ -14,8 +14,8 @@
 #include "document/editdocument.h"
 #include "document/nativefile.h"
 #include "platform/cp932.h"
-#include "platform/messagebox.h"
 #include "platform/programdir.h"
+#include "platform/prompts.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,24 +41,33 @@ void ProcessUntilIdle() {
     }
 }
 
+// The open dialog answers with `next`; messages take their default answer
+// without a word.
+struct BenchPrompts : Prompts {
+    std::filesystem::path next;
+    int Message(const MessageBoxRequest& r) override { return r.DefaultAnswer(); }
+    std::optional<std::filesystem::path> OpenPath(const FileChoice&) override { return next; }
+};
+
 struct OpenFixture {
     std::filesystem::path folder;
+    BenchPrompts prompts;
     std::unique_ptr<TMainForm> window;
-    std::filesystem::path next; // what the open dialog answers
+    std::filesystem::path& next = prompts.next; // what the open dialog answers
 
     OpenFixture() {
         folder = std::filesystem::temp_directory_path() / ("rk40-open-bench-" + std::to_string(getpid()));
         std::filesystem::create_directories(folder / "program");
         SetProgramDirForTesting(folder / "program");
-        SetMessageBoxHandler([](const MessageBoxRequest& r) { return r.DefaultAnswer(); });
+        SetPrompts(&prompts);
         window = std::make_unique<TMainForm>(folder / "RK40Win.INI");
         window->resize(1200, 800);
         window->show();
-        window->AskOpenPath = [this] { return std::optional<std::filesystem::path>(next); };
         ProcessUntilIdle();
     }
     ~OpenFixture() {
         window.reset();
+        SetPrompts(nullptr);
         SetProgramDirForTesting({});
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);

@@ -1,7 +1,5 @@
 #include "app/editor/editframe.h"
 
-#include "app/dialogs/jumpdialog.h"
-#include "app/dialogs/searchdialog.h"
 #include "app/editor/datalistgrid.h"
 #include "app/editor/inputpanel.h"
 #include "app/editor/logic/poleclipboard.h"
@@ -13,10 +11,10 @@
 #include "platform/captions.h"
 #include "platform/cp932.h"
 #include "platform/messagebox.h"
+#include "platform/prompts.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -74,12 +72,6 @@ TEditFrm::TEditFrm(std::unique_ptr<EditDocument> document, PoleClipboard& clipbo
     TextGrid->PopupRequested = [this](const QPoint& at) { ShowPopup(at); };
     PreviewPage->PopupRequested = [this](const QPoint& at) { ShowPopup(at); };
     PreviewPage->SelectionChanged = [this] { TextGrid->viewport()->update(); };
-    PreviewPage->AskPicturePath = [this]() -> std::optional<std::filesystem::path> {
-        const QString chosen = QFileDialog::getOpenFileName(this, QString(), QString(),
-                                                            QStringLiteral("ビットマップ (*.bmp *.BMP)"));
-        if (chosen.isEmpty()) return std::nullopt;
-        return std::filesystem::path(chosen.toStdString());
-    };
     InputPanel->QuickEditText = [this] { return QuickEditText ? QuickEditText() : QString(); };
     InputPanel->QuantityFixed = [this] { return ToolQuantBtn->isChecked(); };
     InputPanel->DocumentChanged = [this] { DocumentEdited(); };
@@ -181,12 +173,12 @@ void TEditFrm::BuildMenus() {
     MenuJmpTop = item(move, QStringLiteral("先頭極に移動(&R)"), &TEditFrm::MenuJmpTopClick);
     MenuJmpLast = item(move, QStringLiteral("最終極に移動(&C)"), &TEditFrm::MenuJmpLastClick);
     move->addSeparator();
-    MenuJump = item(move, QStringLiteral("極番を指定して移動(&J)..."), &TEditFrm::N6Click);
+    MenuJump = item(move, QStringLiteral("極番を指定して移動(&J)..."), &TEditFrm::MenuJumpClick);
     MenuSearch = item(move, QStringLiteral("データを検索して移動(&S)..."), &TEditFrm::MenuSearchClick);
 
     QMenu* view = MenuBar->addMenu(QStringLiteral("表示(&V)"));
-    MenuDataList = item(view, QStringLiteral("データリスト(&L)"), &TEditFrm::L1Click);
-    MenuPreview = item(view, QStringLiteral("印字イメージ(&I)"), &TEditFrm::N2Click);
+    MenuDataList = item(view, QStringLiteral("データリスト(&L)"), &TEditFrm::MenuDataListClick);
+    MenuPreview = item(view, QStringLiteral("印字イメージ(&I)"), &TEditFrm::MenuPreviewClick);
     view->addSeparator();
     MenuList = item(view, QStringLiteral("表データの縮小表示(&S)"), &TEditFrm::MenuListClick);
     MenuList->setCheckable(true);
@@ -391,11 +383,11 @@ void TEditFrm::EditPageChange() {
     }
 }
 
-void TEditFrm::N2Click() {
+void TEditFrm::MenuPreviewClick() {
     EditPage->setCurrentWidget(PreviewPage);
 }
 
-void TEditFrm::L1Click() {
+void TEditFrm::MenuDataListClick() {
     EditPage->setCurrentWidget(TextGrid);
 }
 
@@ -499,33 +491,19 @@ void TEditFrm::MenuJmpLastClick() {
     document_->JumpToPole(document_->PoleCount);
 }
 
-void TEditFrm::N6Click() {
+void TEditFrm::MenuJumpClick() {
     EditDocument& doc = *document_;
     const PoleJumpRange range = JumpRange(doc);
-    std::optional<int> chosen;
-    if (AskJumpNumber) {
-        chosen = AskJumpNumber(range.Count, range.Current);
-    } else {
-        TJumpDialog dialog(this);
-        dialog.SetPoleRange(range.Count, range.Current);
-        if (dialog.exec() == QDialog::Accepted) chosen = dialog.JumpNumber;
-    }
-    if (chosen) doc.JumpToPole(*chosen);
+    if (const std::optional<int> chosen = CurrentPrompts().JumpNumber(range.Count, range.Current))
+        doc.JumpToPole(*chosen);
 }
 
 void TEditFrm::MenuSearchClick() {
     EditDocument& doc = *document_;
-    std::optional<SearchRequest> request;
-    if (AskSearch) {
-        request = AskSearch();
-    } else {
-        TSearchDialog dialog(this);
-        if (dialog.exec() == QDialog::Accepted)
-            request = SearchRequest{dialog.SearchBytes(), dialog.FromTop()};
-    }
+    const std::optional<SearchAnswer> request = CurrentPrompts().SearchText();
     if (!request) return;
-    PoleSearch search(request->Text);
-    search.SetSearchStart(request->FromTop ? doc.HeadPole : doc.CurrentPole);
+    PoleSearch search(request->text);
+    search.SetSearchStart(request->fromTop ? doc.HeadPole : doc.CurrentPole);
     while (KDat* found = search.FindNext()) {
         doc.SelectPole(found);
         if (PreviewPageActive()) {
@@ -551,10 +529,7 @@ void TEditFrm::ToolFontBtnClick() {
         TFontSizeDialog dialog(this);
         dialog.Glyphsets = doc.Glyphsets();
         dialog.LoadLineFont(pole, kWholePole);
-        if (RunFontDialog)
-            RunFontDialog(dialog);
-        else
-            dialog.exec();
+        CurrentPrompts().RunDialog(dialog);
     }
     // Whatever the answer, the selected poles take the current pole's font.
     const PoleFont font = FontOfPole(*pole);
@@ -575,10 +550,7 @@ void TEditFrm::PopupFontChgClick(int buttonTag) {
         TFontSizeDialog dialog(this);
         dialog.Glyphsets = doc.Glyphsets();
         dialog.LoadLineFont(pole, line);
-        if (RunFontDialog)
-            RunFontDialog(dialog);
-        else
-            dialog.exec();
+        CurrentPrompts().RunDialog(dialog);
     }
     if (AdoptFirstLineHeight(*pole, line)) doc.SelectPole(pole);
     DocumentEdited();

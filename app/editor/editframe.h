@@ -90,11 +90,11 @@ public:
     void MenuJmpTopClick();
     void MenuJmpLastClick();
     // Jump to a pole number and search the poles' texts.
-    void N6Click();
+    void MenuJumpClick();
     void MenuSearchClick();
     // Pages.
-    void N2Click(); // 印字イメージ
-    void L1Click(); // データリスト
+    void MenuPreviewClick();  // 印字イメージ: the print-image page
+    void MenuDataListClick(); // データリスト: the data-list page
     void MenuRepaintClick();
     void MenuListClick();
     void MenuToolBarShowClick();
@@ -142,18 +142,6 @@ public:
     QAction* MenuRepaint;
     QAction* MenuToolBarShow;
     QAction* MenuList;
-
-    // Tests answer the jump and search dialogs here instead of the operator:
-    // the number to jump to (nothing = cancel), and the search text and
-    // whether to start at the first pole.
-    std::function<std::optional<int>(int count, int current)> AskJumpNumber;
-    struct SearchRequest {
-        std::string Text; // CP932
-        bool FromTop = true;
-    };
-    std::function<std::optional<SearchRequest>()> AskSearch;
-    // Tests answer the font-size dialog here instead of showing it modally.
-    std::function<bool(TFontSizeDialog&)> RunFontDialog;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

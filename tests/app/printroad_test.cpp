@@ -13,6 +13,7 @@
 #include "printer/widgets/printform.h"
 #include "printer/widgets/printstartdialog.h"
 #include "printroadfile.h"
+#include "support/fakeprompts.h"
 #include "support/printeremulator.h"
 #include "support/tempdir.h"
 
@@ -55,16 +56,16 @@ protected:
         std::filesystem::create_directories(dir / "tmp");
         previousTmp_ = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
         ::setenv("TMPDIR", (dir / "tmp").c_str(), 1);
-        previousBox_ = SetMessageBoxHandler([this](const MessageBoxRequest& r) {
+        prompts.message = [this](const MessageBoxRequest& r) {
             boxes.push_back(r);
             return IDOK;
-        });
+        };
         InstallPrintMonitor();
     }
     void TearDown() override {
         window.reset();
         TMainForm::MakePrintMonitor = nullptr;
-        SetMessageBoxHandler(previousBox_);
+        prompts.message = nullptr;
         if (previousTmp_.empty())
             ::unsetenv("TMPDIR");
         else
@@ -85,6 +86,7 @@ protected:
         return path;
     }
 
+    test::FakePrompts prompts;
     TempDir dir;
     PrinterEmulator emu;
     ScopedComPort com{1, emu.SlavePath()};
@@ -93,7 +95,6 @@ protected:
 
 private:
     std::string previousTmp_;
-    MessageBoxHandler previousBox_;
 };
 
 TEST_F(PrintRoadTest, TheCommandLineFilePrintsPoleByPoleOnThePrinter) {

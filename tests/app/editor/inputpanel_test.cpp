@@ -10,6 +10,7 @@
 #include "platform/inputmethod.h"
 #include "platform/messagebox.h"
 #include "support/controlnames.h"
+#include "support/fakeprompts.h"
 #include "support/glyphfixture.h"
 #include "support/polefixture.h"
 
@@ -54,16 +55,16 @@ void TypeKeys(QWidget* widget, const QString& text) {
 class InputPanelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        previousBox_ = SetMessageBoxHandler([this](const MessageBoxRequest& r) {
+        prompts.message = [this](const MessageBoxRequest& r) {
             messages.push_back(r);
             return r.DefaultAnswer();
-        });
+        };
         previousBeep_ = SetBeepHandler([this] { ++beeps; });
     }
     void TearDown() override {
         panel.reset();
         doc.reset();
-        SetMessageBoxHandler(previousBox_);
+        prompts.message = nullptr;
         SetBeepHandler(previousBeep_);
     }
 
@@ -104,6 +105,7 @@ protected:
     }
     QWidget* Focused() const { return QApplication::focusWidget(); }
 
+    test::FakePrompts prompts;
     Settings settings;
     GlyphList glyphs;
     PanelView view;
@@ -117,7 +119,6 @@ protected:
     int beeps = 0;
 
 private:
-    MessageBoxHandler previousBox_;
     BeepHandler previousBeep_;
 };
 
