@@ -150,22 +150,34 @@ bool CommThread::LineEvent(std::uint32_t mask) {
 }
 
 bool CommThread::RecvEvent() {
+    if (owner_.receiveOnEventThread_.load()) {
+        owner_.DoRecvEvent();
+        return !terminated_.load();
+    }
     TRSComm* owner = &owner_;
     return caller_.Call([owner] { owner->DoRecvEvent(); });
 }
 
 bool CommThread::CommTransmit() {
     TRSComm* owner = &owner_;
-    return caller_.Call([owner] {
+    return Forward([owner] {
         if (owner->OnCommTransmit) owner->OnCommTransmit(owner);
     });
 }
 
 bool CommThread::CommEvent() {
     TRSComm* owner = &owner_;
-    return caller_.Call([owner] {
+    return Forward([owner] {
         if (owner->OnCommEvent) owner->OnCommEvent(owner);
     });
+}
+
+bool CommThread::Forward(std::function<void()> handler) {
+    if (!owner_.receiveOnEventThread_.load()) return caller_.Call(std::move(handler));
+    // The thread that reads the answers must not wait for a busy GUI
+    // thread: the next answer would wait with it.
+    caller_.Post(std::move(handler));
+    return !terminated_.load();
 }
 
 } // namespace rk

@@ -142,6 +142,7 @@ int TRSComm::Open() {
         closing_.store(false);
         txPending_.store(false);
         announced_.store(0);
+        receiveOnEventThread_.store(ReceiveOnEventThread);
     }
     ::tcflush(fd, TCIOFLUSH);
     SetDcb();

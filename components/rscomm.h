@@ -7,8 +7,8 @@
 // device path). All results are codes; nothing is raised and nothing shown.
 //
 // Threads: handlers run on the GUI thread while the event thread waits for
-// them. Write may be called from any thread; one Write's bytes go out whole,
-// never mixed with another thread's. Read is meant for the receive handler.
+// them (the receive handler may be moved to the event thread itself). Write may be called from any thread;
+// one Write's bytes go out whole, never mixed with another thread's. Read is meant for the receive handler.
 // Close may be called from any thread, including from inside a handler.
 #include "commtypes.h"
 #include "platform/guicall.h"
@@ -65,6 +65,15 @@ public:
     // puts a modem's lines of its own here. Called from the writing thread.
     std::function<std::optional<int>()> ReadModemLines;
     TCommNotifyEvent OnCommEvent; // after every port event
+
+    // Read at the next Open: the receive handler runs on the event thread
+    // itself rather than on the GUI thread, and the transmit and event
+    // handlers are queued for the GUI thread without the event thread
+    // waiting for them. For a receive handler that only reads the bytes and
+    // hands them to a waiting thread, and touches no window and waits for no
+    // other thread: an answer then reaches whoever waits for it at once,
+    // whatever the GUI thread is busy with.
+    bool ReceiveOnEventThread = false;
 
     // Line properties that take effect at once on an open port.
     TCommByteSize ByteSize() const { return byteSize_; }
@@ -126,7 +135,8 @@ public:
     void MaskSet();
     std::uint32_t EventMask() const { return mask_.load(); }
 
-    // A receive event, on the GUI thread (the event thread calls it).
+    // A receive event, on the GUI thread (the event thread calls it there,
+    // or runs it itself with ReceiveOnEventThread).
     void DoRecvEvent();
 
 private:
@@ -181,6 +191,7 @@ private:
 
     // Shared with the event thread.
     std::atomic<std::uint32_t> mask_{0};
+    std::atomic<bool> receiveOnEventThread_{false};
     std::atomic<bool> txPending_{false};
     std::atomic<std::int64_t> announced_{0}; // waiting bytes that had their receive event
 
