@@ -1,10 +1,10 @@
 #include "csvimport.h"
 
 #include "document/kdat.h"
-#include "platform/cp932.h"
 #include "platform/font.h"
 #include "platform/numbers.h"
 #include "platform/sjis.h"
+#include "plugins/common/importframe.h"
 
 #include <algorithm>
 #include <charconv>
@@ -115,14 +115,12 @@ int CsvSizeCodeHeight(int code) {
 }
 
 int SnapGlyphFontHeight(const std::string& fontName, int height) {
-    static const std::string terminal = Cp932("端子文字");
-    static const std::string tube = Cp932("チューブ文字");
-    if (fontName == terminal) {
+    if (fontName == import::TerminalFontName()) {
         if (height == 24 || height == 26) return 24;
         if (height == 31 || height == 40) return 40;
         return 12;
     }
-    if (fontName == tube) {
+    if (fontName == import::TubeFontName()) {
         if (height == 26) return 20;
         if (height == 31) return 26;
         return 16;
@@ -182,14 +180,6 @@ void RunCsvImport(const CsvImportChoice& choice, int columns, const CsvCellReade
         if (progress) progress(row);
     }
     record.PoleCount = count;
-}
-
-void FreeCsvPoles(PluginData* record) {
-    if (!record) return;
-    while (KDat* pole = record->FirstPole) {
-        record->FirstPole = pole->NextPole;
-        delete pole; // unlinks it from the next one
-    }
 }
 
 } // namespace rk

@@ -59,7 +59,4 @@ void FillCsvRecord(const CsvImportChoice& choice, PluginData& record);
 void RunCsvImport(const CsvImportChoice& choice, int columns, const CsvCellReader& cell, PluginData& record,
                   const CsvProgress& progress = {});
 
-// Destroys the record's poles and clears FirstPole; a null record does nothing.
-void FreeCsvPoles(PluginData* record);
-
 } // namespace rk

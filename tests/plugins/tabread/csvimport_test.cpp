@@ -5,6 +5,7 @@
 #include "document/kdat.h"
 #include "platform/cp932.h"
 #include "platform/font.h"
+#include "plugins/common/importframe.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,7 @@ std::ostream& operator<<(std::ostream& out, const Pole& p) {
 class CsvImportTest : public ::testing::Test {
 protected:
     void TearDown() override {
-        FreeCsvPoles(&record);
+        import::FreeImportedPoles(&record);
         EXPECT_EQ(record.FirstPole, nullptr);
     }
 
@@ -156,7 +157,7 @@ TEST_F(CsvImportTest, EachWorkTypeTakesItsSizesStyleAndDividingLine) {
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.workType);
-        FreeCsvPoles(&record);
+        import::FreeImportedPoles(&record);
         record = PluginData{};
         CsvImportChoice c = Choice(k.workType);
         c.Width = k.width;
@@ -188,7 +189,7 @@ TEST_F(CsvImportTest, AutomaticSizeFitsTheLinesIntoThePole) {
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.workType * 10 + k.lines);
-        FreeCsvPoles(&record);
+        import::FreeImportedPoles(&record);
         CsvImportChoice c = Choice(k.workType);
         c.Width = k.width;
         c.Style.FontSizeCode = 8;
@@ -215,7 +216,7 @@ TEST_F(CsvImportTest, GlyphFontsTakeOnlyTheirOwnHeights) {
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(std::to_string(k.code) + " " + FromCp932(*k.font).toStdString());
-        FreeCsvPoles(&record);
+        import::FreeImportedPoles(&record);
         CsvImportChoice c = Choice(1);
         c.Style.FontName = *k.font;
         c.Style.FontSizeCode = k.code;
@@ -226,7 +227,7 @@ TEST_F(CsvImportTest, GlyphFontsTakeOnlyTheirOwnHeights) {
         EXPECT_EQ(poles[0].items.at(0).height, k.height);
     }
     // Any other code leaves the pole's own height.
-    FreeCsvPoles(&record);
+    import::FreeImportedPoles(&record);
     CsvImportChoice c = Choice(1);
     c.Style.FontSizeCode = 9;
     c.LineColumns = {1, 0, 0};
@@ -265,7 +266,7 @@ TEST_F(CsvImportTest, TheRangeRunsEitherWayAndEmptyRowsGoOnlyWithSpaceDel) {
     EXPECT_EQ(texts, (std::vector<std::string>{"R2", "", "R4", "", "R6"}));
     EXPECT_EQ(record.PoleCount, 5);
 
-    FreeCsvPoles(&record);
+    import::FreeImportedPoles(&record);
     c.SpaceDel = true;
     texts.clear();
     for (const Pole& p : Run(c))
@@ -291,7 +292,7 @@ TEST_F(CsvImportTest, DroppedRowsAnywhereLeaveAChainThatHoldsTogether) {
     EXPECT_EQ(record.PoleCount, 3);
 
     // All rows empty: no pole at all.
-    FreeCsvPoles(&record);
+    import::FreeImportedPoles(&record);
     c.FirstRow = c.LastRow = 8;
     EXPECT_TRUE(Run(c).empty());
     EXPECT_EQ(record.PoleCount, 0);
@@ -318,7 +319,7 @@ TEST_F(CsvImportTest, QuantitiesComeFromTheFixedValueOrTheColumn) {
     }
     // Without a column, or with the fixed choice, the fixed value counts.
     for (const auto& [fromData, column] : {std::pair{true, 0}, std::pair{false, 2}}) {
-        FreeCsvPoles(&record);
+        import::FreeImportedPoles(&record);
         c.QuantityFromData = fromData;
         c.QuantityColumn = column;
         c.FixedQuantity = 37.9;
@@ -351,7 +352,7 @@ TEST_F(CsvImportTest, ALongTextLengthensThePoleUpTo100MmButNeverANameplate) {
     EXPECT_EQ(poles[2].width, 160); // a short text keeps the pitch
     EXPECT_DOUBLE_EQ(poles[2].pitch, 20.0);
 
-    FreeCsvPoles(&record);
+    import::FreeImportedPoles(&record);
     c = Choice(1);
     c.LineColumns = {1, 0, 0};
     c.FirstRow = 1;
