@@ -166,6 +166,9 @@ void TCSVreadForm::BuildControls() {
 
     FOpenBtn = new QPushButton(QStringLiteral("読込オプション"), this);
     OkBtn = new QPushButton(QStringLiteral("すべてOK"), this);
+    // Enter where no box takes it means "all OK", never the options button
+    // that would otherwise be the first default in the focus chain.
+    OkBtn->setDefault(true);
     CancelBtn = new QPushButton(kCancelCaption, this);
 
     PopupMenu = new QMenu(this);

@@ -382,6 +382,21 @@ TEST_F(CsvReadFormTest, DeletingRowsLowersTheRangeAndStopsAtTheLastDataRow) {
 
 TEST_F(CsvReadFormTest, OkNeedsALineColumn) {
     Open("a,b\r\n");
+    EXPECT_EQ(QApplication::focusWidget(), form->WorkSel);
+    // Enter where no box takes it is "すべてOK", never the options button.
+    bool optionsShown = false;
+    QTimer closeOptions; // should the options show modally, the test goes on
+    closeOptions.setSingleShot(true);
+    QObject::connect(&closeOptions, &QTimer::timeout, [&] {
+        optionsShown = options->isVisible();
+        options->reject();
+    });
+    closeOptions.start(0);
+    form->KazuChk1->setFocus();
+    QTest::keyClick(form->KazuChk1, Qt::Key_Return);
+    EXPECT_EQ(messages, std::vector<QString>{QStringLiteral("データが選択されていません")});
+    EXPECT_FALSE(optionsShown);
+    messages.clear();
     form->OkBtn->click();
     EXPECT_EQ(messages, std::vector<QString>{QStringLiteral("データが選択されていません")});
     EXPECT_TRUE(form->isVisible());
