@@ -9,6 +9,7 @@
 #include "document/settings.h"
 #include "platform/library.h"
 #include "platform/messagebox.h"
+#include "plugins/common/importframe.h"
 #include "support/glyphfixture.h"
 #include "support/tempdir.h"
 
@@ -63,6 +64,15 @@ struct Import {
 
 private:
     InstalledPlugin& plugin_;
+};
+
+// A record a reader fills directly, its poles freed at the end.
+struct OwnedRecord {
+    OwnedRecord() = default;
+    OwnedRecord(const OwnedRecord&) = delete;
+    OwnedRecord& operator=(const OwnedRecord&) = delete;
+    ~OwnedRecord() { import::FreeImportedPoles(&record); }
+    PluginData record;
 };
 
 // The text of a pole's line, or "<none>" when it has no such item.
