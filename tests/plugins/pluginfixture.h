@@ -2,9 +2,9 @@
 // An installed import plug-in as the host meets it: loaded from the program
 // folder by full path, asked for its info, handed files to read. Every
 // record it fills is handed back to its FreeRkPlugin.
-#include "app/editor/loaddocument.h"
 #include "document/editdocument.h"
 #include "document/kdat.h"
+#include "document/loaddocument.h"
 #include "document/pluginapi.h"
 #include "document/settings.h"
 #include "platform/library.h"
