@@ -598,7 +598,8 @@ void TEditFrm::MakeGroupClick() {
     EditDocument& doc = *document_;
     if (!doc.HeadPole || expanding_ || RefusedWhilePrinted()) return;
     const int first = doc.SelectedRows.Top;
-    GroupSettings settings = LoadGroupSettings ? LoadGroupSettings() : GroupSettings::FromSettings(doc.AppSettings());
+    GroupSettings settings =
+        LoadGroupSettings ? LoadGroupSettings() : GroupSettings::FromSettings(doc.AppSettings());
     int count = 0;
     {
         TGroupDialog dialog(this);
@@ -690,7 +691,8 @@ void TEditFrm::ToolRenbanBtnClick() {
     expanding_ = false;
     form.reset();
 
-    if (const char* message = SerialResultMessage(result); *message) MessageBox(QString::fromUtf8(message), kTitle);
+    if (const char* message = SerialResultMessage(result); *message)
+        MessageBox(QString::fromUtf8(message), kTitle);
     TextGrid->DocumentChanged();
     doc.EditPnlResize();
     if (select) doc.SelectPole(select);
