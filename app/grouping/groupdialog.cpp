@@ -20,6 +20,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace rk {
@@ -266,8 +267,11 @@ TGroupDialog::TGroupDialog(QWidget* owner) : QDialog(owner) {
 void TGroupDialog::SetScope(int first, int poleCount, int count) {
     GroupScopeTop->SetFltMax(std::max(poleCount, 1));
     GroupScopeTop->SetValue(first);
-    GroupScopeSiz->SetFltMax(std::max(poleCount - first + 1, 1));
-    GroupScopeSiz->SetValue(count);
+    // The grid lets a selection run past the last pole: the count is cut to
+    // the poles there are, never left empty.
+    const int most = std::max(poleCount - first + 1, 1);
+    GroupScopeSiz->SetFltMax(most);
+    GroupScopeSiz->SetValue(std::clamp(count, 1, most));
 }
 
 int TGroupDialog::Count() const {

@@ -122,6 +122,8 @@ TEST_F(GroupDialogTest, ScopeLimitsTheCount) {
     // A count below the maximum, and one that the selection overran.
     dialog.SetScope(2, 4, 2);
     EXPECT_EQ(dialog.Count(), 2);
+    dialog.SetScope(3, 4, 6);
+    EXPECT_EQ(dialog.Count(), 2);
 }
 
 TEST_F(GroupDialogTest, FocusOnShowFollowsTheCount) {

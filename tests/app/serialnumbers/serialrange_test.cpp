@@ -286,6 +286,31 @@ TEST_F(SerialExpandTest, TheCapacityCountsGroupMembers) {
     ExpectSoundChain(*doc);
 }
 
+TEST_F(SerialExpandTest, ACapacityReachedMidwayEndsWithARefusal) {
+    // Something else takes room while the series is made (here: the first
+    // time the expansion looks up, a group of three members appears). The
+    // estimate of eight new poles fitted ten places; the check at each pole
+    // stops it at six.
+    auto doc = Make({"1", "Z"}, 10);
+    bool grown = false;
+    SerialRange range;
+    SerialExpansion job;
+    job.StartPole = doc->HeadPole;
+    job.TopText = "1";
+    job.LastText = "9";
+    job.KeepGoing = [&] {
+        if (!grown) MakeGroupPole(*doc, doc->LastPole(), 3);
+        grown = true;
+        return true;
+    };
+    int made = 0;
+    EXPECT_EQ(ExpandSerialRange(*doc, range, job, &made, nullptr), SerialResult::NoRoom);
+    EXPECT_EQ(made, 6);
+    EXPECT_EQ(doc->LeafCount(), 10);
+    EXPECT_EQ(Labels(*doc), (V{"1", "2", "3", "4", "5", "6", "7", "Z"}));
+    ExpectSoundChain(*doc);
+}
+
 TEST_F(SerialExpandTest, CancelKeepsThePolesMadeSoFar) {
     auto doc = Make({"1", "Z"});
     SerialRange range;
