@@ -393,7 +393,7 @@ void TMainForm::BuildFunctionButtons() {
     F3Menu_Paste = F3Menu->addAction(QStringLiteral("極の貼り付け"));
     QAction* insert = F3Menu->addAction(QStringLiteral("極の挿入"));
     QAction* remove = F3Menu->addAction(QStringLiteral("極の削除"));
-    F3Menu->addAction(QStringLiteral("連番入力"));
+    QAction* serial = F3Menu->addAction(QStringLiteral("連番入力"));
     F3Menu_Group = F3Menu->addAction(QStringLiteral("グループ化"));
     F3Menu_GroupSplit = F3Menu->addAction(QStringLiteral("グループ解除"));
     connect(F3Menu, &QMenu::aboutToShow, this, [this] {
@@ -402,13 +402,10 @@ void TMainForm::BuildFunctionButtons() {
         const bool groups = type == wtPlate || type == wtLongLabelEdge || type == wtLongLabelCentre;
         const KDat* pole = editor ? editor->Document().CurrentPole : nullptr;
         const bool grouped = pole && pole->MemberCount > 0;
-        F3Menu_Group->setVisible(groups && !grouped);
-        F3Menu_GroupSplit->setVisible(groups && grouped);
-        if (editor) {
-            const PolePopupState state = PolePopup(editor->Document(), *clipboard_);
-            F3Menu_Group->setVisible(state.GroupVisible);
-            F3Menu_GroupSplit->setVisible(state.GroupSplitVisible);
-        }
+        // Exactly one of the two: ungroup only for one row on a group pole.
+        const bool oneRow = editor && editor->Document().SelectedRows.Count() == 1;
+        F3Menu_Group->setVisible(groups && !(oneRow && grouped));
+        F3Menu_GroupSplit->setVisible(groups && oneRow && grouped);
         F3Menu_Paste->setEnabled(EditMenuPasteEnabled(*clipboard_));
     });
     const auto onEditor = [this](QAction* action, void (TEditFrm::*command)()) {
@@ -421,6 +418,9 @@ void TMainForm::BuildFunctionButtons() {
     onEditor(F3Menu_Paste, &TEditFrm::PopMenu_PasteClick);
     onEditor(insert, &TEditFrm::PopMenu_InsClick);
     onEditor(remove, &TEditFrm::PopMenu_DelClick);
+    onEditor(serial, &TEditFrm::ToolRenbanBtnClick);
+    onEditor(F3Menu_Group, &TEditFrm::MakeGroupClick);
+    onEditor(F3Menu_GroupSplit, &TEditFrm::PopMenu_GroupSplitClick);
 }
 
 // ---- Editors and the data-set list ------------------------------------------
@@ -440,6 +440,11 @@ TEditFrm* TMainForm::AddEditor(std::unique_ptr<EditDocument> document) {
     };
     editor->SaveRequested = [this](TEditFrm& e) { return SaveEditor(e); };
     editor->InUseByPrinter = [this](const EditDocument& doc) { return InUseByPrinter(doc); };
+    editor->LoadGroupSettings = [this] { return GroupSettings::FromSettings(settings_, groupCharRet_); };
+    editor->StoreGroupSettings = [this](const GroupSettings& chosen) {
+        chosen.StoreInto(settings_);
+        if (chosen.Kind == gkUpperCustom || chosen.Kind == gkLowerCustom) groupCharRet_ = chosen.CharRet;
+    };
     editor->Closing = [this](TEditFrm& e) {
         dataSets_.UnregisterDataSet(&e);
         // Closed by its own window button: the next data set comes back as
@@ -642,7 +647,8 @@ void TMainForm::Func3BtnClick() {
 
 void TMainForm::Func4BtnClick() {
     TEditFrm* editor = ActiveEditor();
-    if (editor && PrintStart) PrintStart(*editor);
+    // A disabled editor is being printed or has a series being made.
+    if (editor && editor->isEnabled() && PrintStart) PrintStart(*editor);
 }
 
 void TMainForm::FilePrint() {

@@ -242,6 +242,8 @@ private:
     std::filesystem::path settingsFile_;
     std::unique_ptr<PoleClipboard> clipboard_;
     Settings settings_;
+    // The group dialog's split length, kept only while the program runs.
+    int groupCharRet_ = 0;
     DataSetList dataSets_;
     PrintMonitorLink monitor_;
     std::optional<std::filesystem::path> startFile_;

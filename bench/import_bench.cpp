@@ -10,6 +10,7 @@
 //   poles       the poles of the document that opened
 //   command_ms  of the time, the open command itself (the plug-in's read,
 //               the copy and the layout); the rest is the window catching up
+#include "benchprompts.h"
 #include "app/mainwindow.h"
 #include "document/editdocument.h"
 #include "document/settings.h"
@@ -85,7 +86,8 @@ struct ImportFixture {
     std::filesystem::path folder;
     std::filesystem::path program;
     std::unique_ptr<TMainForm> window;
-    std::filesystem::path next;
+    BenchPrompts prompts;
+    std::filesystem::path& next = prompts.next; // what the open dialog answers
 
     ImportFixture() {
         folder = std::filesystem::temp_directory_path() / ("rk40-import-bench-" + std::to_string(getpid()));
@@ -103,15 +105,15 @@ struct ImportFixture {
         Settings settings;
         settings.EditMax = 4000;
         SaveSettings(program / "RK40Win.INI", settings);
-        SetMessageBoxHandler([](const MessageBoxRequest& r) { return r.DefaultAnswer(); });
+        SetPrompts(&prompts);
         window = std::make_unique<TMainForm>(program / "RK40Win.INI");
         window->resize(1200, 800);
         window->show();
-        window->AskOpenPath = [this] { return std::optional<std::filesystem::path>(next); };
         ProcessUntilIdle();
     }
     ~ImportFixture() {
         window.reset();
+        SetPrompts(nullptr);
         SetProgramDirForTesting({});
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);

@@ -10,12 +10,12 @@
 //   ms_per_1000  the time per thousand poles: flat when the growth is linear
 //   command_ms   of that, the open command itself (reading, the progress
 //                dialog, the editor); the rest is the window catching up
+#include "benchprompts.h"
 #include "app/mainwindow.h"
 #include "document/editdocument.h"
 #include "document/nativefile.h"
 #include "platform/cp932.h"
 #include "platform/programdir.h"
-#include "platform/prompts.h"
 
 #include <benchmark/benchmark.h>
 
@@ -40,14 +40,6 @@ void ProcessUntilIdle() {
         if (!dispatcher->processEvents(QEventLoop::AllEvents)) break;
     }
 }
-
-// The open dialog answers with `next`; messages take their default answer
-// without a word.
-struct BenchPrompts : Prompts {
-    std::filesystem::path next;
-    int Message(const MessageBoxRequest& r) override { return r.DefaultAnswer(); }
-    std::optional<std::filesystem::path> OpenPath(const FileChoice&) override { return next; }
-};
 
 struct OpenFixture {
     std::filesystem::path folder;

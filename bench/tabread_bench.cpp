@@ -44,7 +44,6 @@ struct TabreadFixture {
         std::filesystem::copy_file(RK_TABREAD_PLUGIN, folder / "program" / "Tabread.RKI",
                                    std::filesystem::copy_options::overwrite_existing);
         SetProgramDirForTesting(folder / "program");
-        SetMessageBoxHandler([](const MessageBoxRequest& r) { return r.DefaultAnswer(); });
         if (library.Open(folder / "program" / "Tabread.RKI")) {
             load = library.Export<LoadRkDataFn>(kLoadRkData);
             free = library.Export<FreeRkPluginFn>(kFreeRkPlugin);

@@ -1,13 +1,16 @@
 #include "app/editor/editframe.h"
 
+#include "app/dialogs/canceldialog.h"
 #include "app/editor/datalistgrid.h"
 #include "app/editor/inputpanel.h"
 #include "app/editor/logic/poleclipboard.h"
 #include "app/editor/logic/polecommands.h"
 #include "app/editor/logic/polesearch.h"
 #include "app/editor/previewpage.h"
+#include "app/grouping/groupdialog.h"
 #include "app/properties/fontsizedialog.h"
 #include "app/properties/logic/fontchoice.h"
+#include "app/serialnumbers/renbanform.h"
 #include "platform/captions.h"
 #include "platform/cp932.h"
 #include "platform/messagebox.h"
@@ -15,7 +18,10 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QFileDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -133,9 +139,8 @@ void TEditFrm::BuildToolBar() {
     ToolRenbanBtn->setObjectName(QStringLiteral("ToolRenbanBtn"));
     ToolGroupBtn->setObjectName(QStringLiteral("ToolGroupBtn"));
     ToolQuantBtn->setObjectName(QStringLiteral("ToolQuantBtn"));
-    // The serial-number and group commands come with their dialogs.
-    for (QToolButton* later : {ToolRenbanBtn, ToolGroupBtn})
-        later->setEnabled(false);
+    connect(ToolRenbanBtn, &QToolButton::clicked, this, &TEditFrm::ToolRenbanBtnClick);
+    connect(ToolGroupBtn, &QToolButton::clicked, this, &TEditFrm::MakeGroupClick);
     connect(ToolFontBtn, &QToolButton::clicked, this, &TEditFrm::ToolFontBtnClick);
     connect(ToolPrintBtn, &QToolButton::clicked, this, [this] {
         if (PrintRequested) PrintRequested(*this);
@@ -200,9 +205,9 @@ void TEditFrm::BuildMenus() {
     PopMenu_Ins = popup(QStringLiteral("極の挿入(&I)"), &TEditFrm::PopMenu_InsClick);
     PopMenu_Del = popup(QStringLiteral("極の削除(&D)"), &TEditFrm::PopMenu_DelClick);
     TextPopup->addSeparator();
-    PopMenu_Renban = popup(QStringLiteral("連番入力(&S)"), nullptr);
-    PopMenu_Group = popup(QStringLiteral("グループ化(&G)"), nullptr);
-    PopMenu_GroupSplit = popup(QStringLiteral("グループ解除(&R)"), nullptr);
+    PopMenu_Renban = popup(QStringLiteral("連番入力(&S)"), &TEditFrm::ToolRenbanBtnClick);
+    PopMenu_Group = popup(QStringLiteral("グループ化(&G)"), &TEditFrm::MakeGroupClick);
+    PopMenu_GroupSplit = popup(QStringLiteral("グループ解除(&R)"), &TEditFrm::PopMenu_GroupSplitClick);
     connect(TextPopup, &QMenu::aboutToShow, this, [this] { UpdatePopupItems(); });
 }
 
@@ -211,10 +216,7 @@ void TEditFrm::UpdatePopupItems() {
     PopMenu_Group->setVisible(state.GroupVisible);
     PopMenu_GroupSplit->setVisible(state.GroupSplitVisible);
     PopMenu_Paste->setEnabled(state.PasteEnabled);
-    // Serial numbers and groups come with their dialogs.
-    PopMenu_Renban->setEnabled(false);
-    PopMenu_Group->setEnabled(false);
-    PopMenu_GroupSplit->setEnabled(false);
+    PopMenu_Renban->setEnabled(state.SerialEnabled);
 }
 
 void TEditFrm::ShowPopup(const QPoint& global) {
@@ -555,6 +557,117 @@ void TEditFrm::PopupFontChgClick(int buttonTag) {
     if (AdoptFirstLineHeight(*pole, line)) doc.SelectPole(pole);
     DocumentEdited();
     doc.Modified = 1;
+}
+
+// ---- Groups and serial numbers -----------------------------------------------------------
+
+bool TEditFrm::RefusedWhilePrinted() {
+    if (!(InUseByPrinter && InUseByPrinter(*document_))) return false;
+    MessageBox(QStringLiteral("印字中のデータは変更できません"), kTitle, MB_ICONWARNING);
+    return true;
+}
+
+void TEditFrm::MakeGroupClick() {
+    EditDocument& doc = *document_;
+    if (!doc.HeadPole || expanding_ || RefusedWhilePrinted()) return;
+    const int first = doc.SelectedRows.Top;
+    GroupSettings settings =
+        LoadGroupSettings ? LoadGroupSettings() : GroupSettings::FromSettings(doc.AppSettings());
+    int count = 0;
+    {
+        TGroupDialog dialog(this);
+        dialog.SetScope(first, doc.PoleCount, doc.SelectedRows.Count());
+        dialog.LoadSettings(settings);
+        if (!CurrentPrompts().RunDialog(dialog)) return;
+        const GroupSettings chosen = dialog.Settings();
+        // The plain kinds fix their details: only the kind is kept from them.
+        if (chosen.Kind == gkUpperCustom || chosen.Kind == gkLowerCustom)
+            settings = chosen;
+        else
+            settings.Kind = chosen.Kind;
+        if (StoreGroupSettings) StoreGroupSettings(settings);
+        count = dialog.Count();
+    }
+    GroupBuilder builder(settings);
+    const GroupResult result = MakeGroup(doc, first, count, builder);
+    if (const char* message = GroupResultMessage(result); *message) {
+        MessageBox(QString::fromUtf8(message), kTitle);
+        return;
+    }
+    if (result != GroupResult::Done) return;
+    TextGrid->DocumentChanged();
+    DocumentEdited();
+}
+
+void TEditFrm::PopMenu_GroupSplitClick() {
+    EditDocument& doc = *document_;
+    KDat* group = doc.CurrentPole;
+    if (!group || group->MemberCount == 0 || expanding_ || RefusedWhilePrinted()) return;
+    if (!DissolveGroup(doc, group)) return;
+    TextGrid->DocumentChanged();
+    DocumentEdited();
+}
+
+void TEditFrm::ToolRenbanBtnClick() {
+    EditDocument& doc = *document_;
+    if (!doc.HeadPole || expanding_ || RefusedWhilePrinted()) return;
+    auto form = std::make_unique<TRenbanForm>(this);
+    KDat* start = doc.PoleByNumber(doc.SelectedRows.Top);
+    if (!start) start = doc.CurrentPole;
+    form->StartPole = start;
+    const int rows = doc.SelectedRows.Bottom - doc.SelectedRows.Top;
+    form->SetLines(SerialLineItems(doc, start));
+    const auto refuse = [this](SerialResult result) {
+        MessageBox(QString::fromUtf8(SerialResultMessage(result)), kTitle);
+    };
+    if (rows >= 2) return refuse(SerialResult::TooManyRows);
+    int line = 1;
+    if (rows == 1) {
+        form->EndPole = start->NextPole;
+        line = FindSerialLine(start, form->EndPole);
+        if (line < 1) return refuse(SerialResult::NotSerial);
+    }
+    form->LastStr->setReadOnly(rows == 1);
+    form->RenModeSel->setCurrentIndex(smDecimal);
+    form->RenDanSel->setCurrentIndex(line - 1);
+    InputPanel->FocusFirstBox();
+    if (!CurrentPrompts().RunDialog(*form)) return;
+    form->ReadModeAndStep();
+
+    SerialExpansion job;
+    job.StartPole = start;
+    job.EndPole = form->EndPole;
+    job.LineTag = form->LineTag();
+    job.TopText = form->TopText();
+    job.LastText = form->LastText();
+
+    // The box belongs to the main window: the editor is disabled while the
+    // series is made, so that it cannot be closed, swapped out or printed.
+    expanding_ = true;
+    setEnabled(false);
+    doc.PreviewEnabled = false;
+    TCancelDialog box(window());
+    box.SetMessage(QStringLiteral("連番データを展開中．．．"));
+    box.Show();
+    box.ProcessEvents();
+    job.KeepGoing = [&box] {
+        box.ProcessEvents();
+        return box.Visible();
+    };
+    KDat* select = nullptr;
+    const SerialResult result = ExpandSerialRange(doc, form->Range, job, nullptr, &select);
+    box.Hide();
+    doc.PreviewEnabled = true;
+    setEnabled(true);
+    expanding_ = false;
+    form.reset();
+
+    if (const char* message = SerialResultMessage(result); *message)
+        MessageBox(QString::fromUtf8(message), kTitle);
+    TextGrid->DocumentChanged();
+    doc.EditPnlResize();
+    if (select) doc.SelectPole(select);
+    DocumentEdited();
 }
 
 // ---- Closing ----------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 // works on it through PropertyTarget.
 #include "app/datasets/datasetlist.h"
 #include "app/editor/logic/polecommands.h"
+#include "app/grouping/logic/groupbuilder.h"
 #include "app/properties/propertypanel.h"
 
 #include <QPointer>
@@ -30,6 +31,8 @@ namespace rk {
 class PoleClipboard;
 class TDataListGrid;
 class TFontSizeDialog;
+class TGroupDialog;
+class TRenbanForm;
 class TInputPanel;
 class TPreviewPage;
 
@@ -102,6 +105,14 @@ public:
     // every selected pole; or one line, from an input box's font button (1-3, 11-13).
     void ToolFontBtnClick();
     void PopupFontChgClick(int buttonTag);
+    // Grouping the selected rows, ungrouping the current pole, and serial
+    // numbers from the selected pole (or between the two selected ones).
+    void MakeGroupClick();
+    void PopMenu_GroupSplitClick();
+    void ToolRenbanBtnClick();
+    // While a serial expansion runs the editor is disabled: the document can
+    // then be neither closed, swapped out nor printed.
+    bool Expanding() const { return expanding_; }
 
     QMenuBar* MenuBar;
     QToolBar* EditToolBar;
@@ -143,6 +154,11 @@ public:
     QAction* MenuToolBarShow;
     QAction* MenuList;
 
+    // The main window's group settings and the split length it keeps for
+    // the session: read when the group dialog opens, stored after OK.
+    std::function<GroupSettings()> LoadGroupSettings;
+    std::function<void(const GroupSettings&)> StoreGroupSettings;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -164,6 +180,9 @@ private:
     void ShowPopup(const QPoint& global);
     void UpdatePopupItems();
     void ShowPoleEditResult(PoleEdit result);
+    // A document the printer reads is never changed under it; true (and
+    // the operator told) when that is so.
+    bool RefusedWhilePrinted();
     void EditPageChange();
     void DocumentEdited();
     bool FormKeyDown(QKeyEvent* event);
@@ -177,6 +196,7 @@ private:
     bool previewDirty_ = true;
     bool shown_ = false;
     bool pageChosen_ = false;
+    bool expanding_ = false;
     const KDat* shownPole_ = nullptr;
 };
 

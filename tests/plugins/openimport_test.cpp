@@ -8,6 +8,7 @@
 #include "platform/messagebox.h"
 #include "platform/programdir.h"
 #include "support/importfiles.h"
+#include "support/fakeprompts.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -33,13 +34,12 @@ protected:
         }
         SetProgramDirForTesting(program.path());
         window = std::make_unique<TMainForm>(dir / "RK40Win.INI");
-        previousHandler_ = SetMessageBoxHandler([this](const MessageBoxRequest& r) {
+        prompts_.message = ([this](const MessageBoxRequest& r) {
             messages.push_back(r.text);
             return r.DefaultAnswer();
         });
     }
     void TearDown() override {
-        SetMessageBoxHandler(previousHandler_);
         window.reset();
         SetProgramDirForTesting({});
     }
@@ -79,7 +79,7 @@ protected:
     QStringList filters;
 
 private:
-    MessageBoxHandler previousHandler_;
+    test::FakePrompts prompts_;
 };
 
 TEST_F(OpenImportTest, TheOpenDialogOffersTheFourFormats) {

@@ -11,6 +11,7 @@
 #include "platform/messagebox.h"
 #include "plugins/common/importframe.h"
 #include "support/glyphfixture.h"
+#include "support/fakeprompts.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -108,16 +109,15 @@ struct HostDocument {
 class MessageCatcher {
 public:
     MessageCatcher() {
-        previous_ = SetMessageBoxHandler([this](const MessageBoxRequest& r) {
+        prompts_.message = ([this](const MessageBoxRequest& r) {
             texts.push_back(r.text);
             return r.DefaultAnswer();
         });
     }
-    ~MessageCatcher() { SetMessageBoxHandler(previous_); }
-    std::vector<QString> texts;
+        std::vector<QString> texts;
 
 private:
-    MessageBoxHandler previous_;
+    test::FakePrompts prompts_;
 };
 
 } // namespace rk::test

@@ -10,6 +10,7 @@
 #include "platform/cp932.h"
 #include "platform/messagebox.h"
 #include "support/controlnames.h"
+#include "support/fakeprompts.h"
 #include "support/tempdir.h"
 
 #include <QAction>
@@ -36,7 +37,7 @@ namespace {
 class CsvReadFormTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedBox = SetMessageBoxHandler([this](const MessageBoxRequest& r) {
+        prompts_.message = ([this](const MessageBoxRequest& r) {
             messages.push_back(r.text);
             return r.DefaultAnswer();
         });
@@ -45,7 +46,6 @@ protected:
     void TearDown() override {
         form.reset();
         options.reset();
-        SetMessageBoxHandler(savedBox);
         SetBeepHandler(savedBeep);
     }
 
@@ -100,7 +100,7 @@ protected:
     std::unique_ptr<TCsvCfgDlg> options;
     std::unique_ptr<TCSVreadForm> form;
     std::vector<QString> messages;
-    MessageBoxHandler savedBox;
+    test::FakePrompts prompts_;
     BeepHandler savedBeep;
 };
 
@@ -455,17 +455,17 @@ TEST_F(CsvReadFormTest, AnEditedCellIsWhatTheImportReads) {
 class CsvCfgDlgTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedBox = SetMessageBoxHandler([this](const MessageBoxRequest& r) {
+        prompts_.message = ([this](const MessageBoxRequest& r) {
             messages.push_back(r.text);
             return r.DefaultAnswer();
         });
     }
-    void TearDown() override { SetMessageBoxHandler(savedBox); }
+    void TearDown() override {}
 
     test::TempDir dir;
     std::filesystem::path ini = dir / "tabread.ini";
     std::vector<QString> messages;
-    MessageBoxHandler savedBox;
+    test::FakePrompts prompts_;
 };
 
 TEST_F(CsvCfgDlgTest, ShowsTheFileAndWritesItExactlyOnOk) {

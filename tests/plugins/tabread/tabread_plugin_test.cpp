@@ -11,6 +11,7 @@
 #include "platform/messagebox.h"
 #include "platform/programdir.h"
 #include "support/tempdir.h"
+#include "support/fakeprompts.h"
 #include "tests/plugins/tabread/dialoganswer.h"
 
 #include <QCheckBox>
@@ -46,13 +47,12 @@ protected:
     void SetUp() override {
         std::filesystem::copy_file(RK_TABREAD_PLUGIN, program / "Tabread.RKI");
         SetProgramDirForTesting(program.path());
-        previousHandler_ = SetMessageBoxHandler([this](const MessageBoxRequest& r) {
+        prompts_.message = ([this](const MessageBoxRequest& r) {
             messages.push_back(r.text);
             return r.DefaultAnswer();
         });
     }
     void TearDown() override {
-        SetMessageBoxHandler(previousHandler_);
         SetProgramDirForTesting({});
     }
 
@@ -75,7 +75,7 @@ protected:
     std::vector<QString> messages;
 
 private:
-    MessageBoxHandler previousHandler_;
+    test::FakePrompts prompts_;
 };
 
 class TabreadExportsTest : public TabreadPluginTest {
