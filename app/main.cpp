@@ -1,8 +1,8 @@
-#include "aboutbox.h"
-#include "dialogmessagebox.h"
-#include "mainwindow.h"
-#include "printmonitorwiring.h"
-#include "programicon.h"
+#include "app/dialogs/aboutbox.h"
+#include "app/dialogs/programicon.h"
+#include "app/mainwindow.h"
+#include "app/printmonitorwiring.h"
+#include "components/widgets/dialogmessagebox.h"
 
 #include "components/widgets/guardedapplication.h"
 #include "platform/captions.h"

@@ -4,8 +4,8 @@
 // glyph sets, the settings (loaded while it is built, written once when it
 // closes) and the list of open data sets, and opens the files that the
 // operator picks, drops or hands over from a second start.
-#include "app/datasetlist.h"
-#include "app/editframe.h"
+#include "app/datasets/datasetlist.h"
+#include "app/editor/editframe.h"
 #include "document/glyphsetlist.h"
 #include "document/pluginhost.h"
 #include "document/savedocument.h"

@@ -1,4 +1,4 @@
-#include "printmonitorwiring.h"
+#include "app/printmonitorwiring.h"
 
 #include "app/mainwindow.h"
 #include "platform/screensaver.h"

@@ -4,7 +4,7 @@
 // into its pole, the pole laid out again and the strip placed anew, then the
 // print image redrawn (1200 x 300, as a maximized editor shows it). The goal
 // is under 50 ms for both together.
-#include "app/editor/previewrender.h"
+#include "app/editor/logic/previewrender.h"
 #include "document/editdocument.h"
 #include "document/glyphsetlist.h"
 #include "document/textfit.h"

@@ -1,6 +1,6 @@
 // Slitmark: has the printer's tube cutter cut a number of tube pieces of one
 // length. Takes no command line.
-#include "app/dialogmessagebox.h"
+#include "components/widgets/dialogmessagebox.h"
 #include "components/widgets/guardedapplication.h"
 #include "cutter/widgets/mainform.h"
 #include "platform/cp932.h"

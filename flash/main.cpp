@@ -1,5 +1,5 @@
 // RkFlash: writes new firmware into the RK-40 through the printer's loader.
-#include "app/dialogmessagebox.h"
+#include "components/widgets/dialogmessagebox.h"
 #include "components/widgets/guardedapplication.h"
 #include "flash/flashwriter.h"
 #include "flash/widgets/frmupfrm.h"

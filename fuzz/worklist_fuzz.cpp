@@ -2,7 +2,7 @@
 // are refused or give entries that the writer puts back in bytes which read
 // back as the same entries (to the file's rounding) and write again
 // unchanged.
-#include "app/editor/worklist.h"
+#include "app/newdata/logic/worklist.h"
 
 #include <cmath>
 #include <cstdio>

@@ -4,7 +4,7 @@
 // a dialog is open, the function keys and the idle status.
 #include "app/mainwindow.h"
 
-#include "app/aboutbox.h"
+#include "app/dialogs/aboutbox.h"
 
 #include "document/nativefile.h"
 #include "platform/cp932.h"

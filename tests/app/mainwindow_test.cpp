@@ -3,11 +3,11 @@
 // a first start, a window that shows the editor's input boxes.
 #include "app/mainwindow.h"
 
-#include "app/canceldialog.h"
-#include "app/editframe.h"
-#include "app/hojyopage.h"
-#include "app/inputpanel.h"
-#include "app/propertypanel.h"
+#include "app/dialogs/canceldialog.h"
+#include "app/editor/editframe.h"
+#include "app/editor/inputpanel.h"
+#include "app/properties/hojyopage.h"
+#include "app/properties/propertypanel.h"
 #include "components/widgets/floatedit.h"
 
 #include "platform/programdir.h"

@@ -1,0 +1,87 @@
+#include "app/dialogs/canceldialog.h"
+
+#include "components/widgets/blinklabel.h"
+#include "components/widgets/controlnames.h"
+#include "platform/captions.h"
+
+#include <QCoreApplication>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace rk {
+
+namespace {
+QFont BoldPixelFont(const QFont& base, int pixels) {
+    QFont font = base;
+    font.setPixelSize(pixels);
+    font.setBold(true);
+    return font;
+}
+} // namespace
+
+TCancelDialog::TCancelDialog(QWidget* owner) : QDialog(owner) {
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    setModal(false);
+    setFixedSize(242, 141);
+
+    MsgLbl = new TBlinkLabel(QStringLiteral("連番データを展開中．．．"), this); // 10118
+    MsgLbl->setFont(BoldPixelFont(font(), 19));
+    MsgLbl->Shadow().SetVisible(false);
+    MsgLbl->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    MsgLbl->setGeometry(4, 20, 234, 26);
+
+    CancelBtn = new QPushButton(kCancelCaption, this);
+    CancelBtn->setFont(BoldPixelFont(font(), 16));
+    CancelBtn->setGeometry((242 - 161) / 2, 70, 161, 49);
+    connect(CancelBtn, &QPushButton::clicked, this, &TCancelDialog::CancelBtnClick);
+    NameControls({{MsgLbl, "MsgLbl"}, {CancelBtn, "CancelBtn"}});
+}
+
+// Closing hides the box; its user takes that as the order to stop.
+void TCancelDialog::CancelBtnClick() {
+    close();
+}
+
+void TCancelDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    raise();
+    activateWindow();
+    CancelBtn->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void TCancelDialog::SetCaption(const QString& caption) {
+    setWindowTitle(caption);
+}
+
+void TCancelDialog::SetMessage(const QString& message) {
+    MsgLbl->setText(message);
+}
+
+void TCancelDialog::SetBlinkRate(int rate) {
+    MsgLbl->SetBlinkRate(rate <= 0 ? 0u : unsigned(rate));
+}
+
+void TCancelDialog::Show() {
+    sinceEvents_.invalidate();
+    show();
+}
+
+void TCancelDialog::Hide() {
+    hide();
+}
+
+bool TCancelDialog::Visible() const {
+    return isVisible();
+}
+
+void TCancelDialog::ProcessEvents() {
+    // Fifty times a second keeps the Cancel button and the blinking message
+    // as lively as the operator can tell.
+    constexpr qint64 kEventIntervalMs = 20;
+    if (sinceEvents_.isValid() && sinceEvents_.elapsed() < kEventIntervalMs) return;
+    QCoreApplication::processEvents();
+    sinceEvents_.start();
+}
+
+} // namespace rk

@@ -1,0 +1,195 @@
+#pragma once
+// The editor window of one data set, an MDI child of the main window. It
+// owns its document and shows it three ways: the data list (one row per
+// pole), the print image (the strip as it will be printed) and the input
+// panel for the current pole. The pole commands, the jump and the search
+// live in its menus and its pop-up; the property panel of the main window
+// works on it through PropertyTarget.
+#include "app/datasets/datasetlist.h"
+#include "app/editor/logic/polecommands.h"
+#include "app/properties/propertypanel.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class QTabWidget;
+class QTimer;
+class QToolBar;
+class QToolButton;
+
+namespace rk {
+
+class PoleClipboard;
+class TDataListGrid;
+class TFontSizeDialog;
+class TInputPanel;
+class TPreviewPage;
+
+class TEditFrm : public QWidget, public DataSetEditor, public PropertyTarget, private DocumentView {
+    Q_OBJECT
+public:
+    // The clipboard is the main window's, shared by every editor.
+    TEditFrm(std::unique_ptr<EditDocument> document, PoleClipboard& clipboard, QWidget* parent = nullptr);
+    ~TEditFrm() override;
+
+    // DataSetEditor and PropertyTarget.
+    EditDocument& Document() override { return *document_; }
+    bool Enabled() const override { return isEnabled(); }
+    void Focus() override;
+    void Activate() override;
+    void PropertiesApplied() override;
+    bool FocusFirstInputBox() override;
+    // The page shown: the data list (npTextPage) or the print image
+    // (npPreviewPage). A page chosen before the first show (the one a file
+    // was saved with) is the one shown, whatever the PreviewShow setting.
+    int Page() const override;
+    void ShowPage(int page) override;
+
+    // The window caption follows the document's (CP932) caption.
+    void Refresh();
+
+    // The close query: a disabled editor cannot close, nor one whose
+    // document the printer still reads (InUseByPrinter; the operator is told). An unsaved document
+    // is asked about when the SaveConfirms setting is on: Cancel keeps the
+    // window, Yes saves this document through SaveRequested and closes only
+    // when that worked, No closes. When the editor may close, Closing runs
+    // (it leaves the data-set list) and Modified becomes 0.
+    bool QueryClose();
+    std::function<bool(TEditFrm&)> SaveRequested;
+    std::function<bool(const EditDocument&)> InUseByPrinter;
+    std::function<void(TEditFrm&)> Closing;
+    // The print button: the main window's print start.
+    std::function<void(TEditFrm&)> PrintRequested;
+    // The main window's quick input, put in for "\" on Enter.
+    std::function<QString()> QuickEditText;
+    // The main window's property panel, when it has one. The panel belongs to
+    // the main window and may go first; the pointer then reads null.
+    QPointer<TPropertyPanel> PropertyPanel;
+
+    // Draws the print image when something changed since the last time (the
+    // idle step; also run on its own once a burst of changes is over).
+    void RenderPreviewIfDirty();
+    bool PreviewDirty() const { return previewDirty_; }
+
+    // Pole commands on the selected rows.
+    void PopMenu_DelClick();
+    void PopMenu_CutClick();
+    void PopMenu_CopyClick();
+    void PopMenu_PasteClick();
+    void PopMenu_InsClick();
+    void MenuAllSelClick();
+    void MenuDataAddClick();
+    void MenuJmpTopClick();
+    void MenuJmpLastClick();
+    // Jump to a pole number and search the poles' texts.
+    void N6Click();
+    void MenuSearchClick();
+    // Pages.
+    void N2Click(); // 印字イメージ
+    void L1Click(); // データリスト
+    void MenuRepaintClick();
+    void MenuListClick();
+    void MenuToolBarShowClick();
+    // The font-size dialog: the whole current pole, then its font copied to
+    // every selected pole; or one line, from an input box's font button (1-3, 11-13).
+    void ToolFontBtnClick();
+    void PopupFontChgClick(int buttonTag);
+
+    QMenuBar* MenuBar;
+    QToolBar* EditToolBar;
+    QToolButton* ToolPrintBtn;
+    QToolButton* ToolFontBtn;
+    QToolButton* ToolRenbanBtn;
+    QToolButton* ToolGroupBtn;
+    QToolButton* ToolQuantBtn;
+    // The tool bar's places of the two buttons that follow the work type;
+    // a button on a tool bar is shown and hidden through its place.
+    QAction* ToolGroupPlace;
+    QAction* ToolQuantPlace;
+    QTabWidget* EditPage;
+    TDataListGrid* TextGrid;
+    TPreviewPage* PreviewPage;
+    TInputPanel* InputPanel;
+
+    QMenu* TextPopup;
+    QAction* PopMenu_Cut;
+    QAction* PopMenu_Copy;
+    QAction* PopMenu_Paste;
+    QAction* PopMenu_Ins;
+    QAction* PopMenu_Del;
+    QAction* PopMenu_Renban;
+    QAction* PopMenu_Group;
+    QAction* PopMenu_GroupSplit;
+    QAction* MenuCut;
+    QAction* MenuCopy;
+    QAction* MenuPaste;
+    QAction* MenuAllSel;
+    QAction* MenuDataAdd;
+    QAction* MenuJmpTop;
+    QAction* MenuJmpLast;
+    QAction* MenuJump;
+    QAction* MenuSearch;
+    QAction* MenuPreview;
+    QAction* MenuDataList;
+    QAction* MenuRepaint;
+    QAction* MenuToolBarShow;
+    QAction* MenuList;
+
+    // Tests answer the jump and search dialogs here instead of the operator:
+    // the number to jump to (nothing = cancel), and the search text and
+    // whether to start at the first pole.
+    std::function<std::optional<int>(int count, int current)> AskJumpNumber;
+    struct SearchRequest {
+        std::string Text; // CP932
+        bool FromTop = true;
+    };
+    std::function<std::optional<SearchRequest>()> AskSearch;
+    // Tests answer the font-size dialog here instead of showing it modally.
+    std::function<bool(TFontSizeDialog&)> RunFontDialog;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // DocumentView.
+    void WorkTypeChanged() override;
+    void PoleCountChanged(int count) override;
+    void PoleSelecting(KDat* pole) override;
+    void PoleSelected(KDat* pole, int number) override;
+    void GridRowsChanged(int rows) override;
+    void AppendRefused() override;
+    void LineLabelsChanged(int mode) override;
+    void PreviewChanged() override;
+
+    void BuildMenus();
+    void BuildToolBar();
+    void ShowPopup(const QPoint& global);
+    void UpdatePopupItems();
+    void ShowPoleEditResult(PoleEdit result);
+    void EditPageChange();
+    void DocumentEdited();
+    bool FormKeyDown(QKeyEvent* event);
+    bool DataListPageActive() const;
+    bool PreviewPageActive() const;
+    bool PanelShowsThis() const;
+
+    std::unique_ptr<EditDocument> document_;
+    PoleClipboard& clipboard_;
+    QTimer* previewTimer_;
+    bool previewDirty_ = true;
+    bool shown_ = false;
+    bool pageChosen_ = false;
+    const KDat* shownPole_ = nullptr;
+};
+
+} // namespace rk

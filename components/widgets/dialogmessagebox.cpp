@@ -1,0 +1,71 @@
+#include "components/widgets/dialogmessagebox.h"
+
+#include "platform/messagebox.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
+
+namespace rk {
+
+namespace {
+
+int ShowDialog(const MessageBoxRequest& request) {
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(request.caption);
+    box.setText(request.text);
+    switch (request.flags & 0xF0) {
+    case MB_ICONERROR:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case MB_ICONQUESTION:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case MB_ICONWARNING:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case MB_ICONINFORMATION:
+        box.setIcon(QMessageBox::Information);
+        break;
+    default:
+        break;
+    }
+    struct Button {
+        QMessageBox::StandardButton button;
+        int answer;
+    };
+    std::vector<Button> buttons;
+    switch (request.Buttons()) {
+    case MB_OKCANCEL:
+        buttons = {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
+        break;
+    case MB_YESNO:
+        buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
+        break;
+    case MB_YESNOCANCEL:
+        buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
+        break;
+    default:
+        buttons = {{QMessageBox::Ok, IDOK}};
+        break;
+    }
+    for (const auto& b : buttons)
+        box.addButton(b.button);
+    const int defaultAnswer = request.DefaultAnswer();
+    for (const auto& b : buttons)
+        if (b.answer == defaultAnswer) box.setDefaultButton(b.button);
+    const auto chosen = static_cast<QMessageBox::StandardButton>(box.exec());
+    for (const auto& b : buttons)
+        if (b.button == chosen) return b.answer;
+    // The close box: Cancel where there is one, else the default.
+    return request.Buttons() == MB_YESNOCANCEL || request.Buttons() == MB_OKCANCEL ? IDCANCEL : defaultAnswer;
+}
+
+} // namespace
+
+void InstallDialogMessageBoxes() {
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) return;
+    SetMessageBoxHandler(ShowDialog);
+}
+
+} // namespace rk
