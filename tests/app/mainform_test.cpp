@@ -9,6 +9,7 @@
 #include "document/nativefile.h"
 #include "platform/cp932.h"
 #include "platform/messagebox.h"
+#include "support/editorwindow.h"
 #include "support/glyphfixture.h"
 #include "support/tempdir.h"
 
@@ -68,6 +69,7 @@ protected:
         previousTmp_ = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
         ::setenv("TMPDIR", tmp.c_str(), 1);
         window = std::make_unique<TMainForm>(dir / "RK40Win.INI");
+        window->RunNewWizard = test::AcceptWizard;
     }
     void TearDown() override {
         window.reset();
@@ -581,6 +583,7 @@ TEST_F(MainFormTest, SavingANewDataSetNeverReplacesAFileUnasked) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         window = std::make_unique<TMainForm>(dir / "RK40Win.INI");
+        window->RunNewWizard = test::AcceptWizard;
         InFolder here(dir.path());
         const auto old = DataFile("新規1", 34);
         const auto other = dir / "other.rvf";

@@ -12,6 +12,7 @@
 
 #include "platform/programdir.h"
 #include "support/controlnames.h"
+#include "support/editorwindow.h"
 #include "support/tempdir.h"
 
 #include <QApplication>
@@ -20,6 +21,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include "support/editorwindow.h"
+
 #include <QTest>
 #include <QToolButton>
 
@@ -138,6 +141,7 @@ TEST_F(MainWindowTest, FirstStartShowsTheNewEditorsLineBoxesAndQuantity) {
     const QRect screen = w.screen()->availableGeometry();
     EXPECT_LE(w.width(), screen.width());
     EXPECT_LE(w.height(), screen.height());
+    w.RunNewWizard = test::AcceptWizard;
     w.ActionNewExecute();
     TEditFrm* editor = w.ActiveEditor();
     ASSERT_NE(editor, nullptr);
