@@ -5,6 +5,7 @@
 #include "app/editor/inputpanel.h"
 #include "app/editor/logic/poleclipboard.h"
 #include "app/editor/logic/polecommands.h"
+#include "app/newdata/customlayoutpage.h"
 #include "app/newdata/logic/newdocument.h"
 #include "app/newdata/neweditform.h"
 #include "app/properties/hojyopage.h"
@@ -583,6 +584,8 @@ void TMainForm::RunWorkProperties(PropertyTarget& target) {
         DataPnl->P_FontSize->currentIndex(), DataPnl->P_DividingLine->currentIndex(), angle == 0);
     wizard.GroupsPresent = DocumentHasGroups(doc) ? 1 : 0;
     wizard.LoadValues(shown);
+    if (shown.Custom && doc.CustomTemplate)
+        wizard.CustomPage->AdoptTemplate(*doc.CustomTemplate, shown.AreaCount);
     const int answer = RunNewWizard ? RunNewWizard(wizard) : wizard.exec();
     if (answer != QDialog::Accepted) return;
     ApplyWorkProperties(doc, wizard.Result());

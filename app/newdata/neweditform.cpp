@@ -1,5 +1,6 @@
 #include "app/newdata/neweditform.h"
 
+#include "app/newdata/customlayoutpage.h"
 #include "app/newdata/wizarddialogs.h"
 #include "app/newdata/workimages.h"
 #include "app/newdata/worklistdialog.h"
@@ -77,6 +78,7 @@ TNewEditForm::TNewEditForm(const Settings& settings, QWidget* owner) : QDialog(o
     Msg1 = new QLabel(QString::fromUtf8(kWorkEditHint), SizeSheet);
     Msg1->setFrameShape(QFrame::Panel);
     Msg1->setFrameShadow(QFrame::Sunken);
+    Msg1->setMinimumHeight(22);
     WorkEdit = new QComboBox(SizeSheet);
     for (const char* name : kWorkTypeNames)
         WorkEdit->addItem(QString::fromUtf8(name));
@@ -174,6 +176,10 @@ TNewEditForm::TNewEditForm(const Settings& settings, QWidget* owner) : QDialog(o
     CBoxCustom = new QCheckBox(QStringLiteral("カスタムデータ入力を有効にする。"), CustomSheet);
     CustomPnl = new QWidget(CustomSheet);
     CustomPnl->setEnabled(false);
+    CustomPage = new TCustomLayoutPage(*this, CustomPnl);
+    auto* customPnlLayout = new QVBoxLayout(CustomPnl);
+    customPnlLayout->setContentsMargins(0, 0, 0, 0);
+    customPnlLayout->addWidget(CustomPage);
     auto* customLayout = new QVBoxLayout(CustomSheet);
     customLayout->addWidget(CBoxCustom);
     customLayout->addWidget(CustomPnl, 1);
@@ -252,6 +258,9 @@ TNewEditForm::TNewEditForm(const Settings& settings, QWidget* owner) : QDialog(o
         if (HelpRequested) HelpRequested(kHelpTopicSizes);
     });
     connect(CBoxCustom, &QCheckBox::clicked, this, [this] { CBoxCustomClick(); });
+    connect(PageCtl, &QTabWidget::currentChanged, this, [this] {
+        if (PageCtl->currentWidget() == CustomSheet) CustomPage->SizeTemplate(NewData == 1);
+    });
     connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { Guidance(now); });
@@ -416,7 +425,18 @@ void TNewEditForm::FormShow() {
             ListSelBtn->setEnabled(false);
             PitchEdit->setFocus();
         }
-        if (!CBoxCustom->isChecked()) PageCtl->setTabVisible(PageCtl->indexOf(CustomSheet), false);
+        if (CBoxCustom->isChecked()) {
+            // A custom layout document keeps its layout: it is shown on
+            // and cannot be switched off.
+            CBoxCustomClick();
+            CBoxCustom->setEnabled(false);
+            CustomPage->CstDataLinesChange();
+            CustomPage->Template->Visible = true;
+            CustomPage->ResetTemplateTags();
+            CustomPage->BackgroundMode();
+        } else {
+            PageCtl->setTabVisible(PageCtl->indexOf(CustomSheet), false);
+        }
         ListSelBtn->setVisible(false);
     }
     RebuildSizeList();
@@ -453,6 +473,7 @@ void TNewEditForm::OKBtnClick() {
     ChosenSizeIndex = FontSize->currentIndex();
     ChosenWidth = HabaEdit->Value();
     ChosenPitch = PitchEdit->Value();
+    if (custom) CustomPage->Finish();
     accept();
 }
 
@@ -477,6 +498,10 @@ WizardResult TNewEditForm::Result() const {
     r.InfoSizeIndex = InfoFSize->currentIndex();
     r.InfoText = ToCp932(InfoEdit->text()).value_or(std::string());
     r.Custom = CBoxCustom->isChecked();
+    if (r.Custom) {
+        r.Template = CustomPage->Template.get();
+        r.AreaCount = CustomPage->AreaCount();
+    }
     r.FontChanged = FontChanged;
     r.LinesChanged = LinesChanged;
     r.DividingChanged = DividingChanged;
@@ -573,6 +598,7 @@ void TNewEditForm::CBoxCustomClick() {
                        static_cast<QWidget*>(AngleBtn2), static_cast<QWidget*>(ChkPitchChg)})
         w->setEnabled(!on);
     CustomPnl->setEnabled(on);
+    if (on) CustomPage->BackgroundMode();
 }
 
 void TNewEditForm::Guidance(QWidget* now) {

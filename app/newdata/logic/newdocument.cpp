@@ -2,6 +2,7 @@
 
 #include "app/newdata/logic/wizardrules.h"
 #include "document/customfile.h"
+#include "document/nativefile.h"
 
 #include <array>
 #include <cmath>
@@ -49,9 +50,21 @@ int InfoFontHeight(int entry) {
     return EntryHeight(entry);
 }
 
-void AdoptCustomLayout(EditDocument& doc, KDat& tmpl) {
+void AdoptCustomLayout(EditDocument& doc, KDat& tmpl, int width, int height) {
     KDat& own = *doc.CustomTemplate;
-    own.CopyPoleFrom(&tmpl);
+    if (&own != &tmpl) {
+        while (talk* t = own.GetLastTalk())
+            own.Del(t);
+        own.CopyPoleFrom(&tmpl);
+    }
+    // As a layout read from its file: the template covers the pole, and
+    // its decorations are made for that size.
+    own.Visible = true;
+    own.SetZoomScale(1);
+    own.Width = width;
+    own.Height = height;
+    own.NotActive();
+    RegenerateDecorations(own);
     for (int i = 0; i < kCustomAreaMax; ++i) {
         if (const talk* area = own.FindItemByTag(i + 1)) {
             doc.CustomAreaRects[std::size_t(i)] = area->Rect;
@@ -111,7 +124,7 @@ KDat* FillNewDocument(EditDocument& doc, const WizardResult& r) {
         p->Lines = std::min(n, 3);
         doc.SecondLines = n > 3 ? n - 3 : 0;
         doc.SetLineLabels(1);
-        AdoptCustomLayout(doc, *r.Template);
+        AdoptCustomLayout(doc, *r.Template, p->Width, p->Height);
         doc.CustomLayout = 1;
         p->SetSplitLines(0);
     }
@@ -194,10 +207,7 @@ void ApplyWorkProperties(EditDocument& doc, const WizardResult& r) {
         const int n = std::clamp(r.AreaCount, 1, kCustomAreaMax);
         lines = std::min(n, 3);
         doc.SecondLines = n > 3 ? n - 3 : 0;
-        if (r.Template && r.Template != doc.CustomTemplate) {
-            doc.CustomTemplate->CopyPoleFrom(r.Template);
-            AdoptCustomLayout(doc, *r.Template);
-        }
+        if (r.Template) AdoptCustomLayout(doc, *r.Template, poleWidth, poleHeight);
     }
 
     const std::string& font = r.FontName;

@@ -49,8 +49,9 @@ int InfoFontHeight(int entry);
 // Returns the first pole.
 KDat* FillNewDocument(EditDocument& doc, const WizardResult& result);
 
-// Takes over a custom layout (the wizard's template) into a document.
-void AdoptCustomLayout(EditDocument& doc, KDat& tmpl);
+// Takes over a custom layout (the wizard's template) into a document whose
+// poles are `width` x `height` dots.
+void AdoptCustomLayout(EditDocument& doc, KDat& tmpl, int width, int height);
 
 // The document's work properties as the wizard shows them for a change.
 // The font and size are what the property panel shows for the current pole.
