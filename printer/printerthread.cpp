@@ -344,7 +344,12 @@ void TPrinterThread::Completed(EditDocument* doc) {
     ShowStatus(psComplete);
     SetProgress(100);
     SetLoopDisplay(0);
-    if (settings_.EndBuzzer) PlayAlarm(1);
+    // The end sound replaces a looping alarm; without it the loop is
+    // stopped, so no alarm outlives its job.
+    if (settings_.EndBuzzer)
+        PlayAlarm(1);
+    else
+        StopAlarm();
     SetProgress(0);
     ReleaseOwnJob(doc);
     ShowStatus(psReady);

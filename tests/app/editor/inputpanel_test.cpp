@@ -7,6 +7,7 @@
 #include "platform/beep.h"
 #include "platform/cp932.h"
 #include "platform/font.h"
+#include "platform/inputmethod.h"
 #include "platform/messagebox.h"
 #include "support/controlnames.h"
 #include "support/glyphfixture.h"
@@ -243,6 +244,46 @@ INSTANTIATE_TEST_SUITE_P(WorkTypes, RefusalTable,
                              RefusalCase{"LongLabel", wtLongLabelEdge, 10, 10, false, 12, "ABCDEFG",
                                          "ABCDEFGH"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The quantity takes digits only: while it has the focus the input method is
+// off, and leaving it brings back the state the operator had, open or closed.
+class QuantityInputMethodTest : public InputPanelTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        InputPanelTest::SetUp();
+        open = GetParam();
+        previous_ = SetInputMethodHandler({[this] { return open; },
+                                           [this](bool o) {
+                                               open = o;
+                                               asked.push_back(o);
+                                           }});
+    }
+    void TearDown() override {
+        InputPanelTest::TearDown();
+        SetInputMethodHandler(previous_);
+    }
+    bool open = false;
+    std::vector<bool> asked;
+
+private:
+    InputMethodHandler previous_;
+};
+
+TEST_P(QuantityInputMethodTest, IsOffWhileTheQuantityBoxHasTheFocus) {
+    const bool openBefore = GetParam();
+    OpenTube();
+    panel->TextKazuEdit->setFocus();
+    ASSERT_EQ(Focused(), panel->TextKazuEdit);
+    EXPECT_FALSE(open);
+    EXPECT_FALSE(panel->TextKazuEdit->testAttribute(Qt::WA_InputMethodEnabled));
+    panel->TextEdit1->setFocus();
+    ASSERT_EQ(Focused(), panel->TextEdit1);
+    EXPECT_EQ(open, openBefore);
+    const std::vector<bool> expected = openBefore ? std::vector<bool>{false, true} : std::vector<bool>{};
+    EXPECT_EQ(asked, expected) << "a closed input method is left alone";
+}
+
+INSTANTIATE_TEST_SUITE_P(OpenBefore, QuantityInputMethodTest, ::testing::Bool());
 
 TEST_F(InputPanelTest, ElasticPitchWidensThePoleAndShowsThePitch) {
     KDat* pole = Open(wtTube, 4.0, 20, NameplateFamily(), 12); // 8-dot cells
