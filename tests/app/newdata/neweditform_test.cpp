@@ -348,6 +348,25 @@ TEST_F(NewEditFormTest, RegisteredSizeGoesBothWays) {
     EXPECT_EQ(form->SecondFontHeight, 31);
 }
 
+TEST_F(NewEditFormTest, RegisteredSizeIndexIsClampedToTheRebuiltList) {
+    Show();
+    form->RunDialog = [&](QDialog& d) {
+        auto& sel = static_cast<TWSelForm&>(d);
+        sel.CurrentEntry.WorkType = 0;
+        sel.CurrentEntry.Width = 4;
+        sel.CurrentEntry.Pitch = 20;
+        sel.CurrentEntry.FontName = TubeFamily(); // three sizes
+        sel.CurrentEntry.SizeIndex = 7;           // an index of the nine
+        sel.CurrentEntry.InfoSizeIndex = 12;
+        return int(QDialog::Accepted);
+    };
+    form->ListSelBtn->click();
+    ASSERT_EQ(form->FontSize->count(), 3);
+    EXPECT_EQ(form->FontSize->currentIndex(), 2);
+    EXPECT_EQ(form->SelectedFontHeight(), 26);
+    EXPECT_EQ(form->InfoFSize->currentIndex(), 8);
+}
+
 TEST_F(NewEditFormTest, PropertyDialogWithGroupsLocksTheWorkType) {
     form->NewData = 0;
     form->GroupsPresent = 1;
