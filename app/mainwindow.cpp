@@ -5,6 +5,9 @@
 #include "app/editor/inputpanel.h"
 #include "app/editor/logic/poleclipboard.h"
 #include "app/editor/logic/polecommands.h"
+#include "app/newdata/customlayoutpage.h"
+#include "app/newdata/logic/newdocument.h"
+#include "app/newdata/neweditform.h"
 #include "app/properties/hojyopage.h"
 #include "app/properties/propertypanel.h"
 #include "components/rectobj.h"
@@ -148,6 +151,14 @@ TMainForm::TMainForm(std::filesystem::path settingsFile, QWidget* parent)
     HojyoPage->setObjectName(QStringLiteral("HojyoPage"));
     hojyo->addWidget(HojyoPage);
     HojyoPage->SymbolClicked = [this](int tag) { SymbolBtnClick(tag); };
+    DataPnl->WorkPropertyRefused = [this](PropertyTarget& target) {
+        // The printer thread reads the document's poles while it prints or
+        // waits in the queue: the work properties stay as they are.
+        if (!InUseByPrinter(target.Document())) return false;
+        MessageBox(QStringLiteral("印字中のデータは変更できません"), kSolverCaption, MB_ICONWARNING);
+        return true;
+    };
+    DataPnl->WorkPropertyRequested = [this](PropertyTarget& target) { RunWorkProperties(target); };
     row->addWidget(DataPnl);
     row->addWidget(MdiArea, 1);
     column->addLayout(row, 1);
@@ -360,7 +371,7 @@ void TMainForm::BuildFunctionButtons() {
     F3MenuShow = F1Menu->addAction(QStringLiteral("編集メニュー"), this, &TMainForm::Func3BtnClick);
     F1Menu->addAction(QStringLiteral("ヘルプ"), this, &TMainForm::HelpShow);
     // 初期設定の変更 runs the property panel's work-property command.
-    F1Menu->addAction(QStringLiteral("初期設定の変更"));
+    F1Menu->addAction(QStringLiteral("初期設定の変更"), this, &TMainForm::WorkPropertyChange);
     F1Menu->addAction(QStringLiteral("アプリケーションの終了"), this, &TMainForm::FileExit);
     connect(F1Menu, &QMenu::aboutToShow, this, [this] {
         F2MenuShow->setVisible(true);
@@ -507,20 +518,54 @@ bool TMainForm::CloseEditor(TEditFrm& editor) {
 // ---- File actions -------------------------------------------------------------
 
 void TMainForm::ActionNewExecute() {
-    // The new-data wizard fills these in; until it runs, a data set gets
-    // the tube defaults of the settings.
-    auto doc = std::make_unique<EditDocument>(settings_, glyphsets_.Head());
-    doc->SetWorkType(wtTube);
-    doc->WorkWidth = settings_.ForWorkType(wtTube).DefaultWidth;
-    doc->WorkPitch = settings_.ForWorkType(wtTube).DefaultPitch;
+    TNewEditForm wizard(settings_, this);
+    wizard.setWindowTitle(QStringLiteral("新規作成"));
+    wizard.Glyphsets = glyphsets_.Head();
+    wizard.HelpRequested = [this](int) { HelpShow(); };
+    const int answer = RunNewWizard ? RunNewWizard(wizard) : wizard.exec();
+    if (answer != QDialog::Accepted) return;
+    std::unique_ptr<EditDocument> doc;
+    try {
+        doc = std::make_unique<EditDocument>(settings_, glyphsets_.Head());
+    } catch (const std::bad_alloc&) {
+        MessageBox(QStringLiteral("メモリ不足のため、新しくデータを作成することができません"), kSolverCaption,
+                   MB_ICONERROR);
+        return;
+    }
     doc->Caption = Cp932("新規") + std::to_string(NewDataNumber++);
-    doc->AppendLastPole(false);
-    doc->SetupMarginPoles();
+    KDat* first = FillNewDocument(*doc, wizard.Result());
     doc->EditPnlResize();
-    doc->SelectPole(doc->HeadPole);
+    doc->SelectPole(first);
     TEditFrm* editor = AddEditor(std::move(doc));
     dataSets_.RegisterDataSet(editor);
     editor->Focus();
+}
+
+void TMainForm::RunWorkProperties(PropertyTarget& target) {
+    EditDocument& doc = target.Document();
+    TNewEditForm wizard(settings_, this);
+    wizard.setWindowTitle(QStringLiteral("ワークのプロパティ"));
+    wizard.NewData = 0;
+    wizard.Glyphsets = glyphsets_.Head();
+    wizard.HelpRequested = [this](int) { HelpShow(); };
+    const int angle = DataPnl->P_Angle->currentIndex();
+    const WizardResult shown = WorkPropertiesOf(
+        doc, ToCp932(DataPnl->P_FontName->currentText()).value_or(std::string()),
+        DataPnl->P_FontSize->currentIndex(), DataPnl->P_DividingLine->currentIndex(), angle == 0);
+    wizard.GroupsPresent = DocumentHasGroups(doc) ? 1 : 0;
+    wizard.LoadValues(shown);
+    if (shown.Custom && doc.CustomTemplate)
+        wizard.CustomPage->AdoptTemplate(*doc.CustomTemplate, shown.AreaCount);
+    const int answer = RunNewWizard ? RunNewWizard(wizard) : wizard.exec();
+    if (answer != QDialog::Accepted) return;
+    ApplyWorkProperties(doc, wizard.Result());
+    doc.Modified = 1;
+}
+
+void TMainForm::WorkPropertyChange() {
+    TEditFrm* editor = ActiveEditor();
+    if (!editor) return;
+    DataPnl->WorkPropertyBtnClick();
 }
 
 void TMainForm::ActionFileOpenExecute() {

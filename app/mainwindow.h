@@ -32,6 +32,9 @@ class QWidget;
 
 namespace rk {
 
+class TNewEditForm;
+class PropertyTarget;
+
 class PoleClipboard;
 class TAboutBox;
 class TCancelDialog;
@@ -127,6 +130,13 @@ public:
 
     // The print-start dialog plugs in here: F4 and the editor's print button.
     std::function<void(TEditFrm&)> PrintStart;
+    // Shows the new-data wizard (New and the work property change) and
+    // gives its modal result; tests answer it.
+    std::function<int(TNewEditForm&)> RunNewWizard;
+    // The work property change of the active editor: the question, the
+    // wizard as a property dialog, and the change applied on OK.
+    void WorkPropertyChange();
+    void RunWorkProperties(PropertyTarget& target);
 
     // Actions.
     QAction* ActionNew;

@@ -29,6 +29,9 @@ struct FileChoice {
     QString caption;                   // empty: the dialog's own title
     std::filesystem::path startFolder; // empty: the dialog's own choice
     QString filter;                    // in Qt's form: "desc (*.a *.b);;desc (*.c)"
+    // A save dialog asks before it replaces a file, unless the caller puts
+    // its own question afterwards.
+    bool confirmOverwrite = true;
 };
 
 // The search dialog's answer.

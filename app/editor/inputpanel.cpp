@@ -254,6 +254,12 @@ TInputPanel::TInputPanel(QWidget* parent) : QWidget(parent) {
         FontButtons[i] = new QToolButton(line);
         FontButtons[i]->setText(QStringLiteral("字"));
         FontButtons[i]->setFocusPolicy(Qt::NoFocus);
+        // Each paragraph counts its own lines: the second paragraph's first
+        // button changes its first line.
+        static const QString kFontHints[3] = {QStringLiteral("１段目のフォントを変更します"),
+                                              QStringLiteral("２段目のフォントを変更します"),
+                                              QStringLiteral("３段目のフォントを変更します")};
+        FontButtons[i]->setToolTip(kFontHints[i % 3]);
         FontButtons[i]->resize(kButtonSize, kButtonSize);
         connect(FontButtons[i], &QToolButton::clicked, this, [this, tag] {
             if (FontButtonClicked) FontButtonClicked(tag);

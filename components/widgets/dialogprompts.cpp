@@ -79,7 +79,9 @@ std::optional<std::filesystem::path> DialogPrompts::OpenPath(const FileChoice& c
 std::optional<std::filesystem::path> DialogPrompts::SavePath(const FileChoice& choice) {
     const QString chosen =
         QFileDialog::getSaveFileName(QApplication::activeWindow(), choice.caption,
-                                     QString::fromStdString(choice.startFolder.string()), choice.filter);
+                                     QString::fromStdString(choice.startFolder.string()), choice.filter, nullptr,
+                                     choice.confirmOverwrite ? QFileDialog::Options{}
+                                                             : QFileDialog::DontConfirmOverwrite);
     if (chosen.isEmpty()) return std::nullopt;
     return std::filesystem::path(chosen.toStdString());
 }

@@ -19,6 +19,7 @@
 #include "platform/messagebox.h"
 #include "platform/programdir.h"
 #include "support/controlnames.h"
+#include "support/editorwindow.h"
 #include "support/fakeprompts.h"
 #include "support/glyphfixture.h"
 #include "support/tempdir.h"
@@ -34,6 +35,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include "support/editorwindow.h"
+
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -167,6 +170,7 @@ TEST_F(MainWindowTest, FirstStartShowsTheNewEditorsLineBoxesAndQuantity) {
     const QRect screen = w.screen()->availableGeometry();
     EXPECT_LE(w.width(), screen.width());
     EXPECT_LE(w.height(), screen.height());
+    w.RunNewWizard = test::AcceptWizard;
     w.ActionNewExecute();
     TEditFrm* editor = w.ActiveEditor();
     ASSERT_NE(editor, nullptr);

@@ -139,6 +139,15 @@ TEST(InputPanelNamesTest, EveryControlIsFoundByItsName) {
                                  {"TextEditBtn2_3", p.FontButtons[5]}});
 }
 
+TEST(InputPanelNamesTest, FontButtonsSayWhichLineTheyChange) {
+    TInputPanel p;
+    const QString hints[3] = {QStringLiteral("１段目のフォントを変更します"),
+                              QStringLiteral("２段目のフォントを変更します"),
+                              QStringLiteral("３段目のフォントを変更します")};
+    for (std::size_t i = 0; i < p.FontButtons.size(); ++i)
+        EXPECT_EQ(p.FontButtons[i]->toolTip(), hints[i % 3]) << i;
+}
+
 TEST_F(InputPanelTest, EnterStoresAFittingLineAndGoesToTheQuantity) {
     KDat* pole = OpenTube();
     QTest::keyClicks(panel->TextEdit1, "ABCDEF"); // 6 x 22 + 5 x 2 + 16 = 158
