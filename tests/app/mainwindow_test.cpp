@@ -288,6 +288,7 @@ protected:
         previousTmp_ = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
         ::setenv("TMPDIR", tmp.c_str(), 1);
         window = std::make_unique<TMainForm>(dir / "RK40Win.INI");
+        window->RunNewWizard = test::AcceptWizard;
     }
     void TearDown() override {
         window.reset();
@@ -803,6 +804,7 @@ TEST_F(MainFormTest, SavingANewDataSetNeverReplacesAFileUnasked) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         window = std::make_unique<TMainForm>(dir / "RK40Win.INI");
+        window->RunNewWizard = test::AcceptWizard;
         InFolder here(dir.path());
         const auto old = DataFile("新規1", 34);
         const auto other = dir / "other.rvf";
