@@ -52,14 +52,13 @@ protected:
 
     // Runs the open command; its dialog, when it comes up, shows its
     // filters and is given `path`.
+    // The open command as the operator gives it: the file chosen in its
+    // dialog, whose filter the test keeps.
     void OpenThroughTheDialog(const std::filesystem::path& path) {
-        QTimer::singleShot(0, [this, path] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!dialog) return;
-            filters = dialog->nameFilters();
-            dialog->selectFile(QString::fromStdString(path.string()));
-            static_cast<QDialog*>(dialog)->accept(); // QFileDialog keeps its override protected
-        });
+        prompts_.openPath = [this, path](const FileChoice& choice) {
+            filters = choice.filter.split(QStringLiteral(";;"));
+            return std::optional(path);
+        };
         window->ActionFileOpenExecute();
     }
 
