@@ -149,11 +149,11 @@ TEST_F(GroupBuilderTest, DefaultKindOverThreeNameplatePoles) {
         EXPECT_EQ(t->LineStyle, psSolid);
     }
     // The centre line across the group, the last member's dividing line.
-    EXPECT_EQ(Lines(group, tagSplitLine), std::vector<TRect>{TRect(0, 48, 240, 48)});
+    EXPECT_EQ(Lines(group, tagSplitLine), (std::vector<TRect>{TRect{0, 48, 240, 48}}));
     EXPECT_EQ(group->DividingLine, dlDotted);
     const talk* marker = group->FindItemByTag(tagGroupKind);
     ASSERT_NE(marker, nullptr);
-    EXPECT_EQ(marker->Rect, TRect(0, 0, 0, 0));
+    EXPECT_EQ(marker->Rect, (TRect{0, 0, 0, 0}));
 
     // Spliced: the neighbours see the group, the members are hidden in it.
     EXPECT_EQ(before->NextPole, group);
@@ -177,7 +177,7 @@ TEST_F(GroupBuilderTest, LowerKindKeepsLineOneAndSeparatesTheUpperHalf) {
     const std::vector<TextRow> texts = {
         {"11", 24, 28, 12, 54, 36}, {"22", 24, 108, 12, 134, 36}, {"AB", 24, 68, 60, 94, 84}};
     EXPECT_EQ(Texts(group), texts);
-    EXPECT_EQ(Lines(group, tagGroupText), std::vector<TRect>{TRect(80, 0, 80, 48)});
+    EXPECT_EQ(Lines(group, tagGroupText), (std::vector<TRect>{TRect{80, 0, 80, 48}}));
     EXPECT_EQ(group->FindItemByTag(tagGroupKind)->Rect.Left, 1);
 }
 
@@ -289,7 +289,7 @@ TEST_F(GroupBuilderTest, MissingLinesAddNothing) {
     KDat* group = Build(builder);
     ASSERT_EQ(Texts(group).size(), 1u);
     EXPECT_EQ(std::get<0>(Texts(group)[0]), "1");
-    EXPECT_EQ(Lines(group, tagGroupText), std::vector<TRect>{TRect(80, 0, 80, 0)});
+    EXPECT_EQ(Lines(group, tagGroupText), (std::vector<TRect>{TRect{80, 0, 80, 0}}));
 }
 
 TEST_F(GroupBuilderTest, RefusesARunThatIsNotWhatItSays) {
