@@ -121,7 +121,8 @@ namespace {
 template <std::size_t N> void FillField(char (&field)[N], std::string_view text) {
     const std::string_view cut = SjisCut(text, N - 1);
     std::memset(field, 0, N);
-    std::memcpy(field, cut.data(), cut.size());
+    if (!cut.empty()) std::memcpy(field, cut.data(), cut.size()); // an empty view may have no data
+
 }
 } // namespace
 
