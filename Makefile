@@ -58,18 +58,12 @@ SANITIZE_ENV := QT_QPA_PLATFORM=offscreen \
   ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/fuzz/lsan.supp:print_suppressions=0
-# Known findings still open, kept out of the sanitizer pass only (make test runs
-# them): the binary readers' test programs crash at exit after the plug-in is
-# unloaded, and the new-data wizard, the custom layout page and the canvas
-# view's text edit call into a form being torn down. Remove each entry with
-# its fix.
-SANITIZE_EXCLUDE := ^(Qn2ReadTest|QnbReadTest|RklReadTest|RktReadTest|NewEditFormTest|CustomLayoutTest|MouseEditTest)\.
 
 sanitize: deps fuzz-deps
 	CC=clang CXX=clang++ cmake -S . -B $(BUILD)-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DRK_SANITIZE=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD)-sanitize -j $(JOBS)
-	cd $(BUILD)-sanitize && $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS) -E '$(SANITIZE_EXCLUDE)'
+	cd $(BUILD)-sanitize && $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS)
 
 bench: deps
 	cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DRK_BUILD_TESTS=OFF -DRK_BUILD_BENCH=ON

@@ -287,7 +287,11 @@ TNewEditForm::TNewEditForm(const Settings& settings, QWidget* owner) : QDialog(o
         if (w->focusPolicy() != Qt::NoFocus) w->installEventFilter(this);
 }
 
-TNewEditForm::~TNewEditForm() = default;
+TNewEditForm::~TNewEditForm() {
+    // Hiding the dialog as it is destroyed moves the focus; the guidance
+    // must not run on a form that is already gone.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
 
 void TNewEditForm::SetFontNames(const QStringList& names) {
     const QString current = FontName->currentText();

@@ -160,7 +160,10 @@ void TRectObjView::SyncEdit() {
 }
 
 bool TRectObjView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == edit_ && canvas_) {
+    // The edit sends events while it is being destroyed, when it is no longer
+    // a line edit: only a live one is ours to handle.
+    auto* line = qobject_cast<QLineEdit*>(watched);
+    if (line && line == edit_ && canvas_) {
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             char code = 0;
