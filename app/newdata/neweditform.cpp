@@ -48,7 +48,7 @@ TFloatEdit* NewFloat(QWidget* parent) {
 
 QStringList SizeNames(int count) {
     QStringList names;
-    if (count == kGlyphSizeCount) {
+    if (count == kGlyphSizeEntries) {
         for (const char* n : kGlyphSizeNames)
             names << QString::fromUtf8(n);
     } else {
@@ -91,7 +91,7 @@ TNewEditForm::TNewEditForm(const Settings& settings, QWidget* owner) : QDialog(o
     ZentyouBtn = new QPushButton(QStringLiteral("全長入力"), SizeSheet);
     FontName = new QComboBox(SizeSheet);
     FontSize = new QComboBox(SizeSheet);
-    FontSize->addItems(SizeNames(kFullSizeCount));
+    FontSize->addItems(SizeNames(kStandardSizeEntries));
     FListBtn = new QPushButton(QStringLiteral("文字サイズヘルプ"), SizeSheet);
     FListBtn->setToolTip(QStringLiteral("以前のKorvel製フォントとの文字サイズ比較表"));
 
@@ -238,7 +238,7 @@ TNewEditForm::TNewEditForm(const Settings& settings, QWidget* owner) : QDialog(o
     });
     const auto sizePicked = [this] {
         FontChanged = 1;
-        if (FontSize->count() == kFullSizeCount && FontSize->currentIndex() == kAutoSizeEntry &&
+        if (FontSize->count() == kStandardSizeEntries && FontSize->currentIndex() == kAutomaticSizeEntry &&
             LimitsOf(SelectedWorkType()).ElasticShown)
             ChkPitchChg->setChecked(true);
     };
@@ -278,7 +278,7 @@ TNewEditForm::TNewEditForm(const Settings& settings, QWidget* owner) : QDialog(o
     FSpace->SetValue(settings_.ForWorkType(wtPlate).FSpace);
     BSpace->SetValue(settings_.ForWorkType(wtPlate).BSpace);
     InfoSize->SetValue(0);
-    InfoFSize->setCurrentIndex(kAutoSizeEntry);
+    InfoFSize->setCurrentIndex(kAutomaticSizeEntry);
     InfoEdit->clear();
     SecondLines = 0;
     SecondFontHeight = 26;
@@ -332,7 +332,7 @@ void TNewEditForm::SetSizeIndex(int index) {
 }
 
 bool TNewEditForm::IsGlyphFont(const std::string& name) const {
-    return rk::IsGlyphFont(Glyphsets, name);
+    return rk::IsGlyphFontName(Glyphsets, name);
 }
 
 void TNewEditForm::RebuildSizeList() {
@@ -391,7 +391,7 @@ void TNewEditForm::WorkEditChange() {
         SelectFont(section.DefFont);
         if (type == wtTube) KBoundBtn[6]->setChecked(true);
         RebuildSizeList();
-        if (FontSize->count() == kGlyphSizeCount) {
+        if (FontSize->count() == kGlyphSizeEntries) {
             // The setting counts S, M, L as 1, 2, 3; SS and the automatic
             // entry have no glyph size and take the nearest.
             const int d = section.DefFontSize;
@@ -457,7 +457,7 @@ bool TNewEditForm::FitCheck() {
     in.Lines = SelectedLines();
     in.SecondLines = SecondLines;
     in.SecondFontHeight = SecondFontHeight;
-    in.AutoSize = FontSize->count() == kFullSizeCount && FontSize->currentIndex() == kAutoSizeEntry;
+    in.AutoSize = FontSize->count() == kStandardSizeEntries && FontSize->currentIndex() == kAutomaticSizeEntry;
     in.LineGap = settings_.ForWorkType(std::uint8_t(std::min(in.WorkType, 4))).LineSplit;
     if (rk::FitCheck(in)) return true;
     MessageBox(QStringLiteral("指定された文字サイズ、印字行数ではデータが入りません"), kSolverCaption,

@@ -57,27 +57,12 @@ int EntryHeight(int entry) {
 int EntryOfHeight(int height) {
     for (int i = 0; i < 8; ++i)
         if (kSizeHeights[i] == height) return i;
-    return kAutoSizeEntry;
-}
-
-bool IsGlyphFont(const Glyphset* glyphsets, const std::string& name) {
-    for (const Glyphset* g = glyphsets; g; g = g->Next)
-        if (g->Name == name) return true;
-    return false;
-}
-
-SizeList RebuildSizeList(SizeList list, bool glyph) {
-    if (glyph && list.Count != kGlyphSizeCount) {
-        const int i = list.Index;
-        return {kGlyphSizeCount, i <= 1 ? 0 : i == 2 ? 1 : 2};
-    }
-    if (!glyph && list.Count == kGlyphSizeCount) return {kFullSizeCount, list.Index + 1};
-    return list;
+    return kAutomaticSizeEntry;
 }
 
 int SelectedFontHeight(const Glyphset* glyphsets, const std::string& name, SizeList list) {
     int index = list.Index;
-    if (list.Count == kGlyphSizeCount && glyphsets) {
+    if (list.Count == kGlyphSizeEntries && glyphsets) {
         const Glyphset* g = glyphsets;
         while (g && g->Name != name)
             g = g->Next;
@@ -85,7 +70,7 @@ int SelectedFontHeight(const Glyphset* glyphsets, const std::string& name, SizeL
             g = g->Next;
         if (g && g->Name == name) return g->CellHeight & 0xFF;
     }
-    if (list.Count == kGlyphSizeCount) ++index;
+    if (list.Count == kGlyphSizeEntries) ++index;
     return EntryHeight(index);
 }
 

@@ -3,6 +3,7 @@
 // each work type, the dividing-line choices it allows, the character-size
 // list and the height an entry stands for, the fit check of the lines
 // against the work, the total-length pitch and the second paragraph's sizes.
+#include "app/properties/logic/panelrules.h"
 #include "document/glyphset.h"
 
 #include <string>
@@ -35,11 +36,9 @@ bool DividingEnabled(int workType, int button);
 int NormalisedDividing(int workType, int checked);
 
 // Character sizes: entry i of the full list stands for kSizeHeights[i],
-// entry 8 for automatic (0).
+// entry 8 (kAutomaticSizeEntry) for automatic (0). The size list switches
+// between its full and glyph forms by the panel's rule (RebuildSizeList).
 inline constexpr int kSizeHeights[8] = {16, 20, 26, 31, 42, 52, 68, 83};
-inline constexpr int kAutoSizeEntry = 8;
-inline constexpr int kFullSizeCount = 9;
-inline constexpr int kGlyphSizeCount = 3;
 extern const char* const kWizardSizeNames[9]; // UTF-8
 extern const char* const kGlyphSizeNames[3];
 extern const char* const kInfoSizeNames[9];
@@ -48,16 +47,6 @@ int EntryHeight(int entry);
 // The full-list entry of a height: 0-7, else the automatic entry.
 int EntryOfHeight(int height);
 
-bool IsGlyphFont(const Glyphset* glyphsets, const std::string& name);
-
-struct SizeList {
-    int Count = kFullSizeCount;
-    int Index = 0;
-    friend bool operator==(const SizeList&, const SizeList&) = default;
-};
-// The list after the font changed to a glyph family (glyph) or to an
-// ordinary font: S, M, L from SS-or-S, M, anything larger; back by one up.
-SizeList RebuildSizeList(SizeList list, bool glyph);
 // The height the chosen entry gives for the font.
 int SelectedFontHeight(const Glyphset* glyphsets, const std::string& name, SizeList list);
 

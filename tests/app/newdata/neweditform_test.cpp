@@ -227,7 +227,7 @@ TEST_F(NewEditFormTest, VerticalPrintingIsCheckedAgainstThePitch) {
                                         ? form->FontName->findText(QStringLiteral("IPAGothic"))
                                         : 0);
     form->RebuildSizeList();
-    if (form->FontSize->count() != kFullSizeCount) GTEST_SKIP() << "no ordinary font installed";
+    if (form->FontSize->count() != kStandardSizeEntries) GTEST_SKIP() << "no ordinary font installed";
     form->FontSize->setCurrentIndex(7); // 83: far too high for 40 dots of width, fine for 136
     form->LineNoBtn[0]->setChecked(true);
     form->OKBtnClick();

@@ -74,19 +74,6 @@ TEST(WizardRulesTest, FitCheckNeedsFourDotsToSpare) {
     EXPECT_FALSE(FitCheck(autoSize));
 }
 
-TEST(WizardRulesTest, SizeListFollowsTheFontKind) {
-    // Full list to glyph list: SS and S give S, M gives M, the rest L.
-    const std::vector<std::pair<int, int>> toGlyph = {{0, 0}, {1, 0}, {2, 1}, {3, 2}, {7, 2}, {8, 2}};
-    for (auto [from, to] : toGlyph)
-        EXPECT_EQ(RebuildSizeList({9, from}, true), (SizeList{3, to})) << from;
-    // Back: one entry up, so Ｍ文字 becomes M文字 again.
-    EXPECT_EQ(RebuildSizeList({3, 1}, false), (SizeList{9, 2}));
-    EXPECT_EQ(RebuildSizeList({3, 0}, false), (SizeList{9, 1}));
-    // A list already of the right form stays.
-    EXPECT_EQ(RebuildSizeList({3, 2}, true), (SizeList{3, 2}));
-    EXPECT_EQ(RebuildSizeList({9, 5}, false), (SizeList{9, 5}));
-}
-
 TEST(WizardRulesTest, SelectedHeightOfGlyphAndOrdinaryFonts) {
     GlyphList glyphs;
     const Glyphset* g = glyphs.Head();
@@ -98,9 +85,6 @@ TEST(WizardRulesTest, SelectedHeightOfGlyphAndOrdinaryFonts) {
     EXPECT_EQ(SelectedFontHeight(nullptr, TubeFamily(), {3, 1}), 26);
     EXPECT_EQ(SelectedFontHeight(g, "MS Gothic", {9, 3}), 31);
     EXPECT_EQ(SelectedFontHeight(g, "MS Gothic", {9, 8}), 0);
-    EXPECT_TRUE(IsGlyphFont(g, NameplateFamily()));
-    EXPECT_FALSE(IsGlyphFont(g, NameplateFamily() + " "));
-    EXPECT_FALSE(IsGlyphFont(nullptr, NameplateFamily()));
 }
 
 TEST(WizardRulesTest, DividingChoicesPerWorkType) {
@@ -131,8 +115,8 @@ TEST(WizardRulesTest, TotalLengthPitchAndSecondParagraphSizes) {
     EXPECT_EQ(SecondSizeEntry(0), 0);
     EXPECT_EQ(SecondSizeHeight(7), 83);
     EXPECT_EQ(EntryOfHeight(68), 6);
-    EXPECT_EQ(EntryOfHeight(0), kAutoSizeEntry);
-    EXPECT_EQ(EntryOfHeight(25), kAutoSizeEntry);
+    EXPECT_EQ(EntryOfHeight(0), kAutomaticSizeEntry);
+    EXPECT_EQ(EntryOfHeight(25), kAutomaticSizeEntry);
 }
 
 TEST(WizardRulesTest, LimitsPerWorkType) {
