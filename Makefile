@@ -74,7 +74,7 @@ bench: deps
 FUZZ_DEPS    := clang libclang-rt-14-dev
 FUZZ_SECONDS ?= 120
 # One target per reader of outside bytes; fuzz/corpus/<target> holds its seeds.
-FUZZ_TARGETS ?= nativefile textfiles customfile settings worklist romdatafile
+FUZZ_TARGETS ?= nativefile textfiles customfile settings worklist romdatafile csvsplit qn2read rktread rklread qnbread
 
 fuzz-deps:
 	@$(call install_missing,$(FUZZ_DEPS))

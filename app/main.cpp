@@ -1,8 +1,8 @@
 #include "app/dialogs/aboutbox.h"
 #include "app/dialogs/programicon.h"
+#include "app/dialogs/rk40winprompts.h"
 #include "app/mainwindow.h"
 #include "app/printmonitorwiring.h"
-#include "components/widgets/dialogmessagebox.h"
 
 #include "components/widgets/guardedapplication.h"
 #include "platform/captions.h"
@@ -20,12 +20,13 @@
 #include <optional>
 
 int main(int argc, char** argv) {
+    // Made first, so that it outlasts everything that may ask a question.
+    rk::RK40WinPrompts prompts;
+    rk::SetPrompts(&prompts);
     rk::GuardedApplication app(argc, argv, rk::kSolverCaption);
     rk::LoadQtTranslations();
     app.setWindowIcon(rk::RK40WinIcon());
-    rk::InstallDialogMessageBoxes();
     rk::InstallPrintMonitor();
-    rk::TMainForm::StartMenuAtFirstActivation = true;
     std::optional<std::filesystem::path> argument;
     if (argc > 1) argument = std::filesystem::path(argv[1]);
 
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
 
     try {
         rk::TMainForm window;
+        window.OfferStartMenu(true);
         if (argument) window.SetStartFile(*argument);
 
         std::unique_ptr<QSocketNotifier> handOver;

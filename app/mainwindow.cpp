@@ -5,24 +5,24 @@
 #include "app/editor/inputpanel.h"
 #include "app/editor/logic/poleclipboard.h"
 #include "app/editor/logic/polecommands.h"
+#include "app/newdata/customlayoutpage.h"
+#include "app/newdata/logic/newdocument.h"
+#include "app/newdata/neweditform.h"
 #include "app/properties/hojyopage.h"
 #include "app/properties/propertypanel.h"
 #include "app/report/reportform.h"
 #include "app/settings/configform.h"
 #include "app/startmenu/startform.h"
 #include "components/rectobj.h"
-#include "document/customfile.h"
-#include "document/loaddocument.h"
-#include "document/nativefile.h"
+#include "document/readerregistry.h"
 #include "document/recentfiles.h"
 #include "document/savedocument.h"
-#include "document/textfiles.h"
 #include "platform/captions.h"
 #include "platform/cp932.h"
 #include "platform/font.h"
 #include "platform/messagebox.h"
 #include "platform/programdir.h"
-#include "platform/regularfile.h"
+#include "platform/prompts.h"
 #include "platform/screensaver.h"
 #include "platform/sysinfo.h"
 #include "printer/widgets/adjustdialog.h"
@@ -33,7 +33,6 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFontDatabase>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiArea>
@@ -55,7 +54,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cstdio>
 #include <utility>
 
 namespace rk {
@@ -65,33 +63,6 @@ namespace {
 const QString& kTitle = kSolverCaption;
 constexpr int kIdleIntervalMs = 250;
 constexpr int kFuncButtons = 12;
-
-using FilePtr = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
-
-// Data files are regular files. Anything else (a FIFO, a device, a folder)
-// is refused before it is read: opening a FIFO or reading a device would
-// hold the window for as long as nothing comes, or for ever.
-bool IsRegularFile(const std::filesystem::path& path) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec);
-}
-
-// Opens a regular file for reading; a FIFO put in place of the file after
-// the check above is refused here without waiting.
-FilePtr OpenFile(const std::filesystem::path& path, const char* mode) {
-    UniqueFd fd = OpenRegularFile(path);
-    FilePtr file(fd ? ::fdopen(fd.Get(), mode) : nullptr, &std::fclose);
-    if (file) fd.Release();
-    return file;
-}
-
-// The extension with its dot, in upper case.
-std::string UpperExtension(const std::filesystem::path& path) {
-    std::string ext = path.extension().string();
-    for (char& c : ext)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return ext;
-}
 
 // A hint "tooltip|status text" as Qt keeps it.
 void SetHint(QAction* action, const QString& hint) {
@@ -163,7 +134,6 @@ QIcon ToolIcon(const char* themeName, const QIcon& fallback) {
 
 TAboutBox* TMainForm::Splash = nullptr;
 TMainForm::PrintMonitorMaker TMainForm::MakePrintMonitor;
-bool TMainForm::StartMenuAtFirstActivation = false;
 
 QString CommErrorText(int code) {
     QString reason;
@@ -245,6 +215,14 @@ TMainForm::TMainForm(std::filesystem::path settingsFile, QWidget* parent)
     HojyoPage->setObjectName(QStringLiteral("HojyoPage"));
     hojyo->addWidget(HojyoPage);
     HojyoPage->SymbolClicked = [this](int tag) { SymbolBtnClick(tag); };
+    DataPnl->WorkPropertyRefused = [this](PropertyTarget& target) {
+        // The printer thread reads the document's poles while it prints or
+        // waits in the queue: the work properties stay as they are.
+        if (!InUseByPrinter(target.Document())) return false;
+        MessageBox(QStringLiteral("印字中のデータは変更できません"), kSolverCaption, MB_ICONWARNING);
+        return true;
+    };
+    DataPnl->WorkPropertyRequested = [this](PropertyTarget& target) { RunWorkProperties(target); };
     row->addWidget(DataPnl);
     row->addWidget(MdiArea, 1);
     column->addLayout(row, 1);
@@ -288,9 +266,6 @@ TMainForm::TMainForm(std::filesystem::path settingsFile, QWidget* parent)
     idleTimer_->setInterval(kIdleIntervalMs);
     connect(idleTimer_, &QTimer::timeout, this, &TMainForm::OnIdle);
 
-    // The import plug-ins are scanned here, before the data-set fields; their
-    // filters extend the open dialog's.
-
     // The data-set list starts empty (its own construction); NewDataNumber 1.
 
     // The print monitor makes the printer thread, not yet running.
@@ -299,8 +274,7 @@ TMainForm::TMainForm(std::filesystem::path settingsFile, QWidget* parent)
     CancelDialog->setObjectName(QStringLiteral("CancelDialog"));
     CancelDialog->hide();
 
-    // The screen's font list for the font boxes is made here.
-
+    // The font boxes fill their lists from the installed families themselves.
     glyphsets_.Load();
     dataSets_.SetGlyphsets(glyphsets_.Head());
     DataPnl->SetGlyphsets(glyphsets_.Head());
@@ -318,7 +292,7 @@ TMainForm::TMainForm(std::filesystem::path settingsFile, QWidget* parent)
     OpenPrinterPort();
     if (monitor_.ResumePrinterThread) monitor_.ResumePrinterThread();
 
-    // The property panel's dividing-line list is filled here. Help needs
+    // The property panel fills its dividing-line list itself. Help needs
     // nothing loaded (HelpShow), and the screen saver nothing saved: its
     // inhibition is simply given back (platform/screensaver.h).
 }
@@ -484,7 +458,7 @@ void TMainForm::BuildFunctionButtons() {
     F3MenuShow = F1Menu->addAction(QStringLiteral("編集メニュー"), this, &TMainForm::Func3BtnClick);
     F1Menu->addAction(QStringLiteral("ヘルプ"), this, &TMainForm::HelpShow);
     // 初期設定の変更 runs the property panel's work-property command.
-    F1Menu->addAction(QStringLiteral("初期設定の変更"));
+    F1Menu->addAction(QStringLiteral("初期設定の変更"), this, &TMainForm::WorkPropertyChange);
     F1Menu->addAction(QStringLiteral("アプリケーションの終了"), this, &TMainForm::FileExit);
     connect(F1Menu, &QMenu::aboutToShow, this, [this] {
         F2MenuShow->setVisible(true);
@@ -517,7 +491,7 @@ void TMainForm::BuildFunctionButtons() {
     F3Menu_Paste = F3Menu->addAction(QStringLiteral("極の貼り付け"));
     QAction* insert = F3Menu->addAction(QStringLiteral("極の挿入"));
     QAction* remove = F3Menu->addAction(QStringLiteral("極の削除"));
-    F3Menu->addAction(QStringLiteral("連番入力"));
+    QAction* serial = F3Menu->addAction(QStringLiteral("連番入力"));
     F3Menu_Group = F3Menu->addAction(QStringLiteral("グループ化"));
     F3Menu_GroupSplit = F3Menu->addAction(QStringLiteral("グループ解除"));
     connect(F3Menu, &QMenu::aboutToShow, this, [this] {
@@ -526,13 +500,10 @@ void TMainForm::BuildFunctionButtons() {
         const bool groups = type == wtPlate || type == wtLongLabelEdge || type == wtLongLabelCentre;
         const KDat* pole = editor ? editor->Document().CurrentPole : nullptr;
         const bool grouped = pole && pole->MemberCount > 0;
-        F3Menu_Group->setVisible(groups && !grouped);
-        F3Menu_GroupSplit->setVisible(groups && grouped);
-        if (editor) {
-            const PolePopupState state = PolePopup(editor->Document(), *clipboard_);
-            F3Menu_Group->setVisible(state.GroupVisible);
-            F3Menu_GroupSplit->setVisible(state.GroupSplitVisible);
-        }
+        // Exactly one of the two: ungroup only for one row on a group pole.
+        const bool oneRow = editor && editor->Document().SelectedRows.Count() == 1;
+        F3Menu_Group->setVisible(groups && !(oneRow && grouped));
+        F3Menu_GroupSplit->setVisible(groups && oneRow && grouped);
         F3Menu_Paste->setEnabled(EditMenuPasteEnabled(*clipboard_));
     });
     const auto onEditor = [this](QAction* action, void (TEditFrm::*command)()) {
@@ -545,6 +516,9 @@ void TMainForm::BuildFunctionButtons() {
     onEditor(F3Menu_Paste, &TEditFrm::PopMenu_PasteClick);
     onEditor(insert, &TEditFrm::PopMenu_InsClick);
     onEditor(remove, &TEditFrm::PopMenu_DelClick);
+    onEditor(serial, &TEditFrm::ToolRenbanBtnClick);
+    onEditor(F3Menu_Group, &TEditFrm::MakeGroupClick);
+    onEditor(F3Menu_GroupSplit, &TEditFrm::PopMenu_GroupSplitClick);
 }
 
 // ---- Editors and the data-set list ------------------------------------------
@@ -564,6 +538,11 @@ TEditFrm* TMainForm::AddEditor(std::unique_ptr<EditDocument> document) {
     };
     editor->SaveRequested = [this](TEditFrm& e) { return SaveEditor(e); };
     editor->InUseByPrinter = [this](const EditDocument& doc) { return InUseByPrinter(doc); };
+    editor->LoadGroupSettings = [this] { return GroupSettings::FromSettings(settings_, groupCharRet_); };
+    editor->StoreGroupSettings = [this](const GroupSettings& chosen) {
+        chosen.StoreInto(settings_);
+        if (chosen.Kind == gkUpperCustom || chosen.Kind == gkLowerCustom) groupCharRet_ = chosen.CharRet;
+    };
     editor->Closing = [this](TEditFrm& e) {
         dataSets_.UnregisterDataSet(&e);
         // Closed by its own window button: the next data set comes back as
@@ -596,6 +575,10 @@ bool TMainForm::InUseByPrinter(const EditDocument& document) const {
     return monitor_.DocumentInUse && monitor_.DocumentInUse(document);
 }
 
+void TMainForm::FocusPrintMonitor() {
+    if (monitor_.Show) monitor_.Show();
+}
+
 bool TMainForm::SaveEditor(TEditFrm& editor) {
     const SaveStatus status = SaveDocument(editor.Document(), settings_, editor.Page());
     // The name is taken by another file the operator keeps: the document
@@ -606,12 +589,9 @@ bool TMainForm::SaveEditor(TEditFrm& editor) {
 }
 
 bool TMainForm::SaveEditorAs(TEditFrm& editor) {
-    const AskSavePath ask = AskSaveAsPath ? AskSaveAsPath : [this](const SaveDialogRequest& request) {
-        const QString chosen = QFileDialog::getSaveFileName(
-            this, QString(), QString::fromStdString(request.startFolder.string()), request.filter);
-        return chosen.isEmpty() ? std::nullopt : std::optional(std::filesystem::path(chosen.toStdString()));
-    };
-    const SaveAsResult result = rk::FileSaveAs(editor.Document(), settings_, ask, editor.Page());
+    const SaveAsResult result = rk::FileSaveAs(
+        editor.Document(), settings_,
+        [](const FileChoice& choice) { return CurrentPrompts().SavePath(choice); }, editor.Page());
     editor.Refresh();
     return result.path && result.status == SaveStatus::Saved;
 }
@@ -625,135 +605,91 @@ bool TMainForm::CloseEditor(TEditFrm& editor) {
 // ---- File actions -------------------------------------------------------------
 
 void TMainForm::ActionNewExecute() {
-    // The new-data wizard fills these in; until it runs, a data set gets
-    // the tube defaults of the settings.
-    auto doc = std::make_unique<EditDocument>(settings_, glyphsets_.Head());
-    doc->SetWorkType(wtTube);
-    doc->WorkWidth = settings_.ForWorkType(wtTube).DefaultWidth;
-    doc->WorkPitch = settings_.ForWorkType(wtTube).DefaultPitch;
+    TNewEditForm wizard(settings_, this);
+    wizard.setWindowTitle(QStringLiteral("新規作成"));
+    wizard.Glyphsets = glyphsets_.Head();
+    wizard.HelpRequested = [this](int) { HelpShow(); };
+    const int answer = RunNewWizard ? RunNewWizard(wizard) : wizard.exec();
+    if (answer != QDialog::Accepted) return;
+    std::unique_ptr<EditDocument> doc;
+    try {
+        doc = std::make_unique<EditDocument>(settings_, glyphsets_.Head());
+    } catch (const std::bad_alloc&) {
+        MessageBox(QStringLiteral("メモリ不足のため、新しくデータを作成することができません"), kSolverCaption,
+                   MB_ICONERROR);
+        return;
+    }
     doc->Caption = Cp932("新規") + std::to_string(NewDataNumber++);
-    doc->AppendLastPole(false);
-    doc->SetupMarginPoles();
+    KDat* first = FillNewDocument(*doc, wizard.Result());
     doc->EditPnlResize();
-    doc->SelectPole(doc->HeadPole);
+    doc->SelectPole(first);
     TEditFrm* editor = AddEditor(std::move(doc));
     dataSets_.RegisterDataSet(editor);
     editor->Focus();
 }
 
-void TMainForm::ActionFileOpenExecute() {
-    std::optional<std::filesystem::path> path;
-    if (AskOpenPath) {
-        path = AskOpenPath();
-    } else {
-        const auto dir = PathFromCp932(settings_.LastOpenDir);
-        const QString start =
-            std::filesystem::is_directory(dir) ? QString::fromStdString(dir.string()) : QString();
-        const QString chosen =
-            QFileDialog::getOpenFileName(this, QString(), start, QtOpenFilter(plugins_.OpenFilter()));
-        if (!chosen.isEmpty()) path = std::filesystem::path(chosen.toStdString());
-    }
-    if (path) OpenDataFile(*path);
+void TMainForm::RunWorkProperties(PropertyTarget& target) {
+    EditDocument& doc = target.Document();
+    TNewEditForm wizard(settings_, this);
+    wizard.setWindowTitle(QStringLiteral("ワークのプロパティ"));
+    wizard.NewData = 0;
+    wizard.Glyphsets = glyphsets_.Head();
+    wizard.HelpRequested = [this](int) { HelpShow(); };
+    const int angle = DataPnl->P_Angle->currentIndex();
+    const WizardResult shown = WorkPropertiesOf(
+        doc, ToCp932(DataPnl->P_FontName->currentText()).value_or(std::string()),
+        DataPnl->P_FontSize->currentIndex(), DataPnl->P_DividingLine->currentIndex(), angle == 0);
+    wizard.GroupsPresent = DocumentHasGroups(doc) ? 1 : 0;
+    wizard.LoadValues(shown);
+    if (shown.Custom && doc.CustomTemplate)
+        wizard.CustomPage->AdoptTemplate(*doc.CustomTemplate, shown.AreaCount);
+    const int answer = RunNewWizard ? RunNewWizard(wizard) : wizard.exec();
+    if (answer != QDialog::Accepted) return;
+    ApplyWorkProperties(doc, wizard.Result());
+    doc.Modified = 1;
 }
 
-std::vector<std::unique_ptr<EditDocument>> TMainForm::ReadDataFile(const std::filesystem::path& path,
-                                                                   std::vector<bool>& print,
-                                                                   std::string& failure, int& page) {
-    const std::string caption = PathToCp932(path).value_or(std::string());
-    std::vector<std::unique_ptr<EditDocument>> docs;
-    // The plug-ins open the path themselves: nothing but a regular file
-    // reaches them or the readers below.
-    if (!IsRegularFile(path)) return docs;
-    const auto newDocument = [&](std::string name) {
-        docs.push_back(std::make_unique<EditDocument>(settings_, glyphsets_.Head()));
-        docs.back()->Caption = std::move(name);
-        return docs.back().get();
-    };
+void TMainForm::WorkPropertyChange() {
+    TEditFrm* editor = ActiveEditor();
+    if (!editor) return;
+    DataPnl->WorkPropertyBtnClick();
+}
 
-    // The plug-ins first; each record becomes a document of its own, the
-    // further ones captioned with the file's name alone.
-    const PluginImport imported =
-        plugins_.ImportWithPlugins(path, [&](const std::vector<const PluginData*>& records) {
-            for (std::size_t i = 0; i < records.size(); ++i) {
-                EditDocument* doc =
-                    newDocument(i == 0 ? caption : PathToCp932(path.filename()).value_or(std::string()));
-                if (!LoadDocument(*doc, *records[i])) return false;
-                doc->SetupMarginPoles();
-                doc->EditPnlResize();
-                print.push_back(records[i]->PrintAfterLoad == 1);
-            }
-            return true;
-        });
-    if (imported == PluginImport::Read) return docs;
-    docs.clear();
-    print.clear();
-    if (imported == PluginImport::CopyFailed) return docs;
-
-    // The built-in readers by extension.
-    EditDocument* doc = newDocument(caption);
-    const std::string ext = UpperExtension(path);
-    bool read = false;
-    try {
-        if (ext == ".RVF") {
-            auto file = OpenFile(path, "rb");
-            NativeReadInfo info;
-            read = file && ReadNativeFile(file.get(), *doc, CancelDialog, &info);
-            page = info.page;
-        } else if (ext == ".RCX") {
-            auto file = OpenFile(path, "rb");
-            read = file && ReadCustomFile(file.get(), *doc, CancelDialog);
-        } else if (ext.size() >= 4 && ext.compare(0, 3, ".MT") == 0 &&
-                   (ext[3] == 'L' || ext[3] == 'K' || (ext[3] >= '0' && ext[3] <= '9'))) {
-            doc->SetWorkType(ext[3] == 'L' ? wtGridLabel : ext[3] == 'K' ? wtPlate : wtTube);
-            auto file = OpenFile(path, "r");
-            read = file && ReadLineTextFile(file.get(), *doc, CancelDialog);
-        } else if (ext == ".40P" || ext == ".40T" || ext == ".40L") {
-            doc->SetWorkType(ext == ".40P" ? wtPlate : ext == ".40T" ? wtTube : wtGridLabel);
-            auto file = OpenFile(path, "rb");
-            read = file && ReadPrinterTextFile(file.get(), *doc, CancelDialog);
-        }
-    } catch (const EReadError& e) {
-        failure = e.what();
-        read = false;
-    }
-    if (!read) {
-        docs.clear();
-        return docs;
-    }
-    print.push_back(false);
-    return docs;
+void TMainForm::ActionFileOpenExecute() {
+    FileChoice choice;
+    const auto dir = PathFromCp932(settings_.LastOpenDir);
+    if (std::filesystem::is_directory(dir)) choice.startFolder = dir;
+    choice.filter = QtOpenFilter(plugins_.OpenFilter());
+    if (const auto path = CurrentPrompts().OpenPath(choice)) OpenDataFile(*path);
 }
 
 int TMainForm::OpenDataFile(const std::filesystem::path& path) {
     opening_ = true;
     setEnabled(false);
-    std::string failure = "FILE READ ERROR";
-    std::vector<bool> print;
-    int page = -1;
-    auto docs = ReadDataFile(path, print, failure, page);
+    ReadResult read = ReaderRegistry(plugins_, settings_, glyphsets_.Head()).Open(path, CancelDialog);
     CancelDialog->Hide();
     setEnabled(true);
     opening_ = false;
     // Files that came while this one was read open next, in their order.
     if (!pendingOpens_.empty()) QTimer::singleShot(0, this, &TMainForm::OpenPending);
-    if (docs.empty()) {
+    if (!read.Read()) {
         MessageBox(QStringLiteral("ファイル \"") + QString::fromStdString(path.string()) +
-                       QStringLiteral("\" の読込に失敗しました。\n\n例外コード：") + FromCp932(failure),
+                       QStringLiteral("\" の読込に失敗しました。\n\n例外コード：") + FromCp932(read.failure),
                    kTitle, MB_ICONERROR);
         return -1;
     }
     AddRecentFile(settings_, path);
     if (auto folder = PathToCp932(path.parent_path())) settings_.LastOpenDir = *folder;
-    for (std::size_t i = 0; i < docs.size(); ++i) {
-        EditDocument& doc = *docs[i];
+    for (std::size_t i = 0; i < read.documents.size(); ++i) {
+        EditDocument& doc = *read.documents[i];
         doc.Modified = 0;
         doc.SelectPole(doc.CurrentPole ? doc.CurrentPole : doc.HeadPole);
-        TEditFrm* editor = AddEditor(std::move(docs[i]));
+        TEditFrm* editor = AddEditor(std::move(read.documents[i]));
         // A native file shows the page it was saved with.
-        if (page >= 0) editor->ShowPage(page);
+        if (read.page >= 0) editor->ShowPage(read.page);
         dataSets_.RegisterDataSet(editor);
         editor->Focus();
-        if (print[i]) editor->ToolPrintBtn->click();
+        if (read.printAfterLoad[i]) editor->ToolPrintBtn->click();
     }
     return 0;
 }
@@ -846,7 +782,8 @@ void TMainForm::Func3BtnClick() {
 
 void TMainForm::Func4BtnClick() {
     TEditFrm* editor = ActiveEditor();
-    if (editor && PrintStart) PrintStart(*editor);
+    // A disabled editor is being printed or has a series being made.
+    if (editor && editor->isEnabled() && PrintStart) PrintStart(*editor);
 }
 
 void TMainForm::FilePrint() {
@@ -893,7 +830,7 @@ void TMainForm::MenuConfigClick() {
     // it changes only while no data set is open.
     dialog.ChkSequential->setEnabled(dataSets_.Count() == 0);
     dialog.LoadFrom(settings_);
-    if (dialog.exec() != QDialog::Accepted) return;
+    if (!CurrentPrompts().RunDialog(dialog)) return;
     dialog.StoreTo(settings_);
     // The port and speed take effect at once; the result is the monitor's.
     if (monitor_.OpenPrinterPort) monitor_.OpenPrinterPort(settings_.Port, settings_.Baudrate);
@@ -908,10 +845,10 @@ void TMainForm::ShowStartMenu() {
         menu.AddEntry(*it);
     menu.CheckBox->setChecked(settings_.StartMenu);
     repaint();
-    const int result = menu.exec();
+    const bool chosen = CurrentPrompts().RunDialog(menu);
     startMenu_ = nullptr;
     const bool again = menu.CheckBox->isChecked();
-    if (result == QDialog::Accepted) {
+    if (chosen) {
         menu.hide();
         if (menu.Choice == TStartForm::kChoiceNew) {
             ActionNew->trigger();
@@ -928,7 +865,7 @@ void TMainForm::ShowStartMenu() {
 void TMainForm::ShowMaintenance(bool sensorPage) {
     TAdjustDialog dialog(monitor_.GetSensorBytes, this);
     dialog.Page->setCurrentWidget(sensorPage ? dialog.SensorPage : dialog.WinStatePage);
-    dialog.exec();
+    CurrentPrompts().RunDialog(dialog);
 }
 
 void TMainForm::MenuSensorClick() {
@@ -986,8 +923,7 @@ void TMainForm::FirstActivation() {
     if (startFile_) {
         QueueOpen(*startFile_);
         startFile_.reset();
-    }
-    else if (StartMenuAtFirstActivation && settings_.StartMenu) {
+    } else if (offerStartMenu_ && settings_.StartMenu) {
         ShowStartMenu();
     }
 }

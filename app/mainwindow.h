@@ -33,6 +33,9 @@ class QWidget;
 
 namespace rk {
 
+class TNewEditForm;
+class PropertyTarget;
+
 class PoleClipboard;
 class TAboutBox;
 class TCancelDialog;
@@ -111,15 +114,15 @@ public:
     // PrintForm and returns its link. Without a maker there is no monitor.
     using PrintMonitorMaker = std::function<PrintMonitorLink(TMainForm& owner, const Settings& settings)>;
     static PrintMonitorMaker MakePrintMonitor;
-    // Whether the first activation shows the start menu when the StartMenu
-    // setting asks for it and no file was given. The program switches it
-    // on; windows made by tests start without the modal menu.
-    static bool StartMenuAtFirstActivation;
 
     // The command-line argument, opened at the first show instead of the
     // start menu.
     // A relative path is taken in the current folder of the moment.
     void SetStartFile(const std::filesystem::path& path) { startFile_ = std::filesystem::absolute(path); }
+    // Lets the first activation show the start menu when the StartMenu
+    // setting asks for it and no file was given. The program offers it;
+    // windows made by tests start without the menu unless they ask.
+    void OfferStartMenu(bool offer) { offerStartMenu_ = offer; }
 
     // A file path from a second start or a drop: opened as soon as no modal
     // dialog and no other open is running.
@@ -136,10 +139,13 @@ public:
 
     // The print-start dialog plugs in here: F4 and the editor's print button.
     std::function<void(TEditFrm&)> PrintStart;
-    // The open dialog; tests answer it.
-    std::function<std::optional<std::filesystem::path>()> AskOpenPath;
-    // The save dialog of Save As; tests answer it.
-    AskSavePath AskSaveAsPath;
+    // Shows the new-data wizard (New and the work property change) and
+    // gives its modal result; tests answer it.
+    std::function<int(TNewEditForm&)> RunNewWizard;
+    // The work property change of the active editor: the question, the
+    // wizard as a property dialog, and the change applied on OK.
+    void WorkPropertyChange();
+    void RunWorkProperties(PropertyTarget& target);
 
     // Actions.
     QAction* ActionNew;
@@ -236,6 +242,7 @@ private:
     DataSetEditor* CreateEditor(std::unique_ptr<EditDocument> document) override;
     void DestroyEditor(DataSetEditor* editor) override;
     bool InUseByPrinter(const EditDocument& document) const override;
+    void FocusPrintMonitor() override;
 
     void BuildActions();
     void ShowMaintenance(bool sensorPage);
@@ -251,15 +258,6 @@ private:
     bool QueryCloseAll();
     void FirstActivation();
     void OpenPending();
-    // The documents in a file: from the first plug-in that reads it, else
-    // from the built-in reader its extension names. Empty when not read;
-    // `failure` then holds the reason. `print` gets each document's
-    // print-after-load flag.
-    // `page` gets the editor page a native file was saved with, -1 for
-    // every other file.
-    std::vector<std::unique_ptr<EditDocument>> ReadDataFile(const std::filesystem::path& path,
-                                                            std::vector<bool>& print, std::string& failure,
-                                                            int& page);
     void LayoutFuncButtons();
     void PopupAbove(QMenu* menu, QWidget* button, int up);
     // Brings WindowState and the normal bounds up to date and writes every
@@ -272,9 +270,12 @@ private:
     std::filesystem::path settingsFile_;
     std::unique_ptr<PoleClipboard> clipboard_;
     Settings settings_;
+    // The group dialog's split length, kept only while the program runs.
+    int groupCharRet_ = 0;
     DataSetList dataSets_;
     PrintMonitorLink monitor_;
     std::optional<std::filesystem::path> startFile_;
+    bool offerStartMenu_ = false;
     std::deque<std::filesystem::path> pendingOpens_;
     QTimer* idleTimer_;
     // The start menu while it is up.

@@ -28,8 +28,11 @@ PrintMonitorLink MakePrintForm(TMainForm& owner, const Settings& settings) {
     };
     form->OnScreenSaverOff = [] { ScreenSaverOff(); };
     form->OnScreenSaverRestore = [] { ScreenSaverRestore(); };
+    // The rows selected in the editor's data list propose the range.
     owner.PrintStart = [&owner, form](TEditFrm& editor) {
-        ToolPrintBtnClick(editor.Document(), owner.AppSettings(), *form, std::nullopt, &owner);
+        const RowRange rows = editor.Document().SelectedRows;
+        ToolPrintBtnClick(editor.Document(), owner.AppSettings(), *form, GridSelection{rows.Top, rows.Bottom},
+                          &owner);
     };
 
     PrintMonitorLink link;

@@ -10,11 +10,11 @@
 //   ms_per_1000  the time per thousand poles: flat when the growth is linear
 //   command_ms   of that, the open command itself (reading, the progress
 //                dialog, the editor); the rest is the window catching up
+#include "benchprompts.h"
 #include "app/mainwindow.h"
 #include "document/editdocument.h"
 #include "document/nativefile.h"
 #include "platform/cp932.h"
-#include "platform/messagebox.h"
 #include "platform/programdir.h"
 
 #include <benchmark/benchmark.h>
@@ -43,22 +43,23 @@ void ProcessUntilIdle() {
 
 struct OpenFixture {
     std::filesystem::path folder;
+    BenchPrompts prompts;
     std::unique_ptr<TMainForm> window;
-    std::filesystem::path next; // what the open dialog answers
+    std::filesystem::path& next = prompts.next; // what the open dialog answers
 
     OpenFixture() {
         folder = std::filesystem::temp_directory_path() / ("rk40-open-bench-" + std::to_string(getpid()));
         std::filesystem::create_directories(folder / "program");
         SetProgramDirForTesting(folder / "program");
-        SetMessageBoxHandler([](const MessageBoxRequest& r) { return r.DefaultAnswer(); });
+        SetPrompts(&prompts);
         window = std::make_unique<TMainForm>(folder / "RK40Win.INI");
         window->resize(1200, 800);
         window->show();
-        window->AskOpenPath = [this] { return std::optional<std::filesystem::path>(next); };
         ProcessUntilIdle();
     }
     ~OpenFixture() {
         window.reset();
+        SetPrompts(nullptr);
         SetProgramDirForTesting({});
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);

@@ -1,9 +1,16 @@
 // Whole print jobs through the real serial port to the printer emulator,
 // its line paced exactly at 38400 and 115200 bit/s: a 100-pole tube job and
 // a 50-pole nameplate, with the default settings (buzzers on, the system's
-// own sound output), five runs each. Times are taken where the bytes cross
-// the modelled line: a command when its last byte has arrived, an answer
-// when its last byte is through.
+// own sound output), five runs each.
+//
+// Times are taken where the bytes cross: a command starts when the PC
+// starts writing it (a real port sends its first byte then), an answer is
+// through when its last byte is through on the modelled line. Between the
+// two ends lie a pseudo-terminal and the emulator's thread, which a real
+// line does not have: the kernel hands the PC's bytes over to the emulator
+// only after a while, and the emulator may write an answer late on a busy
+// machine (it runs under the real-time scheduler where that is allowed).
+// Both are measured for every frame and taken out (pty_ms).
 //
 // Counters (milliseconds unless named otherwise):
 //   line_ms      the bytes of every command and reply at the line's speed
@@ -11,14 +18,19 @@
 //   print_ms     the emulated printer's own time for its copies
 //   wall_ms      the whole job as the operator waits for it: from the hand-
 //                over to the printer thread to the last frame of the job
-//   over_ms      wall_ms - (line_ms + waits_ms + print_ms); the goal is
-//                under 100
+//   pty_ms       what the pseudo-terminal and the emulator added to it
+//   over_ms      wall_ms - pty_ms - (line_ms + waits_ms + print_ms); the
+//                goal is under 100
 //   job_ms       the job on the line: start of its first command to the end
-//                of its last reply
+//                of its last reply, pty_ms taken out
 //   ratio        job_ms / (line_ms + waits_ms)
 //   raster_pct   the raster phase (first raster block to the answer to the
-//                closing boundary): its bytes' line time as a share of its
-//                duration; the goal is 99 or more
+//                closing boundary): its bytes' line time as a share of that
+//                time plus the PC's turn-arounds in it (from an answer being
+//                through to the next command starting); the goal is 99 or
+//                more
+//   turn_us      the median of those turn-arounds, in microseconds
+//   emu_rt       1 when the emulator ran under the real-time scheduler
 //   poll50_ms    the job with every reply waited for in 50 ms polls
 //   poll50_ratio the same against line_ms + waits_ms
 // The reported time of a run is wall_ms.
@@ -26,6 +38,7 @@
 #include "document/glyphsetlist.h"
 #include "platform/cp932.h"
 #include "printer/printerthread.h"
+#include "printer/serialline.h"
 #include "support/printeremulator.h"
 #include "support/printerframes.h"
 
@@ -38,6 +51,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +68,30 @@ constexpr auto kPoll = std::chrono::milliseconds(50);
 struct JobSink : PrintMonitorSink {
     int finished = 0;
     void PrintJobFinished() override { ++finished; }
+};
+
+// The printer thread's port with a clock on it: when the PC starts writing
+// each frame, where a real port starts sending it.
+class TimedLine : public SerialLine {
+public:
+    explicit TimedLine(TRSComm& port) : port_(port) {}
+    int Write(const std::uint8_t* data, std::size_t size) override {
+        {
+            std::lock_guard lock(mutex_);
+            starts_.push_back(PrinterEmulator::Clock::now());
+        }
+        return port_.Write(data, size);
+    }
+    int Read(std::uint8_t* data, std::size_t size) override { return port_.Read(data, size); }
+    std::vector<PrinterEmulator::Clock::time_point> Starts() const {
+        std::lock_guard lock(mutex_);
+        return starts_;
+    }
+
+private:
+    TRSComm& port_;
+    mutable std::mutex mutex_;
+    std::vector<PrinterEmulator::Clock::time_point> starts_;
 };
 
 std::unique_ptr<EditDocument> TubeDocument(const Settings& settings, const GlyphsetList& glyphs) {
@@ -105,51 +144,63 @@ struct JobTiming {
     double poll50Ms = 0;
     double bytes = 0;
     double rasterLineMs = 0;
-    double rasterMs = 0;
+    double rasterTurnMs = 0; // the PC's turn-arounds in the raster phase
+    double turnMedianUs = 0; // their median
+    double ptyMs = 0;        // the pseudo-terminal's and the emulator's delays
     PrinterEmulator::Clock::time_point lastFrame{};
 };
 
-// Reads the job's timing off the emulator's records.
-JobTiming Measure(const std::vector<PrinterEmulator::Record>& records, int baud,
-                  std::chrono::milliseconds pause) {
-    JobTiming t;
+// Reads the job's timing off the emulator's records and the moments the PC
+// started writing its frames (one for each command, in order). False when
+// the two do not pair up.
+bool Measure(const std::vector<PrinterEmulator::Record>& records,
+             const std::vector<PrinterEmulator::Clock::time_point>& written, int baud,
+             std::chrono::milliseconds pause, JobTiming& t) {
+    using Clock = PrinterEmulator::Clock;
+    t = {};
     const auto lineTime = [baud](std::size_t bytes) { return Ms(1000.0 * 10.0 * double(bytes) / baud); };
     const auto startOf = [&](const PrinterEmulator::Record& r) {
-        return r.when -
-               std::chrono::duration_cast<PrinterEmulator::Clock::duration>(lineTime(r.bytes.size()));
+        return r.when - std::chrono::duration_cast<Clock::duration>(lineTime(r.bytes.size()));
     };
     const PrinterEmulator::Record* command = nullptr;
-    bool started = false;
-    PrinterEmulator::Clock::time_point start{}, end{};
+    std::size_t commands = 0;
+    Clock::time_point start{}, end{};
     // The raster phase: from the start of the first raster block to the
     // answer to the closing boundary.
     bool inRaster = false, rasterDone = false;
-    PrinterEmulator::Clock::time_point rasterStart{}, rasterEnd{};
     double rasterBytes = 0;
+    std::vector<double> turns;
+    // When the last answer was through at the PC's end: when the emulator
+    // wrote it, its line time taken (its lateness is the emulator's).
+    std::optional<Clock::time_point> answered;
     double pollExtraMs = 0;
     int pcCopies = 0;
     bool closing = false;
     for (const auto& r : records) {
         if (r.kind == Kind::Command) {
-            if (!started) start = startOf(r); // the job starts when its first command starts on the line
-            started = true;
+            if (commands >= written.size()) return false;
+            const Clock::time_point pcStart = written[commands++];
+            // The pty handed the bytes over this much after the PC wrote them.
+            t.ptyMs += std::max(0.0, Ms(startOf(r) - pcStart).count());
+            if (commands == 1) start = pcStart;
             command = &r;
             t.bytes += double(r.bytes.size());
             const bool boundary = r.letter == 'E' && r.bytes.size() > rk::test::kFrameHeaderSize;
             if (boundary && r.bytes[6] == 1) ++pcCopies;
             closing = boundary && rk::test::ReadLe16(r.bytes, rk::test::kFrameHeaderSize) == 1;
-            if (r.letter == 'D' && !inRaster && !rasterDone) {
-                inRaster = true;
-                rasterStart = startOf(r);
-            }
+            const bool turnInRaster = inRaster; // the turn before the first block is not the phase's
+            if (r.letter == 'D' && !inRaster && !rasterDone) inRaster = true;
             if (inRaster) rasterBytes += double(r.bytes.size());
+            if (turnInRaster && answered) turns.push_back(Ms(pcStart - *answered).count());
+            answered.reset();
         } else if (r.kind == Kind::Reply && command) {
             t.bytes += double(r.bytes.size());
+            t.ptyMs += Ms(r.late).count();
+            answered = r.when + r.late;
             if (inRaster) rasterBytes += double(r.bytes.size());
             if (inRaster && closing) {
                 inRaster = false;
                 rasterDone = true;
-                rasterEnd = r.when;
             }
             // A polled wait looks 50 ms after the command has gone, and every
             // 50 ms after that, until the reply is in.
@@ -162,15 +213,21 @@ JobTiming Measure(const std::vector<PrinterEmulator::Record>& records, int baud,
         }
         if (r.kind != Kind::Raster) t.lastFrame = std::max(t.lastFrame, r.when);
     }
+    if (commands != written.size()) return false;
     t.lineMs = lineTime(std::size_t(t.bytes)).count();
     t.waitsMs = double(pcCopies) * double(pause.count());
-    t.jobMs = Ms(end - start).count();
+    t.jobMs = Ms(end - start).count() - t.ptyMs;
     t.poll50Ms = t.jobMs + pollExtraMs;
     if (rasterDone) {
         t.rasterLineMs = lineTime(std::size_t(rasterBytes)).count();
-        t.rasterMs = Ms(rasterEnd - rasterStart).count();
+        for (double turn : turns)
+            t.rasterTurnMs += turn;
+        if (!turns.empty()) {
+            std::nth_element(turns.begin(), turns.begin() + std::ptrdiff_t(turns.size() / 2), turns.end());
+            t.turnMedianUs = 1000.0 * turns[turns.size() / 2];
+        }
     }
-    return t;
+    return true;
 }
 
 // Serves the printer thread's calls onto the GUI thread until `done`,
@@ -208,6 +265,7 @@ void RunJob(benchmark::State& state,
     const Settings settings; // the defaults: both buzzers on
     JobTiming t;
     double wallMs = 0, printMs = 0;
+    bool realTime = false;
     for (auto _ : state) {
         PrinterEmulator emu;
         if (!emu.ok()) {
@@ -216,11 +274,15 @@ void RunJob(benchmark::State& state,
         }
         emu.SetLineSpeed(baud);
         emu.SetPrintPace(kPace);
+        realTime = emu.RunInRealTime();
         rk::test::ScopedComPort com(7, emu.SlavePath());
         JobSink sink;
+        std::unique_ptr<TimedLine> line; // outlives the thread, which reads through it
         TPrinterThread thread(settings, &sink);
         thread.Port.PortName = "COM7";
         thread.Port.BaudRate = std::uint32_t(baud);
+        line = std::make_unique<TimedLine>(thread.Port);
+        thread.Link.SetLine(line.get());
         if (thread.Port.Open() != 0) {
             state.SkipWithError("the emulator's port does not open");
             return;
@@ -250,13 +312,16 @@ void RunJob(benchmark::State& state,
             state.SkipWithError("the job did not finish");
             return;
         }
-        t = Measure(emu.Records(), baud, thread.CopyPause);
+        thread.Stop(); // nothing more is written
+        if (!Measure(emu.Records(), line->Starts(), baud, thread.CopyPause, t)) {
+            state.SkipWithError("the frames written and the frames received do not pair up");
+            return;
+        }
         wallMs = Ms(t.lastFrame - handOver).count();
         // Every copy the printer prints takes 100 / step ticks.
         printMs = double(std::max(1, doc->PrintJob.Loops)) * double(kPace.tick.count()) *
                   std::ceil(100.0 / kPace.percentStep);
         state.SetIterationTime(wallMs / 1000.0);
-        thread.Stop();
     }
     const double ideal = t.lineMs + t.waitsMs;
     state.counters["bytes"] = t.bytes;
@@ -264,10 +329,14 @@ void RunJob(benchmark::State& state,
     state.counters["waits_ms"] = t.waitsMs;
     state.counters["print_ms"] = printMs;
     state.counters["wall_ms"] = wallMs;
-    state.counters["over_ms"] = wallMs - (ideal + printMs);
+    state.counters["pty_ms"] = t.ptyMs;
+    state.counters["over_ms"] = wallMs - t.ptyMs - (ideal + printMs);
     state.counters["job_ms"] = t.jobMs;
     state.counters["ratio"] = t.jobMs / ideal;
-    state.counters["raster_pct"] = t.rasterMs > 0 ? 100.0 * t.rasterLineMs / t.rasterMs : 0;
+    state.counters["raster_pct"] =
+        t.rasterLineMs > 0 ? 100.0 * t.rasterLineMs / (t.rasterLineMs + t.rasterTurnMs) : 0;
+    state.counters["turn_us"] = t.turnMedianUs;
+    state.counters["emu_rt"] = realTime ? 1 : 0;
     state.counters["poll50_ms"] = t.poll50Ms;
     state.counters["poll50_ratio"] = t.poll50Ms / ideal;
 }

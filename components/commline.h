@@ -14,8 +14,9 @@ namespace rk {
 // than 5 data bits.
 //
 // Windows settings with no termios counterpart are not emulated: the XON and
-// XOFF limits (the notify sizes), null stripping and DTR/DSR output flow
-// (the driver runs DTR as a plain raised line).
+// XOFF limits (the notify sizes) and null stripping. DTR/DSR output flow has
+// none either; the port's Write does it by watching DSR (DTR stays a plain
+// raised line).
 bool ApplyLineSettings(termios& t, const CommLineSettings& s);
 
 // The termios rate constant for a speed in baud, or B0 when there is none.

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <linux/serial.h>
+#include <optional>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -52,7 +53,7 @@ CommThread::~CommThread() {
 }
 
 void CommThread::Start() {
-    if (::ioctl(port_, TIOCMGET, &lastModem_) != 0) lastModem_ = 0;
+    lastModem_ = owner_.ModemLinesOf(port_).value_or(0);
     serial_icounter_struct ic{};
     if (::ioctl(port_, TIOCGICOUNT, &ic) == 0) {
         lastBreaks_ = ic.brk;
@@ -127,8 +128,8 @@ void CommThread::Execute() {
 
 bool CommThread::LineEvent(std::uint32_t mask) {
     bool changed = false;
-    int modem = 0;
-    if (::ioctl(port_, TIOCMGET, &modem) == 0) {
+    if (const std::optional<int> lines = owner_.ModemLinesOf(port_)) {
+        const int modem = *lines;
         const int diff = modem ^ lastModem_;
         lastModem_ = modem;
         changed |= (mask & EV_CTS) && (diff & TIOCM_CTS);
@@ -149,22 +150,34 @@ bool CommThread::LineEvent(std::uint32_t mask) {
 }
 
 bool CommThread::RecvEvent() {
+    if (owner_.receiveOnEventThread_.load()) {
+        owner_.DoRecvEvent();
+        return !terminated_.load();
+    }
     TRSComm* owner = &owner_;
     return caller_.Call([owner] { owner->DoRecvEvent(); });
 }
 
 bool CommThread::CommTransmit() {
     TRSComm* owner = &owner_;
-    return caller_.Call([owner] {
+    return Forward([owner] {
         if (owner->OnCommTransmit) owner->OnCommTransmit(owner);
     });
 }
 
 bool CommThread::CommEvent() {
     TRSComm* owner = &owner_;
-    return caller_.Call([owner] {
+    return Forward([owner] {
         if (owner->OnCommEvent) owner->OnCommEvent(owner);
     });
+}
+
+bool CommThread::Forward(std::function<void()> handler) {
+    if (!owner_.receiveOnEventThread_.load()) return caller_.Call(std::move(handler));
+    // The thread that reads the answers must not wait for a busy GUI
+    // thread: the next answer would wait with it.
+    caller_.Post(std::move(handler));
+    return !terminated_.load();
 }
 
 } // namespace rk

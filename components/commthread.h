@@ -2,8 +2,11 @@
 // The serial port's event thread. It waits for the port's events and hands
 // each one to its owner's handlers on the GUI thread, in the order receive,
 // transmit, event, each call finishing before it waits again. It only waits
-// and forwards: it neither reads nor writes the port.
+// and forwards: it neither reads nor writes the port. When its owner has the
+// receive handler run on this thread instead, the other handlers are queued
+// for the GUI thread without waiting for them.
 #include <atomic>
+#include <functional>
 #include <thread>
 
 namespace rk {
@@ -32,6 +35,9 @@ private:
     bool RecvEvent();
     bool CommTransmit();
     bool CommEvent();
+    // Hands a handler to the GUI thread: waits for it, or with the receive
+    // handler on this thread only queues it.
+    bool Forward(std::function<void()> handler);
     // Modem-line and line-error changes the event mask asks for.
     bool LineEvent(std::uint32_t mask);
 

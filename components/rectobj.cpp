@@ -81,6 +81,8 @@ TRectObj::~TRectObj() {
 }
 
 void TRectObj::Invalidate() {
+    // A repaint draws over the outlines, as it does over XOR drawing.
+    Feedback.clear();
     if (OnInvalidate) OnInvalidate();
 }
 

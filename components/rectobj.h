@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 class QPainter;
 
@@ -46,6 +47,28 @@ struct TInEdit {
     TRect Bounds;     // in the parent's coordinates
     TFont Font;
     TColor Color = clWhite;
+};
+
+// Key state of a mouse message: the buttons held and the modifier keys.
+enum MouseKeys : unsigned {
+    mkLButton = 0x0001,
+    mkRButton = 0x0002,
+    mkShift = 0x0004,
+    mkControl = 0x0008,
+    mkMButton = 0x0010
+};
+
+// The cursor a canvas asks for. 1 to 5 are the drawing cursors of the item
+// kinds line, rectangle, ellipse, text and picture.
+enum CanvasCursor : std::uint8_t { crDefault = 0, crCross = 6, crDrag = 7 };
+
+// An outline shown over the control while the mouse draws, moves or
+// resizes, in unzoomed dots. Drawing the same outline a second time takes
+// it away again, as XOR drawing does; the next repaint removes them all.
+struct TFeedback {
+    std::uint8_t Kind = otNone;
+    TRect Rect;
+    friend bool operator==(const TFeedback&, const TFeedback&) = default;
 };
 
 // A file that could not be read as what it should be.
@@ -96,6 +119,8 @@ public:
 
     Event OnSelectShape;
     Event OnCreateShape;
+    // Every left button press, also with editing off.
+    Event OnClick;
     // Called whenever the canvas asks to be repainted.
     std::function<void()> OnInvalidate;
 
@@ -172,6 +197,28 @@ public:
     void InEditPress(char& key);
     void InEditExit();
 
+    // Mouse editing. A widget forwards its mouse messages with the control
+    // coordinates and the key state (MouseKeys); the canvas works in
+    // unzoomed item coordinates from there.
+    void WMMouseMove(int x, int y, unsigned keys);
+    void WMLButtonDown(int x, int y, unsigned keys);
+    void WMLButtonUp(int x, int y, unsigned keys);
+    void WMLButtonDblClk(int x, int y, unsigned keys);
+    // Whether p lies on a handle of the item.
+    static bool IsPoint(const talk* item, TPoint p);
+    // Anchors a resize at the corner opposite the one grabbed at p.
+    void SetReSizeBase(const talk* item, TPoint p);
+    void DrawXORObj();
+    void DrawReSizeObj();
+    void ChgCsr();
+
+    // What the mouse editing shows over the control: the outlines and the
+    // cursor (a CanvasCursor or a drawing cursor 1 to 5). MouseCaptured is
+    // set from a press to its release.
+    std::vector<TFeedback> Feedback;
+    std::uint8_t Cursor = crDefault;
+    bool MouseCaptured = false;
+
     // Frees a chain that is not in any list (what Cut and Copy return).
     static void FreeChain(talk* chain);
 
@@ -179,6 +226,11 @@ protected:
     // Centres a freshly created item in the control and makes it the only
     // selected one, as the operator expects after NewText.
     void CentreAndSelect(talk* item, int w, int h);
+    // Shows the in-place edit over an item with the given text.
+    void OpenInEdit(const talk* item, const std::string& text);
+    // Draws an outline over the control, or takes it away when it is there.
+    void ToggleFeedback(std::uint8_t kind, const TRect& rect);
+    TPoint ClampedPoint(int x, int y) const;
 
 private:
     bool editEnabled_ = true;

@@ -84,36 +84,39 @@ void TRectObj::Paint() {
 
 void TRectObj::DrawSelObj(talk* item, bool draw) {
     if (!Offscreen) return;
-    CanvasPainter canvas(*Offscreen);
-    if (!canvas) return;
-    QPainter& p = *canvas;
-    p.save();
-    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    p.setPen(GdiPen(draw ? SheipeColor() : Color, item->LineStyle, item->LineWidth));
-    p.setBrush(item->Fill == 1 ? QBrush(ToQColor(Color)) : QBrush(Qt::NoBrush));
-    const TRect& r = item->Rect;
-    const bool insideFrame = item->LineStyle == psInsideFrame;
-    switch (WorkKind) {
-    case otLine:
-        GdiLine(p, r.Left, r.Top, r.Right, r.Bottom);
-        break;
-    case otRect:
-        GdiRectangle(p, r, insideFrame);
-        break;
-    case otEllipse:
-        GdiEllipse(p, r, insideFrame);
-        break;
-    case otImage:
-        if (item->Image && !item->Image->isNull()) {
-            p.setCompositionMode(item->Fill == 1 ? QPainter::CompositionMode_Source
-                                                 : QPainter::RasterOp_SourceAndDestination);
-            p.drawImage(QRect(r.Left, r.Top, r.Width(), r.Height()), *item->Image);
+    {
+        // Outside a paint this painter must be gone before DrawStr opens its own.
+        CanvasPainter canvas(*Offscreen);
+        if (!canvas) return;
+        QPainter& p = *canvas;
+        p.save();
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        p.setPen(GdiPen(draw ? SheipeColor() : Color, item->LineStyle, item->LineWidth));
+        p.setBrush(item->Fill == 1 ? QBrush(ToQColor(Color)) : QBrush(Qt::NoBrush));
+        const TRect& r = item->Rect;
+        const bool insideFrame = item->LineStyle == psInsideFrame;
+        switch (WorkKind) {
+        case otLine:
+            GdiLine(p, r.Left, r.Top, r.Right, r.Bottom);
+            break;
+        case otRect:
+            GdiRectangle(p, r, insideFrame);
+            break;
+        case otEllipse:
+            GdiEllipse(p, r, insideFrame);
+            break;
+        case otImage:
+            if (item->Image && !item->Image->isNull()) {
+                p.setCompositionMode(item->Fill == 1 ? QPainter::CompositionMode_Source
+                                                     : QPainter::RasterOp_SourceAndDestination);
+                p.drawImage(QRect(r.Left, r.Top, r.Width(), r.Height()), *item->Image);
+            }
+            break;
+        default:
+            break;
         }
-        break;
-    default:
-        break;
+        p.restore();
     }
-    p.restore();
 
     if (WorkKind == otRect || WorkKind == otEllipse || WorkKind == otText) {
         Offscreen->CanvasFont = *item->Font;

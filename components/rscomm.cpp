@@ -142,6 +142,7 @@ int TRSComm::Open() {
         closing_.store(false);
         txPending_.store(false);
         announced_.store(0);
+        receiveOnEventThread_.store(ReceiveOnEventThread);
     }
     ::tcflush(fd, TCIOFLUSH);
     SetDcb();
@@ -312,6 +313,12 @@ int TRSComm::Write(const void* buffer, std::size_t n) {
     std::size_t done = 0;
     lastProgress = Clock::now();
     while (done < n) {
+        if (DsrHoldsOutput()) {
+            if (Clock::now() - lastProgress > kWriteTimeout) return -3;
+            pollfd stop{stopFd_.Get(), POLLIN, 0};
+            if (::poll(&stop, 1, kDrainPollMs) > 0) return -1; // closed meanwhile
+            continue;
+        }
         const ssize_t r = ::write(fd_.Get(), bytes + done, n - done);
         if (r > 0) {
             done += std::size_t(r);
@@ -375,9 +382,24 @@ int TRSComm::SendBreak() {
 
 int TRSComm::ModemBits() const {
     std::shared_lock gate(gate_);
+    if (!fd_) return 0;
+    return ModemLinesLocked().value_or(0);
+}
+
+std::optional<int> TRSComm::ModemLinesOf(int fd) const {
+    if (ReadModemLines) return ReadModemLines();
     int bits = 0;
-    if (!fd_ || ::ioctl(fd_.Get(), TIOCMGET, &bits) != 0) return 0;
+    if (::ioctl(fd, TIOCMGET, &bits) != 0) return std::nullopt;
     return bits;
+}
+
+// The driver has no DSR flow of its own, so the write looks at the line
+// before each piece it hands over. A line without modem lines (a
+// pseudo-terminal, a USB adapter that reports none) holds nothing.
+bool TRSComm::DsrHoldsOutput() const {
+    if (!Flow.Contains(cfDtrDsr)) return false;
+    const std::optional<int> lines = ModemLinesLocked();
+    return lines && !(*lines & TIOCM_DSR);
 }
 
 int TRSComm::GetDsrState() const {

@@ -7,8 +7,8 @@
 // device path). All results are codes; nothing is raised and nothing shown.
 //
 // Threads: handlers run on the GUI thread while the event thread waits for
-// them. Write may be called from any thread; one Write's bytes go out whole,
-// never mixed with another thread's. Read is meant for the receive handler.
+// them (the receive handler may be moved to the event thread itself). Write may be called from any thread;
+// one Write's bytes go out whole, never mixed with another thread's. Read is meant for the receive handler.
 // Close may be called from any thread, including from inside a handler.
 #include "commtypes.h"
 #include "platform/guicall.h"
@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <shared_mutex>
 #include <string>
 #include <string_view>
@@ -58,7 +59,21 @@ public:
     // of bytes waiting and reads them itself; it is never re-entered.
     TCommRecvEvent OnCommReceive;
     TCommNotifyEvent OnCommTransmit; // the output queue became empty
-    TCommNotifyEvent OnCommEvent;    // after every port event
+
+    // The modem lines (TIOCM_ bits) as the driver reports them, nothing where
+    // the line has none (a pseudo-terminal). Empty reads the driver; a test
+    // puts a modem's lines of its own here. Called from the writing thread.
+    std::function<std::optional<int>()> ReadModemLines;
+    TCommNotifyEvent OnCommEvent; // after every port event
+
+    // Read at the next Open: the receive handler runs on the event thread
+    // itself rather than on the GUI thread, and the transmit and event
+    // handlers are queued for the GUI thread without the event thread
+    // waiting for them. For a receive handler that only reads the bytes and
+    // hands them to a waiting thread, and touches no window and waits for no
+    // other thread: an answer then reaches whoever waits for it at once,
+    // whatever the GUI thread is busy with.
+    bool ReceiveOnEventThread = false;
 
     // Line properties that take effect at once on an open port.
     TCommByteSize ByteSize() const { return byteSize_; }
@@ -101,7 +116,8 @@ public:
     int Read(void* buffer, std::size_t n);
     // Writes all n bytes and returns once they have left the port. 0; -1 port
     // closed (also by a Close while waiting) or application terminating; -2 n
-    // above SendBufSize; -3 failed, or the line took no byte for 3 s.
+    // above SendBufSize; -3 failed, or the line took no byte for 3 s (with
+    // cfDtrDsr in Flow, output also waits while the device holds DSR low).
     int Write(const void* buffer, std::size_t n);
     int SendString(std::string_view text) { return Write(text.data(), text.size()); }
     // Holds the break state for 500 ms. 0; -1 port closed; -2 refused.
@@ -119,7 +135,8 @@ public:
     void MaskSet();
     std::uint32_t EventMask() const { return mask_.load(); }
 
-    // A receive event, on the GUI thread (the event thread calls it).
+    // A receive event, on the GUI thread (the event thread calls it there,
+    // or runs it itself with ReceiveOnEventThread).
     void DoRecvEvent();
 
 private:
@@ -127,6 +144,12 @@ private:
 
     CommLineSettings Line() const;
     int ModemBits() const;
+    std::optional<int> ModemLinesLocked() const {
+        return ModemLinesOf(fd_.Get());
+    } // the caller holds the gate
+    std::optional<int> ModemLinesOf(int fd) const;
+    // With DTR/DSR flow the device holds our output by dropping DSR.
+    bool DsrHoldsOutput() const;
     int OutQueue() const; // bytes not yet sent; -1 while closed
     bool LockForWrite();
     // Called when the event thread has ended: closes the port.
@@ -168,6 +191,7 @@ private:
 
     // Shared with the event thread.
     std::atomic<std::uint32_t> mask_{0};
+    std::atomic<bool> receiveOnEventThread_{false};
     std::atomic<bool> txPending_{false};
     std::atomic<std::int64_t> announced_{0}; // waiting bytes that had their receive event
 

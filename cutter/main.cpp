@@ -1,6 +1,6 @@
 // Slitmark: has the printer's tube cutter cut a number of tube pieces of one
 // length. Takes no command line.
-#include "components/widgets/dialogmessagebox.h"
+#include "components/widgets/dialogprompts.h"
 #include "components/widgets/guardedapplication.h"
 #include "cutter/widgets/mainform.h"
 #include "platform/cp932.h"
@@ -20,11 +20,13 @@ const QString kTitle = QStringLiteral("チューブ定寸カット");
 } // namespace
 
 int main(int argc, char** argv) {
+    // Made first, so that it outlasts everything that may ask a question.
+    rk::DialogPrompts prompts;
+    rk::SetPrompts(&prompts);
     rk::GuardedApplication app(argc, argv, kTitle, true);
     // The name the desktop lists the program under.
     QCoreApplication::setApplicationName(kTitle);
     rk::LoadQtTranslations();
-    rk::InstallDialogMessageBoxes();
     // Waits on the serial line give up once the program is quitting.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { rk::SetApplicationTerminated(true); });
     try {

@@ -28,6 +28,11 @@ std::unique_ptr<KDat> AuxiliaryPole(int width, int height, bool visible, std::ui
 
 } // namespace
 
+int PoleHeightDots(std::uint8_t workType, double width) {
+    const int across = Dots(width);
+    return workType == wtTube ? static_cast<int>(std::trunc(across * 1.5)) : across;
+}
+
 EditDocument::EditDocument(const Settings& settings, const Glyphset* glyphsets, DocumentView* view)
     : settings_(settings), glyphsets_(glyphsets), view_(view) {
     auto tmpl = std::make_unique<KDat>();
@@ -182,8 +187,7 @@ KDat* EditDocument::AppendPole(bool relayout, KDat* last) {
         CurrentPole = p;
         p->Pitch = WorkPitch;
         p->Width = Dots(p->Pitch);
-        p->Height = Dots(WorkWidth);
-        if (WorkType == wtTube) p->Height = static_cast<int>(std::trunc(p->Height * 1.5));
+        p->Height = PoleHeightDots(WorkType, WorkWidth);
         p->Cut = WorkType == wtTube ? 1 : 0;
         p->RotateVertical = (WorkType == wtTube || WorkType == wtGridLabel) ? 1 : 0;
         p->SetPositionDot(std::uint8_t(DotPrint));

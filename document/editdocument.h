@@ -25,6 +25,13 @@ enum WorkTypeCode : std::uint8_t {
     wtLongLabelCentre = 4,
 };
 
+// The height of a pole across the work, in dots, for a work width in mm:
+// 8 dots to the millimetre, truncated, and for a tube 1.5 times that
+// (truncated again), as the printable height of a tube is 1.5 times its
+// diameter. New documents, the work property change and the custom
+// layout's template all size their poles by it.
+int PoleHeightDots(std::uint8_t workType, double width);
+
 // Rows of the data-list grid that are selected, 1-based; row k shows pole k.
 // The pole commands and the property operations act on them.
 struct RowRange {

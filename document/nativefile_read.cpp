@@ -194,13 +194,13 @@ int ReadPoleAt(ByteReader& in, EditDocument& doc, bool relayout, int depth, int*
     // What the append and the record generated is in the file as well.
     ClearItems(*pole);
     int next = ReadItems(in, *pole, true, dropped);
-    // A plain pole's font is the font of its item '1' (below); the lines it
-    // generates carry the pole's font, so it is taken before they are made.
-    if (announced == 0) {
-        if (const talk* line1 = pole->FindItemByTag(tagLine1)) {
-            pole->Font.Name = line1->Font->Name;
-            pole->Font.Height = line1->Font->Height;
-        }
+    // A plain pole's font is the font of its item '1' (below), a group's the
+    // font of its kind marker, which grouping made in the group's font; the
+    // lines it generates carry the pole's font, so it is taken before they
+    // are made.
+    if (const talk* source = pole->FindItemByTag(announced == 0 ? tagLine1 : tagGroupKind)) {
+        pole->Font.Name = source->Font->Name;
+        pole->Font.Height = source->Font->Height;
     }
     RegenerateDecorations(*pole);
 

@@ -4,6 +4,7 @@
 // errors go through MessageBox.
 #include "document/editdocument.h"
 #include "document/nativefile.h"
+#include "platform/prompts.h"
 
 #include <QString>
 
@@ -36,11 +37,9 @@ std::filesystem::path SavePathFor(const std::filesystem::path& caption);
 // NotReplaced, the caption unchanged. `page` is the editor page shown.
 SaveStatus SaveDocument(EditDocument& doc, Settings& settings, int page = npTextPage);
 
-// What the save dialog is opened with.
-struct SaveDialogRequest {
-    std::filesystem::path startFolder; // LastOpenDir when that folder exists, else empty
-    QString filter;                    // in Qt's form: "RK Win版データ(*.rvf)"
-};
+// What the save dialog is opened with: the start folder is LastOpenDir when
+// that folder exists, else empty; the filter "RK Win版データ(*.rvf)".
+using SaveDialogRequest = FileChoice;
 // Shows the save dialog; nothing when the operator cancelled.
 using AskSavePath = std::function<std::optional<std::filesystem::path>(const SaveDialogRequest&)>;
 

@@ -26,6 +26,12 @@ bool HasBeepHandler() {
     return bool(Handler());
 }
 
+void RemoveBeepHandler(void (*handler)()) {
+    std::lock_guard lock(Lock());
+    auto* installed = Handler().target<void (*)()>();
+    if (installed && *installed == handler) Handler() = nullptr;
+}
+
 void Beep() {
     BeepHandler handler;
     {

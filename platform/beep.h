@@ -14,6 +14,11 @@ BeepHandler SetBeepHandler(BeepHandler handler);
 // True when some handler is installed.
 bool HasBeepHandler();
 
+// Removes the handler if it is exactly this plain function. A library that
+// installs a handler when it is loaded takes it back when it is unloaded, so
+// that nobody calls into code that is gone.
+void RemoveBeepHandler(void (*handler)());
+
 void Beep();
 
 } // namespace rk

@@ -1,14 +1,8 @@
 #include "messagebox.h"
 
-#include <cstdio>
-#include <mutex>
+#include "platform/prompts.h"
 
 namespace rk {
-
-namespace {
-std::mutex g_mutex;
-MessageBoxHandler g_handler;
-} // namespace
 
 int MessageBoxRequest::DefaultAnswer() const {
     const bool second = (flags & MB_DEFBUTTON2) != 0;
@@ -23,22 +17,8 @@ int MessageBoxRequest::DefaultAnswer() const {
     }
 }
 
-MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {
-    std::lock_guard lock(g_mutex);
-    std::swap(g_handler, handler);
-    return handler;
-}
-
 int MessageBox(const QString& text, const QString& caption, unsigned flags) {
-    MessageBoxRequest request{text, caption, flags};
-    MessageBoxHandler handler;
-    {
-        std::lock_guard lock(g_mutex);
-        handler = g_handler;
-    }
-    if (handler) return handler(request);
-    std::fprintf(stderr, "[%s] %s\n", caption.toLocal8Bit().constData(), text.toLocal8Bit().constData());
-    return request.DefaultAnswer();
+    return CurrentPrompts().Message(MessageBoxRequest{text, caption, flags});
 }
 
 } // namespace rk

@@ -1,10 +1,9 @@
 #pragma once
-// Every message box of the suite goes through MessageBox, so that tests can
-// answer it. The programs install a handler that shows a real dialog; with
-// no handler the message goes to stderr and the default button is taken.
+// Every message box of the suite goes through MessageBox, which asks the
+// installed prompts (platform/prompts.h): a real dialog in the programs, a
+// fake in the tests; with none installed the message goes to stderr and the
+// default button is taken.
 #include <QString>
-
-#include <functional>
 
 namespace rk {
 
@@ -32,11 +31,6 @@ struct MessageBoxRequest {
     // The answer a box gives when Enter is pressed at once.
     int DefaultAnswer() const;
 };
-
-using MessageBoxHandler = std::function<int(const MessageBoxRequest&)>;
-
-// Installs a handler and returns the one it replaces.
-MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
 
 int MessageBox(const QString& text, const QString& caption, unsigned flags = MB_OK);
 

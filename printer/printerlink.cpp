@@ -99,11 +99,13 @@ void PrinterLink::Wait(std::uint8_t letter, int polls) {
     if (aborted_.load()) throw PrinterLinkError(LinkFault::Cancel);
 }
 
-int PrinterLink::SendAndWait(const Bytes& frame, std::uint8_t letter, int polls) {
+int PrinterLink::SendAndWait(const Bytes& frame, std::uint8_t letter, int polls,
+                             const std::function<void()>& written) {
     if (aborted_.load()) throw PrinterLinkError(LinkFault::Cancel);
     const int i = FlagIndex(letter);
     waiting_[std::size_t(i)] = true;
     Write(frame);
+    if (written) written();
     Wait(letter, polls);
     return ackResult_[std::size_t(i)].load();
 }
@@ -185,12 +187,14 @@ void PrinterLink::Handle(const Reply& r) {
             std::lock_guard lock(statusMutex_);
             status_ = status;
         }
-        Cleared('R');
+        // Shown before the waiting sender goes on, so that what it shows
+        // next comes after this.
         if (status.State() < 3) {
             if (ShowStatus) ShowStatus(status.State());
             if (SetPausePrinting) SetPausePrinting(status.State() == 1);
         }
         if (const int code = StatusToCode(status); code != 0 && ShowStatus) ShowStatus(code);
+        Cleared('R');
         break;
     }
     case rplSensor: {

@@ -1,7 +1,7 @@
 #pragma once
 // The PC's half of the printer protocol: senders that write one whole
 // frame and wait for its reply, and the reply parser that the port's
-// receive handler runs on the GUI thread.
+// receive handler runs (on the GUI thread, or on the port's event thread).
 //
 // The printer thread and the GUI thread send on the same line. A frame is
 // written whole under a lock, each command letter keeps its own wait flag
@@ -65,7 +65,9 @@ public:
     // One poll of a wait; tests shorten it.
     std::chrono::milliseconds PollInterval{50};
 
-    // Called on the GUI thread by the parser and by SendControl.
+    // Called by the parser, on the thread of the port's receive handler
+    // (ShowStatus and SetPausePrinting), and by SendControl on the GUI
+    // thread (ScreenSaverOff). Called before the waiting sender is woken.
     std::function<void(int code)> ShowStatus;
     // true: the printer prints, the pause button offers "一時停止";
     // false: it offers "印字再開".
@@ -94,7 +96,10 @@ public:
 
     // Writes a frame and waits for the reply of `letter`; the acknowledgement
     // result of that letter afterwards (0 for replies without one).
-    int SendAndWait(const Bytes& frame, std::uint8_t letter, int polls = kReplyPolls);
+    // `written` runs once the frame is written, before the wait: work that
+    // the frame's time on the line can hide.
+    int SendAndWait(const Bytes& frame, std::uint8_t letter, int polls = kReplyPolls,
+                    const std::function<void()>& written = {});
 
     // The port's receive handler: `count` bytes are waiting.
     void ParseReply(int count);
@@ -130,7 +135,7 @@ private:
     StatusBlock status_;
     SensorBytes sensors_;
 
-    ReplyParser parser_; // GUI thread only
+    ReplyParser parser_; // the receive handler's thread only
 };
 
 } // namespace rk

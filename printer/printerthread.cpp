@@ -26,8 +26,12 @@ TPrinterThread::TPrinterThread(const Settings& settings, PrintMonitorSink* sink,
     Port.SendTimeOut = 4000;
     Port.RecvTimeOut = 3000;
     Link.SetLine(line_.get());
+    // The printer's answers are read on the port's own thread, which wakes
+    // the waiting printer thread directly: the next frame goes out without
+    // waiting for the GUI thread, whatever that is busy with.
+    Port.ReceiveOnEventThread = true;
     Port.OnCommReceive = [this](TRSComm*, std::uint32_t size) { Link.ParseReply(int(size)); };
-    Link.ShowStatus = [this](int code) { ShowStatus(code); };
+    Link.ShowStatus = [this](int code) { ShowPrinterStatus(code); };
     Link.SetPausePrinting = [this](bool printing) {
         // Ready while the PC still sends: the job is on its way, and a pause
         // is what the operator can ask for. A held job waits to be started
@@ -36,7 +40,7 @@ TPrinterThread::TPrinterThread(const Settings& settings, PrintMonitorSink* sink,
             printing = false;
         else if (!printing && sending_.load() && Link.Status().State() == 0)
             printing = true;
-        if (sink_) sink_->SetPausePrinting(printing);
+        if (sink_) OnGuiNoWait([this, printing] { sink_->SetPausePrinting(printing); });
     };
     Link.ScreenSaverOff = [this] {
         if (sink_) sink_->ScreenSaverOff();
@@ -95,6 +99,13 @@ bool TPrinterThread::OnGui(const std::function<void()>& work) {
         return true;
     }
     return gui_.Call(work);
+}
+
+void TPrinterThread::OnGuiNoWait(std::function<void()> work) {
+    if (IsGuiThread())
+        work();
+    else
+        gui_.Post(std::move(work));
 }
 
 bool TPrinterThread::Sleep(std::chrono::milliseconds pause) {
@@ -163,14 +174,24 @@ int TPrinterThread::DisplayedCode(int code) const {
     return code;
 }
 
-void TPrinterThread::ShowStatus(int code) {
+int TPrinterThread::NoteStatus(int code) {
     const int shown = DisplayedCode(code);
     const int last = lastShown_.exchange(shown);
     // A code shown in place of "ready" was announced when it began.
     if (shown != last && shown == code && settings_.Buzzer) {
         if (const int kind = AlarmTypeFor(code); kind >= 0) PlayAlarm(kind);
     }
+    return shown;
+}
+
+void TPrinterThread::ShowStatus(int code) {
+    const int shown = NoteStatus(code);
     if (sink_) OnGui([this, shown] { sink_->DisplayStatus(shown); });
+}
+
+void TPrinterThread::ShowPrinterStatus(int code) {
+    const int shown = NoteStatus(code);
+    if (sink_) OnGuiNoWait([this, shown] { sink_->DisplayStatus(shown); });
 }
 
 void TPrinterThread::SetLoopDisplay(int n) {
@@ -344,7 +365,12 @@ void TPrinterThread::Completed(EditDocument* doc) {
     ShowStatus(psComplete);
     SetProgress(100);
     SetLoopDisplay(0);
-    if (settings_.EndBuzzer) PlayAlarm(1);
+    // The end sound replaces a looping alarm; without it the loop is
+    // stopped, so no alarm outlives its job.
+    if (settings_.EndBuzzer)
+        PlayAlarm(1);
+    else
+        StopAlarm();
     SetProgress(0);
     ReleaseOwnJob(doc);
     ShowStatus(psReady);
@@ -486,10 +512,14 @@ int TPrinterThread::SendCopy(EditDocument* doc, int copiesLeft) {
         CheckJob(doc);
         if (StopRequested()) return -1;
         if (!raster) throw PrinterLinkError(LinkFault::Raster);
-        // The next pole is drawn while this one is on the line.
-        if (doc->WorkType != wtPlate && i + 1 < poles.size()) builder_->PrefetchCopyPole(doc, poles[i + 1]);
+        // The next pole is drawn while this one is on the line; started once
+        // the block is written, so that the start costs the line nothing.
+        KDat* next = doc->WorkType != wtPlate && i + 1 < poles.size() ? poles[i + 1] : nullptr;
+        const auto drawNext = [this, doc, next] {
+            if (next) builder_->PrefetchCopyPole(doc, next);
+        };
         const int cut = backwards && pole->PrevPole ? pole->PrevPole->Cut : pole->Cut;
-        if (sender_->SendJobRaster(doc, *raster, cut, pole->Quantity) != 0) {
+        if (sender_->SendJobRaster(doc, *raster, cut, pole->Quantity, drawNext) != 0) {
             CheckJob(doc);
             return -1;
         }

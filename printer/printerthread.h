@@ -130,6 +130,15 @@ private:
     void PlayAlarm(int kind);
     void StopAlarm();
     bool OnGui(const std::function<void()>& work);
+    // Queues `work` for the GUI thread, in order with OnGui's; runs it at
+    // once on the GUI thread itself.
+    void OnGuiNoWait(std::function<void()> work);
+    // Stores the code and sounds its alarm; the code to show.
+    int NoteStatus(int code);
+    // The same for what the printer reports, from the port's thread: shown
+    // without waiting for the GUI thread, which may be closing the port and
+    // waiting for that thread.
+    void ShowPrinterStatus(int code);
 
     bool TakenAway(const EditDocument* doc) const;
     void CheckJob(const EditDocument* doc) const;

@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <condition_variable>
+#include <mutex>
 #include <new>
+#include <thread>
 
 namespace rk {
 
@@ -52,11 +55,59 @@ std::optional<std::uint8_t> CopyDividingLine(const PrintJobParams& params, const
     return plate ? std::optional<std::uint8_t>(dlNone) : std::nullopt;
 }
 
+// One thread that runs one build after another, each handed over with a
+// wake-up rather than a thread of its own.
+class RasterBuilder::AheadThread {
+public:
+    AheadThread() : thread_([this] { Run(); }) {}
+    ~AheadThread() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+    AheadThread(const AheadThread&) = delete;
+    AheadThread& operator=(const AheadThread&) = delete;
+
+    std::future<std::optional<Raster>> Start(std::function<std::optional<Raster>()> build) {
+        std::packaged_task<std::optional<Raster>()> task(std::move(build));
+        auto result = task.get_future();
+        {
+            std::lock_guard lock(mutex_);
+            task_ = std::move(task);
+        }
+        wake_.notify_one();
+        return result;
+    }
+
+private:
+    void Run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return stop_ || task_.valid(); });
+            if (stop_) return;
+            auto task = std::move(task_);
+            lock.unlock();
+            task();
+            lock.lock();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::packaged_task<std::optional<Raster>()> task_; // guarded by mutex_
+    bool stop_ = false;
+    std::thread thread_; // last: it starts once the rest is there
+};
+
 RasterBuilder::RasterBuilder(RasterHooks hooks) : hooks_(std::move(hooks)) {}
 
 RasterBuilder::~RasterBuilder() {
     // The helper draws into the helper builder: it must be done first.
     if (prefetched_.valid()) prefetched_.wait();
+    ahead_.reset();
 }
 
 void RasterBuilder::PrefetchCopyPole(EditDocument* job, KDat* pole) {
@@ -66,12 +117,12 @@ void RasterBuilder::PrefetchCopyPole(EditDocument* job, KDat* pole) {
     if (!helper_) {
         helper_ = std::make_unique<RasterBuilder>(hooks_);
         helper_->drawsAhead_ = true;
+        ahead_ = std::make_unique<AheadThread>();
     }
     prefetchJob_ = job;
     prefetchPole_ = pole;
-    prefetched_ = std::async(std::launch::async, [helper = helper_.get(), job, pole] {
-        return helper->BuildCopyPoleRaster(job, pole);
-    });
+    prefetched_ =
+        ahead_->Start([helper = helper_.get(), job, pole] { return helper->BuildCopyPoleRaster(job, pole); });
 }
 
 std::optional<Raster> RasterBuilder::TakePrefetch(EditDocument* job, KDat* pole, bool& matched) {

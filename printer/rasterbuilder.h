@@ -81,7 +81,9 @@ public:
     // Starts building the raster of `pole` of a copy on a helper thread, so
     // that the next pole is drawn while the current one is on the line and
     // the line does not wait for the drawing. A prefetch not asked for is
-    // thrown away by the next build or prefetch.
+    // thrown away by the next build or prefetch. The helper thread is made
+    // once and kept: starting a thread for every pole would put that cost
+    // between two blocks on the line.
     void PrefetchCopyPole(EditDocument* job, KDat* pole);
 
     // The whole nameplate. Nothing without a job, when the range is not in
@@ -102,10 +104,13 @@ private:
     // bitmaps; it is always waited for before the builders go.
     std::optional<Raster> TakePrefetch(EditDocument* job, KDat* pole, bool& matched);
 
+    class AheadThread;
+
     RasterHooks hooks_;
     TBitmap work_;     // the poles are drawn here, one after the other
     TBitmap template_; // the custom layout's template
     std::unique_ptr<RasterBuilder> helper_;
+    std::unique_ptr<AheadThread> ahead_; // runs the helper's builds
     std::future<std::optional<Raster>> prefetched_;
     const EditDocument* prefetchJob_ = nullptr;
     const KDat* prefetchPole_ = nullptr;

@@ -16,6 +16,8 @@ namespace {
 
 constexpr auto kStopLookInterval = std::chrono::milliseconds(50);
 
+const std::function<void()> kNothing;
+
 std::uint32_t RepeatCount(long long copies) {
     return std::uint32_t(std::clamp<long long>(copies, 0, UINT32_MAX));
 }
@@ -78,13 +80,17 @@ bool RasterSender::PauseUnlessStopped(std::chrono::milliseconds delay) const {
 }
 
 int RasterSender::SendRasterBlocks(const EditDocument* job, std::span<const std::uint8_t> data, int cut,
-                                   int quantity, std::uint32_t rawLength) {
+                                   int quantity, std::uint32_t rawLength,
+                                   const std::function<void()>& onLine) {
     if (!job) return -1;
     const std::vector<Bytes> frames =
         RasterBlockFrames(RasterBlockFields(*job, data.size(), rawLength, cut, quantity), data);
+    bool first = true;
     for (const Bytes& frame : frames) {
         if (Stopping()) return -1;
-        int refused = link_.SendAndWait(frame, cmdRasterBlock);
+        int refused =
+            link_.SendAndWait(frame, cmdRasterBlock, PrinterLink::kReplyPolls, first ? onLine : kNothing);
+        first = false;
         // The printer refuses a block while it has no room; it will take the
         // same block later. Only the job's end or the thread's stop ends this.
         while (refused != 0) {
@@ -96,12 +102,13 @@ int RasterSender::SendRasterBlocks(const EditDocument* job, std::span<const std:
 }
 
 int RasterSender::SendRasterRaw(const EditDocument* job, std::span<const std::uint8_t> data, int cut,
-                                int quantity) {
+                                int quantity, const std::function<void()>& onLine) {
     if (data.size() > UINT32_MAX) throw PrinterLinkError(LinkFault::Raster);
-    return SendRasterBlocks(job, data, cut, quantity, std::uint32_t(data.size()));
+    return SendRasterBlocks(job, data, cut, quantity, std::uint32_t(data.size()), onLine);
 }
 
-int RasterSender::SendJobRaster(const EditDocument* job, const Raster& raster, int cut, int quantity) {
+int RasterSender::SendJobRaster(const EditDocument* job, const Raster& raster, int cut, int quantity,
+                                const std::function<void()>& onLine) {
     if (job && packer_ && packer_->Available() && PacksRasters(*job) && raster.Length() <= UINT32_MAX) {
         // Shared with the work: on a stop it may outlive this call.
         struct Packing {
@@ -114,9 +121,10 @@ int RasterSender::SendJobRaster(const EditDocument* job, const Raster& raster, i
                       [packing, packer] { packing->packed = packer->Compress(packing->raster); }))
             return -1;
         if (packing->packed)
-            return SendRasterBlocks(job, *packing->packed, cut, quantity, std::uint32_t(raster.Length()));
+            return SendRasterBlocks(job, *packing->packed, cut, quantity, std::uint32_t(raster.Length()),
+                                    onLine);
     }
-    return SendRasterRaw(job, raster.Data, cut, quantity);
+    return SendRasterRaw(job, raster.Data, cut, quantity, onLine);
 }
 
 int RasterSender::SendBlankColumns(const EditDocument* job, int count, bool black) {

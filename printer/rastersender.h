@@ -52,14 +52,18 @@ public:
     void SetPacker(const Packer* packer) { packer_ = packer; }
 
     // 0 when every block was taken, -1 without a job or when stopped.
-    // Link failures propagate as PrinterLinkError.
+    // Link failures propagate as PrinterLinkError. `onLine` runs once, when
+    // the first block has been written and is on the line (the next raster
+    // can be started then).
     int SendRasterBlocks(const EditDocument* job, std::span<const std::uint8_t> data, int cut, int quantity,
-                         std::uint32_t rawLength);
-    int SendRasterRaw(const EditDocument* job, std::span<const std::uint8_t> data, int cut, int quantity);
+                         std::uint32_t rawLength, const std::function<void()>& onLine = {});
+    int SendRasterRaw(const EditDocument* job, std::span<const std::uint8_t> data, int cut, int quantity,
+                      const std::function<void()>& onLine = {});
 
     // A pole or plate raster of a copy: a nameplate's goes compressed when
     // the Archived setting asks for it and the packer makes it shorter.
-    int SendJobRaster(const EditDocument* job, const Raster& raster, int cut, int quantity);
+    int SendJobRaster(const EditDocument* job, const Raster& raster, int cut, int quantity,
+                      const std::function<void()>& onLine = {});
 
     // Lead-in columns as tall as the job's first pole: (40, blank) before
     // the first copy, (2, black) before each copy that is not cut. Nothing

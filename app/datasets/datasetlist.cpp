@@ -113,10 +113,12 @@ bool DataSetList::Step(int direction, DataSetEditor* active) {
     if (active) SwapOutDataSet(active);
     TmpFileInfo& entry = DataSets[target];
     if (entry.Editor) {
-        if (entry.Editor->Enabled())
+        if (entry.Editor->Enabled()) {
             entry.Editor->Focus();
-        else
+        } else {
             entry.Editor->Activate();
+            editors_.FocusPrintMonitor();
+        }
         CurrentDataSet = target;
         return true;
     }

@@ -44,6 +44,9 @@ public:
     // True while the printer has the document queued or is printing it: the
     // printer thread reads it, so it must stay where it is.
     virtual bool InUseByPrinter(const EditDocument& /*document*/) const { return false; }
+    // Brings the print monitor to the front with the focus: stepping onto an
+    // editor a print job holds leaves the operator at the job.
+    virtual void FocusPrintMonitor() {}
 };
 
 struct TmpFileInfo {

@@ -71,7 +71,7 @@ TAboutBox::TAboutBox(QWidget* owner) : QDialog(owner) {
     ProgramIcon->setPixmap(QApplication::windowIcon().pixmap(32, 32));
 
     ProductName1 = Label(AboutPnl, QStringLiteral("RK-40 Win"), 21, {64, 14, 300, 26});
-    ProductName2 = Label(AboutPnl, QStringLiteral("アプリケーション"), 21, {64, 42, 300, 26}); // 10401
+    ProductName2 = Label(AboutPnl, QStringLiteral("アプリケーション"), 21, {64, 42, 300, 26});
     Version = Label(AboutPnl, QString(), 19, {64, 74, 200, 24});
     Notice =
         Label(AboutPnl, QStringLiteral("本製品は著作権法により保護されています。"), 16, {16, 246, 468, 22});
@@ -81,7 +81,7 @@ TAboutBox::TAboutBox(QWidget* owner) : QDialog(owner) {
     PrinterImg->setFrameShape(QFrame::Box);
     PrinterImg->setScaledContents(true);
 
-    WaitMsg = Label(AboutPnl, QStringLiteral("しばらくお待ちください。"), 16, {16, 200, 260, 28}); // 10402
+    WaitMsg = Label(AboutPnl, QStringLiteral("しばらくお待ちください。"), 16, {16, 200, 260, 28});
     WaitMsg->setAlignment(Qt::AlignCenter);
     Fill(WaitMsg, clAqua);
     WaitMsg->hide();

@@ -25,7 +25,7 @@ TCancelDialog::TCancelDialog(QWidget* owner) : QDialog(owner) {
     setModal(false);
     setFixedSize(242, 141);
 
-    MsgLbl = new TBlinkLabel(QStringLiteral("連番データを展開中．．．"), this); // 10118
+    MsgLbl = new TBlinkLabel(QStringLiteral("連番データを展開中．．．"), this);
     MsgLbl->setFont(BoldPixelFont(font(), 19));
     MsgLbl->Shadow().SetVisible(false);
     MsgLbl->setAlignment(Qt::AlignHCenter | Qt::AlignTop);

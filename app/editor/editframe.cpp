@@ -1,23 +1,27 @@
 #include "app/editor/editframe.h"
 
-#include "app/dialogs/jumpdialog.h"
-#include "app/dialogs/searchdialog.h"
+#include "app/dialogs/canceldialog.h"
 #include "app/editor/datalistgrid.h"
 #include "app/editor/inputpanel.h"
 #include "app/editor/logic/poleclipboard.h"
 #include "app/editor/logic/polecommands.h"
 #include "app/editor/logic/polesearch.h"
 #include "app/editor/previewpage.h"
+#include "app/grouping/groupdialog.h"
 #include "app/properties/fontsizedialog.h"
 #include "app/properties/logic/fontchoice.h"
+#include "app/serialnumbers/renbanform.h"
 #include "platform/captions.h"
 #include "platform/cp932.h"
 #include "platform/messagebox.h"
+#include "platform/prompts.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -74,12 +78,6 @@ TEditFrm::TEditFrm(std::unique_ptr<EditDocument> document, PoleClipboard& clipbo
     TextGrid->PopupRequested = [this](const QPoint& at) { ShowPopup(at); };
     PreviewPage->PopupRequested = [this](const QPoint& at) { ShowPopup(at); };
     PreviewPage->SelectionChanged = [this] { TextGrid->viewport()->update(); };
-    PreviewPage->AskPicturePath = [this]() -> std::optional<std::filesystem::path> {
-        const QString chosen = QFileDialog::getOpenFileName(this, QString(), QString(),
-                                                            QStringLiteral("ビットマップ (*.bmp *.BMP)"));
-        if (chosen.isEmpty()) return std::nullopt;
-        return std::filesystem::path(chosen.toStdString());
-    };
     InputPanel->QuickEditText = [this] { return QuickEditText ? QuickEditText() : QString(); };
     InputPanel->QuantityFixed = [this] { return ToolQuantBtn->isChecked(); };
     InputPanel->DocumentChanged = [this] { DocumentEdited(); };
@@ -141,9 +139,8 @@ void TEditFrm::BuildToolBar() {
     ToolRenbanBtn->setObjectName(QStringLiteral("ToolRenbanBtn"));
     ToolGroupBtn->setObjectName(QStringLiteral("ToolGroupBtn"));
     ToolQuantBtn->setObjectName(QStringLiteral("ToolQuantBtn"));
-    // The serial-number and group commands come with their dialogs.
-    for (QToolButton* later : {ToolRenbanBtn, ToolGroupBtn})
-        later->setEnabled(false);
+    connect(ToolRenbanBtn, &QToolButton::clicked, this, &TEditFrm::ToolRenbanBtnClick);
+    connect(ToolGroupBtn, &QToolButton::clicked, this, &TEditFrm::MakeGroupClick);
     connect(ToolFontBtn, &QToolButton::clicked, this, &TEditFrm::ToolFontBtnClick);
     connect(ToolPrintBtn, &QToolButton::clicked, this, [this] {
         if (PrintRequested) PrintRequested(*this);
@@ -181,12 +178,12 @@ void TEditFrm::BuildMenus() {
     MenuJmpTop = item(move, QStringLiteral("先頭極に移動(&R)"), &TEditFrm::MenuJmpTopClick);
     MenuJmpLast = item(move, QStringLiteral("最終極に移動(&C)"), &TEditFrm::MenuJmpLastClick);
     move->addSeparator();
-    MenuJump = item(move, QStringLiteral("極番を指定して移動(&J)..."), &TEditFrm::N6Click);
+    MenuJump = item(move, QStringLiteral("極番を指定して移動(&J)..."), &TEditFrm::MenuJumpClick);
     MenuSearch = item(move, QStringLiteral("データを検索して移動(&S)..."), &TEditFrm::MenuSearchClick);
 
     QMenu* view = MenuBar->addMenu(QStringLiteral("表示(&V)"));
-    MenuDataList = item(view, QStringLiteral("データリスト(&L)"), &TEditFrm::L1Click);
-    MenuPreview = item(view, QStringLiteral("印字イメージ(&I)"), &TEditFrm::N2Click);
+    MenuDataList = item(view, QStringLiteral("データリスト(&L)"), &TEditFrm::MenuDataListClick);
+    MenuPreview = item(view, QStringLiteral("印字イメージ(&I)"), &TEditFrm::MenuPreviewClick);
     view->addSeparator();
     MenuList = item(view, QStringLiteral("表データの縮小表示(&S)"), &TEditFrm::MenuListClick);
     MenuList->setCheckable(true);
@@ -208,9 +205,9 @@ void TEditFrm::BuildMenus() {
     PopMenu_Ins = popup(QStringLiteral("極の挿入(&I)"), &TEditFrm::PopMenu_InsClick);
     PopMenu_Del = popup(QStringLiteral("極の削除(&D)"), &TEditFrm::PopMenu_DelClick);
     TextPopup->addSeparator();
-    PopMenu_Renban = popup(QStringLiteral("連番入力(&S)"), nullptr);
-    PopMenu_Group = popup(QStringLiteral("グループ化(&G)"), nullptr);
-    PopMenu_GroupSplit = popup(QStringLiteral("グループ解除(&R)"), nullptr);
+    PopMenu_Renban = popup(QStringLiteral("連番入力(&S)"), &TEditFrm::ToolRenbanBtnClick);
+    PopMenu_Group = popup(QStringLiteral("グループ化(&G)"), &TEditFrm::MakeGroupClick);
+    PopMenu_GroupSplit = popup(QStringLiteral("グループ解除(&R)"), &TEditFrm::PopMenu_GroupSplitClick);
     connect(TextPopup, &QMenu::aboutToShow, this, [this] { UpdatePopupItems(); });
 }
 
@@ -219,10 +216,7 @@ void TEditFrm::UpdatePopupItems() {
     PopMenu_Group->setVisible(state.GroupVisible);
     PopMenu_GroupSplit->setVisible(state.GroupSplitVisible);
     PopMenu_Paste->setEnabled(state.PasteEnabled);
-    // Serial numbers and groups come with their dialogs.
-    PopMenu_Renban->setEnabled(false);
-    PopMenu_Group->setEnabled(false);
-    PopMenu_GroupSplit->setEnabled(false);
+    PopMenu_Renban->setEnabled(state.SerialEnabled);
 }
 
 void TEditFrm::ShowPopup(const QPoint& global) {
@@ -391,11 +385,11 @@ void TEditFrm::EditPageChange() {
     }
 }
 
-void TEditFrm::N2Click() {
+void TEditFrm::MenuPreviewClick() {
     EditPage->setCurrentWidget(PreviewPage);
 }
 
-void TEditFrm::L1Click() {
+void TEditFrm::MenuDataListClick() {
     EditPage->setCurrentWidget(TextGrid);
 }
 
@@ -499,33 +493,19 @@ void TEditFrm::MenuJmpLastClick() {
     document_->JumpToPole(document_->PoleCount);
 }
 
-void TEditFrm::N6Click() {
+void TEditFrm::MenuJumpClick() {
     EditDocument& doc = *document_;
     const PoleJumpRange range = JumpRange(doc);
-    std::optional<int> chosen;
-    if (AskJumpNumber) {
-        chosen = AskJumpNumber(range.Count, range.Current);
-    } else {
-        TJumpDialog dialog(this);
-        dialog.SetPoleRange(range.Count, range.Current);
-        if (dialog.exec() == QDialog::Accepted) chosen = dialog.JumpNumber;
-    }
-    if (chosen) doc.JumpToPole(*chosen);
+    if (const std::optional<int> chosen = CurrentPrompts().JumpNumber(range.Count, range.Current))
+        doc.JumpToPole(*chosen);
 }
 
 void TEditFrm::MenuSearchClick() {
     EditDocument& doc = *document_;
-    std::optional<SearchRequest> request;
-    if (AskSearch) {
-        request = AskSearch();
-    } else {
-        TSearchDialog dialog(this);
-        if (dialog.exec() == QDialog::Accepted)
-            request = SearchRequest{dialog.SearchBytes(), dialog.FromTop()};
-    }
+    const std::optional<SearchAnswer> request = CurrentPrompts().SearchText();
     if (!request) return;
-    PoleSearch search(request->Text);
-    search.SetSearchStart(request->FromTop ? doc.HeadPole : doc.CurrentPole);
+    PoleSearch search(request->text);
+    search.SetSearchStart(request->fromTop ? doc.HeadPole : doc.CurrentPole);
     while (KDat* found = search.FindNext()) {
         doc.SelectPole(found);
         if (PreviewPageActive()) {
@@ -551,10 +531,7 @@ void TEditFrm::ToolFontBtnClick() {
         TFontSizeDialog dialog(this);
         dialog.Glyphsets = doc.Glyphsets();
         dialog.LoadLineFont(pole, kWholePole);
-        if (RunFontDialog)
-            RunFontDialog(dialog);
-        else
-            dialog.exec();
+        CurrentPrompts().RunDialog(dialog);
     }
     // Whatever the answer, the selected poles take the current pole's font.
     const PoleFont font = FontOfPole(*pole);
@@ -575,14 +552,122 @@ void TEditFrm::PopupFontChgClick(int buttonTag) {
         TFontSizeDialog dialog(this);
         dialog.Glyphsets = doc.Glyphsets();
         dialog.LoadLineFont(pole, line);
-        if (RunFontDialog)
-            RunFontDialog(dialog);
-        else
-            dialog.exec();
+        CurrentPrompts().RunDialog(dialog);
     }
     if (AdoptFirstLineHeight(*pole, line)) doc.SelectPole(pole);
     DocumentEdited();
     doc.Modified = 1;
+}
+
+// ---- Groups and serial numbers -----------------------------------------------------------
+
+bool TEditFrm::RefusedWhilePrinted() {
+    if (!(InUseByPrinter && InUseByPrinter(*document_))) return false;
+    MessageBox(QStringLiteral("印字中のデータは変更できません"), kTitle, MB_ICONWARNING);
+    return true;
+}
+
+void TEditFrm::MakeGroupClick() {
+    EditDocument& doc = *document_;
+    if (!doc.HeadPole || expanding_ || RefusedWhilePrinted()) return;
+    const int first = doc.SelectedRows.Top;
+    GroupSettings settings =
+        LoadGroupSettings ? LoadGroupSettings() : GroupSettings::FromSettings(doc.AppSettings());
+    int count = 0;
+    {
+        TGroupDialog dialog(this);
+        dialog.SetScope(first, doc.PoleCount, doc.SelectedRows.Count());
+        dialog.LoadSettings(settings);
+        if (!CurrentPrompts().RunDialog(dialog)) return;
+        const GroupSettings chosen = dialog.Settings();
+        // The plain kinds fix their details: only the kind is kept from them.
+        if (chosen.Kind == gkUpperCustom || chosen.Kind == gkLowerCustom)
+            settings = chosen;
+        else
+            settings.Kind = chosen.Kind;
+        if (StoreGroupSettings) StoreGroupSettings(settings);
+        count = dialog.Count();
+    }
+    GroupBuilder builder(settings);
+    const GroupResult result = MakeGroup(doc, first, count, builder);
+    if (const char* message = GroupResultMessage(result); *message) {
+        MessageBox(QString::fromUtf8(message), kTitle);
+        return;
+    }
+    if (result != GroupResult::Done) return;
+    TextGrid->DocumentChanged();
+    DocumentEdited();
+}
+
+void TEditFrm::PopMenu_GroupSplitClick() {
+    EditDocument& doc = *document_;
+    KDat* group = doc.CurrentPole;
+    if (!group || group->MemberCount == 0 || expanding_ || RefusedWhilePrinted()) return;
+    if (!DissolveGroup(doc, group)) return;
+    TextGrid->DocumentChanged();
+    DocumentEdited();
+}
+
+void TEditFrm::ToolRenbanBtnClick() {
+    EditDocument& doc = *document_;
+    if (!doc.HeadPole || expanding_ || RefusedWhilePrinted()) return;
+    auto form = std::make_unique<TRenbanForm>(this);
+    KDat* start = doc.PoleByNumber(doc.SelectedRows.Top);
+    if (!start) start = doc.CurrentPole;
+    form->StartPole = start;
+    const int rows = doc.SelectedRows.Bottom - doc.SelectedRows.Top;
+    form->SetLines(SerialLineItems(doc, start));
+    const auto refuse = [this](SerialResult result) {
+        MessageBox(QString::fromUtf8(SerialResultMessage(result)), kTitle);
+    };
+    if (rows >= 2) return refuse(SerialResult::TooManyRows);
+    int line = 1;
+    if (rows == 1) {
+        form->EndPole = start->NextPole;
+        line = FindSerialLine(start, form->EndPole);
+        if (line < 1) return refuse(SerialResult::NotSerial);
+    }
+    form->LastStr->setReadOnly(rows == 1);
+    form->RenModeSel->setCurrentIndex(smDecimal);
+    form->RenDanSel->setCurrentIndex(line - 1);
+    InputPanel->FocusFirstBox();
+    if (!CurrentPrompts().RunDialog(*form)) return;
+    form->ReadModeAndStep();
+
+    SerialExpansion job;
+    job.StartPole = start;
+    job.EndPole = form->EndPole;
+    job.LineTag = form->LineTag();
+    job.TopText = form->TopText();
+    job.LastText = form->LastText();
+
+    // The box belongs to the main window: the editor is disabled while the
+    // series is made, so that it cannot be closed, swapped out or printed.
+    expanding_ = true;
+    setEnabled(false);
+    doc.PreviewEnabled = false;
+    TCancelDialog box(window());
+    box.SetMessage(QStringLiteral("連番データを展開中．．．"));
+    box.Show();
+    box.ProcessEvents();
+    job.KeepGoing = [&box] {
+        box.ProcessEvents();
+        return box.Visible();
+    };
+    KDat* select = nullptr;
+    const SerialResult result = ExpandSerialRange(doc, form->Range, job, nullptr, &select);
+    box.Hide();
+    doc.PreviewEnabled = true;
+    setEnabled(true);
+    expanding_ = false;
+    form.reset();
+
+    if (const char* message = SerialResultMessage(result); *message)
+        MessageBox(QString::fromUtf8(message), kTitle);
+    TextGrid->DocumentChanged();
+    doc.EditPnlResize();
+    if (select) doc.SelectPole(select);
+    DocumentEdited();
 }
 
 // ---- Closing ----------------------------------------------------------------------------

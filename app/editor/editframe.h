@@ -7,6 +7,7 @@
 // works on it through PropertyTarget.
 #include "app/datasets/datasetlist.h"
 #include "app/editor/logic/polecommands.h"
+#include "app/grouping/logic/groupbuilder.h"
 #include "app/properties/propertypanel.h"
 
 #include <QPointer>
@@ -30,6 +31,8 @@ namespace rk {
 class PoleClipboard;
 class TDataListGrid;
 class TFontSizeDialog;
+class TGroupDialog;
+class TRenbanForm;
 class TInputPanel;
 class TPreviewPage;
 
@@ -90,11 +93,11 @@ public:
     void MenuJmpTopClick();
     void MenuJmpLastClick();
     // Jump to a pole number and search the poles' texts.
-    void N6Click();
+    void MenuJumpClick();
     void MenuSearchClick();
     // Pages.
-    void N2Click(); // 印字イメージ
-    void L1Click(); // データリスト
+    void MenuPreviewClick();  // 印字イメージ: the print-image page
+    void MenuDataListClick(); // データリスト: the data-list page
     void MenuRepaintClick();
     void MenuListClick();
     void MenuToolBarShowClick();
@@ -102,6 +105,14 @@ public:
     // every selected pole; or one line, from an input box's font button (1-3, 11-13).
     void ToolFontBtnClick();
     void PopupFontChgClick(int buttonTag);
+    // Grouping the selected rows, ungrouping the current pole, and serial
+    // numbers from the selected pole (or between the two selected ones).
+    void MakeGroupClick();
+    void PopMenu_GroupSplitClick();
+    void ToolRenbanBtnClick();
+    // While a serial expansion runs the editor is disabled: the document can
+    // then be neither closed, swapped out nor printed.
+    bool Expanding() const { return expanding_; }
 
     QMenuBar* MenuBar;
     QToolBar* EditToolBar;
@@ -143,17 +154,10 @@ public:
     QAction* MenuToolBarShow;
     QAction* MenuList;
 
-    // Tests answer the jump and search dialogs here instead of the operator:
-    // the number to jump to (nothing = cancel), and the search text and
-    // whether to start at the first pole.
-    std::function<std::optional<int>(int count, int current)> AskJumpNumber;
-    struct SearchRequest {
-        std::string Text; // CP932
-        bool FromTop = true;
-    };
-    std::function<std::optional<SearchRequest>()> AskSearch;
-    // Tests answer the font-size dialog here instead of showing it modally.
-    std::function<bool(TFontSizeDialog&)> RunFontDialog;
+    // The main window's group settings and the split length it keeps for
+    // the session: read when the group dialog opens, stored after OK.
+    std::function<GroupSettings()> LoadGroupSettings;
+    std::function<void(const GroupSettings&)> StoreGroupSettings;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -176,6 +180,9 @@ private:
     void ShowPopup(const QPoint& global);
     void UpdatePopupItems();
     void ShowPoleEditResult(PoleEdit result);
+    // A document the printer reads is never changed under it; true (and
+    // the operator told) when that is so.
+    bool RefusedWhilePrinted();
     void EditPageChange();
     void DocumentEdited();
     bool FormKeyDown(QKeyEvent* event);
@@ -189,6 +196,7 @@ private:
     bool previewDirty_ = true;
     bool shown_ = false;
     bool pageChosen_ = false;
+    bool expanding_ = false;
     const KDat* shownPole_ = nullptr;
 };
 

@@ -9,6 +9,7 @@
 #include "platform/color.h"
 #include "platform/cp932.h"
 #include "platform/font.h"
+#include "platform/inputmethod.h"
 #include "platform/messagebox.h"
 
 #include <QFocusEvent>
@@ -253,6 +254,12 @@ TInputPanel::TInputPanel(QWidget* parent) : QWidget(parent) {
         FontButtons[i] = new QToolButton(line);
         FontButtons[i]->setText(QStringLiteral("字"));
         FontButtons[i]->setFocusPolicy(Qt::NoFocus);
+        // Each paragraph counts its own lines: the second paragraph's first
+        // button changes its first line.
+        static const QString kFontHints[3] = {QStringLiteral("１段目のフォントを変更します"),
+                                              QStringLiteral("２段目のフォントを変更します"),
+                                              QStringLiteral("３段目のフォントを変更します")};
+        FontButtons[i]->setToolTip(kFontHints[i % 3]);
         FontButtons[i]->resize(kButtonSize, kButtonSize);
         connect(FontButtons[i], &QToolButton::clicked, this, [this, tag] {
             if (FontButtonClicked) FontButtonClicked(tag);
@@ -554,16 +561,15 @@ bool TInputPanel::TextKazuEditKeyDown(QKeyEvent* event) {
 // the focus. Qt keeps the input method per widget and places a composition
 // window at the caret by itself, so the line boxes need nothing of this.
 void TInputPanel::TextKazuEditEnter() {
-    QInputMethod* im = QGuiApplication::inputMethod();
-    ImeWasOpen = im->isVisible();
+    ImeWasOpen = InputMethodOpen();
     TextKazuEdit->setAttribute(Qt::WA_InputMethodEnabled, false);
     TextKazuEdit->setInputMethodHints(Qt::ImhDigitsOnly);
-    im->update(Qt::ImEnabled | Qt::ImHints);
-    if (ImeWasOpen) im->hide();
+    QGuiApplication::inputMethod()->update(Qt::ImEnabled | Qt::ImHints);
+    if (ImeWasOpen) SetInputMethodOpen(false);
 }
 
 void TInputPanel::TextKazuEditExit() {
-    if (ImeWasOpen) QGuiApplication::inputMethod()->show();
+    if (ImeWasOpen) SetInputMethodOpen(true);
 }
 
 bool TInputPanel::eventFilter(QObject* watched, QEvent* event) {

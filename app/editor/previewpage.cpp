@@ -5,6 +5,7 @@
 #include "platform/cp932.h"
 #include "platform/gdi.h"
 #include "platform/messagebox.h"
+#include "platform/prompts.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -204,7 +205,8 @@ void TPreviewPage::RenderPreview() {
 
 void TPreviewPage::ToolImgBtnClick() {
     if (doc_ && doc_->CurrentPole) {
-        const std::optional<std::filesystem::path> path = AskPicturePath ? AskPicturePath() : std::nullopt;
+        const std::optional<std::filesystem::path> path =
+            CurrentPrompts().OpenPath({QString(), {}, QStringLiteral("ビットマップ (*.bmp *.BMP)")});
         if (path) {
             const PictureResult result = AddPolePicture(*doc_, *path);
             if (!result.Added && !result.Error.empty())

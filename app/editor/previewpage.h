@@ -34,9 +34,8 @@ public:
     void SetDrawToolsVisible(bool visible);
 
     // Filled in by the editor window.
-    std::function<void(const QPoint&)> PopupRequested;                    // right button on a pole
-    std::function<void()> SelectionChanged;                               // a band selected poles
-    std::function<std::optional<std::filesystem::path>()> AskPicturePath; // 図形
+    std::function<void(const QPoint&)> PopupRequested; // right button on a pole
+    std::function<void()> SelectionChanged;            // a band selected poles
 
     QScrollBar* SBar = nullptr;
     QPushButton* BefoBtn = nullptr;

@@ -469,6 +469,9 @@ void TPropertyPanel::NowNoChange(int value) {
 }
 
 void TPropertyPanel::WorkPropertyBtnClick() {
+    // A document the printer holds is refused before anything is asked,
+    // also while its editor is disabled for a queued job.
+    if (target_ && WorkPropertyRefused && WorkPropertyRefused(*target_)) return;
     PropertyTarget* target = EnabledTarget();
     if (!target) return;
     if (MessageBox(

@@ -75,6 +75,11 @@ public:
     // Then the panel shows the document afresh, selects the current pole
     // again and the editor repaints.
     std::function<void(PropertyTarget&)> WorkPropertyRequested;
+    // Asked before the question: true when the editor's document may not
+    // change now (the owner has told the operator why).
+    std::function<bool(PropertyTarget&)> WorkPropertyRefused;
+    // 初期設定の変更: the question, then WorkPropertyRequested.
+    void WorkPropertyBtnClick();
 
     QTabWidget* PropertyPage = nullptr;
     QLineEdit* WorkEdit = nullptr;
@@ -112,7 +117,6 @@ private:
     void PitchEditExit();
     void PitchViewKeyPress(QChar& key);
     void NowNoChange(int value);
-    void WorkPropertyBtnClick();
 
     // The active editor, when it takes changes (a queued print job disables it).
     PropertyTarget* EnabledTarget() const;

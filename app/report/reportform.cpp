@@ -1,6 +1,7 @@
 #include "reportform.h"
 
 #include "platform/cp932.h"
+#include "platform/prompts.h"
 
 #include <QApplication>
 #include <QDate>
@@ -134,15 +135,14 @@ bool TReportForm::PrintToPdf(const QString& path) {
     return printer.printerState() != QPrinter::Error;
 }
 
-int TReportForm::ShowPreview() {
+bool TReportForm::ShowPreview() {
     QPrinter printer(QPrinter::HighResolution);
     SetUpPrinter(printer);
     QPrintPreviewDialog preview(&printer, owner_);
     preview.setObjectName(QStringLiteral("QuickRep"));
     preview.setWindowTitle(QStringLiteral("データリストの印刷"));
     connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { Print(p); });
-    if (PreviewShown) PreviewShown(preview);
-    return preview.exec();
+    return CurrentPrompts().RunDialog(preview);
 }
 
 } // namespace rk

@@ -7,8 +7,6 @@
 #include <QObject>
 #include <QString>
 
-#include <functional>
-
 class QPainter;
 class QPrintPreviewDialog;
 class QPrinter;
@@ -34,10 +32,9 @@ public:
     void Print(QPrinter* printer);
     // The report as a PDF file; false when the file cannot be written.
     bool PrintToPdf(const QString& path);
-    // The print preview, modal.
-    int ShowPreview();
-    // Runs once the preview is made, before it shows; tests close it here.
-    std::function<void(QPrintPreviewDialog&)> PreviewShown;
+    // The print preview, modal, through the prompts; true when the
+    // operator printed from it.
+    bool ShowPreview();
 
 private:
     void PaintPage(QPainter& p, const ReportPage& page, int pageNumber, const std::vector<ReportRow>& rows);

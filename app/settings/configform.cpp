@@ -359,7 +359,7 @@ void TConfigForm::BuildOtherPage() {
 }
 
 bool TConfigForm::ConfigIsGlyphFont(const std::string& name) const {
-    return rk::ConfigIsGlyphFont(glyphsets_, name);
+    return IsGlyphFontName(glyphsets_, name);
 }
 
 void TConfigForm::ConfigRebuildSizeList(int page, bool glyph) {
@@ -368,7 +368,7 @@ void TConfigForm::ConfigRebuildSizeList(int page, bool glyph) {
     const SizeList after = RebuildSizeList(before, glyph);
     if (after == before) return;
     box->clear();
-    box->addItems(after.Count == kConfigGlyphSizes ? kGlyphSizes : kFullSizes);
+    box->addItems(after.Count == kGlyphSizeEntries ? kGlyphSizes : kFullSizes);
     box->setCurrentIndex(after.Index);
 }
 
@@ -419,7 +419,7 @@ void TConfigForm::LoadFrom(const Settings& s) {
         SelectFont(w.FontName, v.DefFont);
         const SizeList sizes = StoredSizeList(v.DefFontSize, ConfigIsGlyphFont(v.DefFont));
         w.FSize->clear();
-        w.FSize->addItems(sizes.Count == kConfigGlyphSizes ? kGlyphSizes : kFullSizes);
+        w.FSize->addItems(sizes.Count == kGlyphSizeEntries ? kGlyphSizes : kFullSizes);
         w.FSize->setCurrentIndex(sizes.Index);
         if (w.Sequential) w.Sequential->setChecked(v.SequentinalPrint);
         if (w.Elastic) w.Elastic->setChecked(v.ElasticPitch);

@@ -7,13 +7,20 @@
 namespace rk {
 namespace {
 
-const bool kBellInstalled = [] {
-    if (!HasBeepHandler())
-        SetBeepHandler([] {
-            if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::beep();
-        });
-    return true;
-}();
+void RingBell() {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::beep();
+}
+
+// A plug-in can be the one that loads this library; when it is unloaded
+// again, the handler must not outlive the bell's code.
+struct BellInstaller {
+    BellInstaller() {
+        if (!HasBeepHandler()) SetBeepHandler(&RingBell);
+    }
+    ~BellInstaller() { RemoveBeepHandler(&RingBell); }
+};
+
+const BellInstaller kBell;
 
 } // namespace
 } // namespace rk

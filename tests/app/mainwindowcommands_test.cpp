@@ -14,6 +14,7 @@
 #include "printer/widgets/adjustdialog.h"
 #include "printer/widgets/printform.h"
 #include "printroadfile.h"
+#include "support/fakeprompts.h"
 #include "support/printeremulator.h"
 #include "support/pump.h"
 #include "support/tempdir.h"
@@ -42,40 +43,20 @@
 namespace rk::test {
 namespace {
 
-// Runs `answer` on the modal dialog of type D as soon as it is up; true
-// once it ran.
-template <class D> std::shared_ptr<bool> WhenModal(std::function<void(D&)> answer) {
-    auto ran = std::make_shared<bool>(false);
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [=] {
-        auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            QTimer::singleShot(10, *poll);
-            return;
-        }
-        *ran = true;
-        answer(*dialog);
-    };
-    QTimer::singleShot(0, *poll);
-    return ran;
-}
-
 class MainWindowCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(emu.ok()) << emu.error();
         SetProgramDirForTesting(dir.path());
-        previousBox_ = SetMessageBoxHandler([this](const MessageBoxRequest& r) {
+        prompts.message = [this](const MessageBoxRequest& r) {
             boxes.push_back(r);
             return IDOK;
-        });
+        };
         InstallPrintMonitor();
     }
     void TearDown() override {
         window.reset();
         TMainForm::MakePrintMonitor = nullptr;
-        TMainForm::StartMenuAtFirstActivation = false;
-        SetMessageBoxHandler(previousBox_);
         SetProgramDirForTesting({});
     }
 
@@ -105,11 +86,41 @@ protected:
     TempDir dir;
     PrinterEmulator emu;
     ScopedComPort com{2, emu.SlavePath()};
+    // Runs `answer` on the dialog of class D the code under test shows, as
+    // the operator would: shown, answered, closed; its result is what the
+    // code learns. Any other dialog fails the test. True once it ran.
+    template <class D> std::shared_ptr<bool> WhenShown(std::function<void(D&)> answer) {
+        auto ran = std::make_shared<bool>(false);
+        prompts.dialog = [ran, answer = std::move(answer)](QDialog& shown) {
+            auto* dialog = dynamic_cast<D*>(&shown);
+            if (!dialog) {
+                ADD_FAILURE() << "a dialog the test did not expect: " << shown.objectName().toStdString();
+                return false;
+            }
+            *ran = true;
+            dialog->setResult(QDialog::Rejected);
+            dialog->show();
+            answer(*dialog);
+            const bool accepted = dialog->result() == QDialog::Accepted;
+            dialog->hide();
+            return accepted;
+        };
+        return ran;
+    }
+
+    // Notes every dialog shown, answering none.
+    std::shared_ptr<std::vector<QString>> DialogsShown() {
+        auto shown = std::make_shared<std::vector<QString>>();
+        prompts.dialog = [shown](QDialog& dialog) {
+            shown->push_back(QString::fromUtf8(dialog.metaObject()->className()));
+            return false;
+        };
+        return shown;
+    }
+
+    FakePrompts prompts;
     std::vector<MessageBoxRequest> boxes;
     std::unique_ptr<TMainForm> window;
-
-private:
-    MessageBoxHandler previousBox_;
 };
 
 // OK reopens the printer port with the new port and speed: the printer on
@@ -119,7 +130,7 @@ TEST_F(MainWindowCommandsTest, SettingsOkReopensThePortWithTheNewPortAndSpeed) {
     const auto& port = window->PrintForm->PrinterThread().Port;
     EXPECT_EQ(port.PortName, "\\\\.\\COM1");
     window->show();
-    auto ran = WhenModal<TConfigForm>([](TConfigForm& d) {
+    auto ran = WhenShown<TConfigForm>([](TConfigForm& d) {
         EXPECT_TRUE(d.ChkSequential->isEnabled()) << "no data set is open";
         EXPECT_EQ(d.CommPort->currentIndex(), 0);
         d.CommPort->setCurrentIndex(1);
@@ -148,7 +159,7 @@ TEST_F(MainWindowCommandsTest, SettingsCancelChangesNothingAndSequentialNeedsNoD
     window->show();
     OpenTubeData();
     const Settings before = window->AppSettings();
-    auto ran = WhenModal<TConfigForm>([](TConfigForm& d) {
+    auto ran = WhenShown<TConfigForm>([](TConfigForm& d) {
         EXPECT_FALSE(d.ChkSequential->isEnabled()) << "a data set is open";
         d.CommPort->setCurrentIndex(3);
         d.ChkHint->setChecked(true);
@@ -166,25 +177,23 @@ TEST_F(MainWindowCommandsTest, SettingsAreRefusedWhileJobsAreQueued) {
     link.PrintJobCount = [] { return 1; };
     window->SetPrintMonitor(link);
     window->show();
-    bool dialog = false;
-    QTimer::singleShot(0, [&] { dialog = QApplication::activeModalWidget() != nullptr; });
+    const auto dialogs = DialogsShown();
     window->MenuConfig->trigger();
-    PumpFor(std::chrono::milliseconds(20));
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, QStringLiteral("印字中は環境設定を変更できません"));
-    EXPECT_FALSE(dialog);
+    EXPECT_TRUE(dialogs->empty());
 }
 
 // At the first activation without a file: the menu, whose recent file no
 // longer exists; the open command says so. Unchecking the box stores 0.
 TEST_F(MainWindowCommandsTest, StartMenuAtFirstActivationOpensARecentFileThatIsGone) {
-    TMainForm::StartMenuAtFirstActivation = true;
     const auto gone = dir / "gone.RVF";
     window = std::make_unique<TMainForm>(SettingsFile([&](Settings& s) {
         s.StartMenu = true;
         s.UsedFiles[0] = gone.string();
     }));
-    auto ran = WhenModal<TStartForm>([](TStartForm& m) {
+    window->OfferStartMenu(true);
+    auto ran = WhenShown<TStartForm>([](TStartForm& m) {
         EXPECT_EQ(m.windowTitle(), QStringLiteral("RK-40 Win"));
         EXPECT_TRUE(m.CheckBox->isChecked());
         ASSERT_TRUE(m.FName[0]->isVisible());
@@ -194,8 +203,7 @@ TEST_F(MainWindowCommandsTest, StartMenuAtFirstActivationOpensARecentFileThatIsG
         QTest::mouseClick(m.FName[0], Qt::LeftButton);
     });
     window->show();
-    ASSERT_TRUE(
-        PumpUntil([&] { return *ran && !QApplication::activeModalWidget(); }, std::chrono::seconds(10)));
+    ASSERT_TRUE(PumpUntil([&] { return *ran && !boxes.empty(); }, std::chrono::seconds(10)));
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(boxes[0].text.contains(QString::fromStdString(gone.string()))) << boxes[0].text.toStdString();
     EXPECT_EQ(window->DataSets().Count(), 0);
@@ -205,38 +213,47 @@ TEST_F(MainWindowCommandsTest, StartMenuAtFirstActivationOpensARecentFileThatIsG
 }
 
 TEST_F(MainWindowCommandsTest, NoStartMenuWithAFileOrWhenSwitchedOff) {
-    TMainForm::StartMenuAtFirstActivation = true;
     for (bool withFile : {true, false}) {
         SCOPED_TRACE(withFile);
         const auto file = dir / "data.RVF";
         ASSERT_EQ(WriteTubeDataFile(file, {"A1"}), 0);
         window = std::make_unique<TMainForm>(SettingsFile([&](Settings& s) { s.StartMenu = withFile; }));
+        window->OfferStartMenu(true);
         if (withFile) window->SetStartFile(file);
-        bool menu = false;
-        QTimer probe;
-        QObject::connect(&probe, &QTimer::timeout, [&] {
-            menu = menu || qobject_cast<TStartForm*>(QApplication::activeModalWidget());
-        });
-        probe.start(5);
+        const auto dialogs = DialogsShown();
         window->show();
-        PumpFor(std::chrono::milliseconds(300));
-        if (auto* m = qobject_cast<TStartForm*>(QApplication::activeModalWidget())) m->reject();
-        EXPECT_FALSE(menu);
+        if (withFile)
+            EXPECT_TRUE(PumpUntil([&] { return window->DataSets().Count() == 1; }));
+        else
+            PumpFor(std::chrono::milliseconds(100));
+        EXPECT_TRUE(dialogs->empty());
         window.reset();
     }
+}
+
+TEST_F(MainWindowCommandsTest, WindowsMadeWithoutTheOfferShowNoStartMenu) {
+    window = std::make_unique<TMainForm>(SettingsFile([](Settings& s) { s.StartMenu = true; }));
+    const auto dialogs = DialogsShown();
+    window->show();
+    PumpFor(std::chrono::milliseconds(100));
+    EXPECT_TRUE(dialogs->empty());
 }
 
 // A file handed over by a second start while the menu is up closes the
 // menu and is opened.
 TEST_F(MainWindowCommandsTest, FileHandedOverClosesTheStartMenu) {
-    TMainForm::StartMenuAtFirstActivation = true;
     const auto file = dir / "data.RVF";
     ASSERT_EQ(WriteTubeDataFile(file, {"A1"}), 0);
     window = std::make_unique<TMainForm>(SettingsFile([](Settings& s) { s.StartMenu = true; }));
-    auto ran = WhenModal<TStartForm>([&](TStartForm&) { window->QueueOpen(file); });
+    window->OfferStartMenu(true);
+    bool closed = false;
+    auto ran = WhenShown<TStartForm>([&](TStartForm& menu) {
+        window->QueueOpen(file);
+        closed = !menu.isVisible();
+    });
     window->show();
     ASSERT_TRUE(PumpUntil([&] { return *ran && window->DataSets().Count() == 1; }, std::chrono::seconds(10)));
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(closed) << "the hand-over closes the menu at once";
     EXPECT_TRUE(window->AppSettings().StartMenu) << "the box was left as it was";
     EXPECT_TRUE(boxes.empty());
 }
@@ -244,7 +261,7 @@ TEST_F(MainWindowCommandsTest, FileHandedOverClosesTheStartMenu) {
 TEST_F(MainWindowCommandsTest, StartMenuCommandOffersNewDataAndKeepsTheBox) {
     window = std::make_unique<TMainForm>(SettingsFile([](Settings& s) { s.StartMenu = false; }));
     window->show();
-    auto ran = WhenModal<TStartForm>([](TStartForm& m) {
+    auto ran = WhenShown<TStartForm>([](TStartForm& m) {
         EXPECT_FALSE(m.CheckBox->isChecked());
         QTest::keyClick(&m, Qt::Key_Escape);
     });
@@ -264,7 +281,7 @@ TEST_F(MainWindowCommandsTest, ReportNeedsPolesAndShowsItsPreview) {
 
     OpenTubeData();
     QString title;
-    auto ran = WhenModal<QPrintPreviewDialog>([&](QPrintPreviewDialog& p) {
+    auto ran = WhenShown<QPrintPreviewDialog>([&](QPrintPreviewDialog& p) {
         title = p.windowTitle();
         p.reject();
     });
@@ -280,7 +297,7 @@ TEST_F(MainWindowCommandsTest, MaintenanceCommandsOpenTheirPage) {
     window = std::make_unique<TMainForm>(SettingsFile([](Settings& s) { s.Port = 1; }));
     window->show();
     emu.SetSensors(0x41, 0x05);
-    auto sensorRan = WhenModal<TAdjustDialog>([](TAdjustDialog& d) {
+    auto sensorRan = WhenShown<TAdjustDialog>([](TAdjustDialog& d) {
         EXPECT_EQ(d.Page->currentWidget(), d.SensorPage);
         EXPECT_TRUE(PumpUntil([&] { return d.Sensors[0]->text() == QStringLiteral("On"); }));
         EXPECT_EQ(d.Sensors[6]->text(), QStringLiteral("On"));
@@ -289,7 +306,7 @@ TEST_F(MainWindowCommandsTest, MaintenanceCommandsOpenTheirPage) {
     });
     window->MenuSensor->trigger();
     ASSERT_TRUE(*sensorRan);
-    auto stateRan = WhenModal<TAdjustDialog>([](TAdjustDialog& d) {
+    auto stateRan = WhenShown<TAdjustDialog>([](TAdjustDialog& d) {
         EXPECT_EQ(d.Page->currentWidget(), d.WinStatePage);
         d.reject();
     });

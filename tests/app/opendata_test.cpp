@@ -10,6 +10,7 @@
 #include "platform/cp932.h"
 #include "platform/messagebox.h"
 #include "platform/programdir.h"
+#include "support/fakeprompts.h"
 #include "support/glyphfixture.h"
 #include "support/tempdir.h"
 
@@ -34,13 +35,13 @@ protected:
         SetProgramDirForTesting(program.path());
         window = std::make_unique<TMainForm>(dir / "RK40Win.INI");
         window->PrintStart = [this](TEditFrm& e) { printed.push_back(Caption(&e)); };
-        previousHandler_ = SetMessageBoxHandler([this](const MessageBoxRequest& r) {
+        prompts.message = [this](const MessageBoxRequest& r) {
             messages.push_back(r.text);
             return r.DefaultAnswer();
-        });
+        };
     }
     void TearDown() override {
-        SetMessageBoxHandler(previousHandler_);
+        prompts.message = nullptr;
         window.reset();
         SetProgramDirForTesting({});
         if (previousTmp_.empty())
@@ -71,6 +72,7 @@ protected:
             .arg(QString::fromStdString(path.string()));
     }
 
+    test::FakePrompts prompts;
     test::TempDir dir;
     test::TempDir program;
     std::filesystem::path tmp = dir / "tmp";
@@ -81,7 +83,6 @@ protected:
 
 private:
     std::string previousTmp_;
-    MessageBoxHandler previousHandler_;
 };
 
 TEST_F(OpenDataTest, APluginDocumentOpensInAnEditorWithItsPolesAndAnEmptyLastPole) {

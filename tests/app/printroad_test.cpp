@@ -13,6 +13,7 @@
 #include "printer/widgets/printform.h"
 #include "printer/widgets/printstartdialog.h"
 #include "printroadfile.h"
+#include "support/fakeprompts.h"
 #include "support/printeremulator.h"
 #include "support/tempdir.h"
 
@@ -55,16 +56,16 @@ protected:
         std::filesystem::create_directories(dir / "tmp");
         previousTmp_ = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
         ::setenv("TMPDIR", (dir / "tmp").c_str(), 1);
-        previousBox_ = SetMessageBoxHandler([this](const MessageBoxRequest& r) {
+        prompts.message = [this](const MessageBoxRequest& r) {
             boxes.push_back(r);
             return IDOK;
-        });
+        };
         InstallPrintMonitor();
     }
     void TearDown() override {
         window.reset();
         TMainForm::MakePrintMonitor = nullptr;
-        SetMessageBoxHandler(previousBox_);
+        prompts.message = nullptr;
         if (previousTmp_.empty())
             ::unsetenv("TMPDIR");
         else
@@ -85,6 +86,7 @@ protected:
         return path;
     }
 
+    test::FakePrompts prompts;
     TempDir dir;
     PrinterEmulator emu;
     ScopedComPort com{1, emu.SlavePath()};
@@ -93,7 +95,6 @@ protected:
 
 private:
     std::string previousTmp_;
-    MessageBoxHandler previousBox_;
 };
 
 TEST_F(PrintRoadTest, TheCommandLineFilePrintsPoleByPoleOnThePrinter) {
@@ -155,6 +156,24 @@ TEST_F(PrintRoadTest, TheCommandLineFilePrintsPoleByPoleOnThePrinter) {
     }
     for (const auto& box : boxes)
         EXPECT_NE(box.flags & 0xF0, unsigned(MB_ICONERROR)) << box.text.toStdString();
+
+    // Rows selected in the data list propose the range to print.
+    doc.SelectedRows = {2, 3};
+    std::function<void()> answerRange = [&] {
+        auto* dialog = qobject_cast<TPrintStartDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            QTimer::singleShot(10, answerRange);
+            return;
+        }
+        ++dialogs;
+        EXPECT_EQ(dialog->PrintScopeEdit1->Value(), 2);
+        EXPECT_EQ(dialog->PrintScopeEdit2->Value(), 3);
+        dialog->reject();
+    };
+    QTimer::singleShot(0, answerRange);
+    QTest::keyClick(window.get(), Qt::Key_F4);
+    EXPECT_EQ(dialogs, 2);
+    EXPECT_EQ(window->PrintForm->PrintJobCount(), 0) << "cancelled: no job";
 
     // The end stops the printer before the window and its editors go.
     window.reset();

@@ -92,7 +92,8 @@ TEST(BlinkLabelTest, SteadyShowsTheCaptionAgainWhenItWasHidden) {
     label.SetBlinkRate(0);
     EXPECT_EQ(label.BlinkPhase(), 1);
     EXPECT_FALSE(label.BlinkTimer()->isActive());
-    // A steady label stays shown while events are processed.
+    // A steady label stays shown while events are processed: the wait is
+    // the span in which nothing may happen, not a synchronisation.
     QTest::qWait(50);
     EXPECT_EQ(label.BlinkPhase(), 1);
 }

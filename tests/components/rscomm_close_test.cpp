@@ -3,6 +3,7 @@
 // the other end has gone. None of it may deadlock; a Watchdog turns a hang
 // into a failure.
 #include "rscomm_fixture.h"
+#include "support/pump.h"
 
 #include <atomic>
 #include <fcntl.h>
@@ -21,8 +22,7 @@ TEST_F(CommTest, CloseOnTheGuiThreadWhileAnEventWaitsForIt) {
     MasterWrite("pending");
     // The bytes are there, so the event thread is on its way to the GUI
     // thread, which does not serve it.
-    while (comm.GetRecvBytes() < 7)
-        std::this_thread::sleep_for(1ms);
+    ASSERT_TRUE(test::WaitUntil([&] { return comm.GetRecvBytes() >= 7; }));
     {
         Watchdog watchdog("Close on the GUI thread");
         comm.Close();
@@ -87,8 +87,7 @@ TEST_F(CommTest, CloseFromAnotherThreadWhileTheGuiThreadWaitsForIt) {
     comm.OnCommReceive = [&](TRSComm*, std::uint32_t) { ++calls; };
     ASSERT_EQ(comm.Open(), 0);
     MasterWrite("pending");
-    while (comm.GetRecvBytes() < 7)
-        std::this_thread::sleep_for(1ms);
+    ASSERT_TRUE(test::WaitUntil([&] { return comm.GetRecvBytes() >= 7; }));
     {
         Watchdog watchdog("Close on another thread");
         std::thread closer([&] { comm.Close(); });
@@ -138,10 +137,10 @@ TEST_F(CommTest, CloseEndsAWriteThatWaitsForTheLine) {
         result = comm.Write(block.data(), block.size());
     });
     int arrived = 0;
-    while (arrived == 0 && result.load() == 1) {
-        std::this_thread::sleep_for(1ms);
+    EXPECT_TRUE(test::WaitUntil([&] {
         ::ioctl(pty.master(), FIONREAD, &arrived);
-    }
+        return arrived != 0 || result.load() != 1;
+    }));
     {
         Watchdog watchdog("Close during a write");
         comm.Close();
@@ -154,8 +153,7 @@ TEST_F(CommTest, CloseEndsAWriteThatWaitsForTheLine) {
 TEST_F(CommTest, CloseEndsAReadThatWaitsForBytes) {
     ASSERT_EQ(comm.Open(), 0);
     MasterWrite("ab");
-    while (comm.GetRecvBytes() < 2)
-        std::this_thread::sleep_for(1ms);
+    ASSERT_TRUE(test::WaitUntil([&] { return comm.GetRecvBytes() >= 2; }));
     std::atomic<bool> reading{false};
     std::atomic<int> result{1};
     std::thread reader([&] {
@@ -163,10 +161,9 @@ TEST_F(CommTest, CloseEndsAReadThatWaitsForBytes) {
         reading = true;
         result = comm.Read(buffer, 3); // one byte short
     });
-    while (!reading.load())
-        std::this_thread::sleep_for(1ms);
-    while (comm.GetRecvBytes() > 0) // the reader has taken what there is and waits
-        std::this_thread::sleep_for(1ms);
+    EXPECT_TRUE(test::WaitUntil([&] { return reading.load(); }));
+    // The reader has taken what there is and waits.
+    EXPECT_TRUE(test::WaitUntil([&] { return comm.GetRecvBytes() == 0; }));
     {
         Watchdog watchdog("Close during a read");
         comm.Close();

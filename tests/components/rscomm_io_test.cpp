@@ -42,6 +42,39 @@ TEST_F(CommTest, BytesFromTheLineReachTheReceiveHandlerOnTheGuiThreadWithTheirCo
     EXPECT_EQ(comm.GetRecvBytes(), 0);
 }
 
+TEST_F(CommTest, OnRequestTheReceiveHandlerRunsOnTheEventThreadWithoutTheGuiThread) {
+    // The GUI thread waits here without processing a single event: the
+    // bytes still reach the handler, on the port's own thread, and the next
+    // ones get their own event.
+    std::mutex mutex;
+    std::condition_variable arrived;
+    std::string got;
+    int calls = 0;
+    bool onGui = false;
+    comm.ReceiveOnEventThread = true;
+    comm.OnCommReceive = [&](TRSComm* s, std::uint32_t size) {
+        const std::string bytes = ReadFromPort(*s, int(size));
+        std::lock_guard lock(mutex);
+        onGui = onGui || OnGuiThread();
+        ++calls;
+        got += bytes;
+        arrived.notify_all();
+    };
+    ASSERT_EQ(comm.Open(), 0);
+    const auto waitFor = [&](std::size_t n) {
+        std::unique_lock lock(mutex);
+        return arrived.wait_for(lock, 10s, [&] { return got.size() >= n; });
+    };
+    MasterWrite("%A");
+    ASSERT_TRUE(waitFor(2)) << got;
+    MasterWrite(std::string("\x02\x00", 2));
+    ASSERT_TRUE(waitFor(4)) << got;
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(got, std::string("%A\x02\x00", 4));
+    EXPECT_GE(calls, 2);
+    EXPECT_FALSE(onGui);
+}
+
 TEST_F(CommTest, BytesLeftUnreadRaiseNoFurtherEventUntilMoreArrive) {
     std::vector<std::uint32_t> sizes;
     comm.OnCommReceive = [&](TRSComm*, std::uint32_t size) { sizes.push_back(size); };

@@ -15,6 +15,7 @@ namespace {
 using namespace std::chrono_literals;
 using test::PumpFor;
 using test::PumpUntil;
+using test::WaitUntil;
 
 // Counts the calls and remembers the thread of the last one.
 struct Ticks {
@@ -111,13 +112,14 @@ TEST(MMTimer, TheDestructorWaitsForARunningHandler) {
     timer->SetInterval(10);
     timer->SetOnTimer([&](TMMTimer*) {
         if (entered.exchange(true)) return;
-        const auto limit = std::chrono::steady_clock::now() + 10s;
-        while (!release && std::chrono::steady_clock::now() < limit)
-            std::this_thread::sleep_for(1ms);
+        WaitUntil([&] { return release.load(); });
         finished = true;
     });
     ASSERT_TRUE(PumpUntil([&] { return entered.load(); }));
     std::thread releaser([&] {
+        // Nothing tells from outside that the destructor has begun to wait:
+        // the pause gives it the time to, so that a destructor that does not
+        // wait returns before the handler is released.
         std::this_thread::sleep_for(50ms);
         release = true;
     });

@@ -4,6 +4,7 @@
 #include "document/savedocument.h"
 #include "platform/messagebox.h"
 #include "rvf_builder.h"
+#include "support/fakeprompts.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -15,19 +16,15 @@ namespace rk::test {
 namespace {
 
 // Answers every message box with a fixed button and keeps the requests.
-class AnsweringBoxes {
+class AnsweringBoxes : public FakePrompts {
 public:
     explicit AnsweringBoxes(int answer) {
-        previous_ = SetMessageBoxHandler([this, answer](const MessageBoxRequest& r) {
+        message = [this, answer](const MessageBoxRequest& r) {
             requests.push_back(r);
             return answer;
-        });
+        };
     }
-    ~AnsweringBoxes() { SetMessageBoxHandler(previous_); }
     std::vector<MessageBoxRequest> requests;
-
-private:
-    MessageBoxHandler previous_;
 };
 
 class SaveTest : public NativeFileTest {

@@ -4,6 +4,7 @@
 // ROM data files are written into a fresh folder.
 #include "flash/crc16.h"
 #include "platform/messagebox.h"
+#include "support/fakeprompts.h"
 #include "support/loaderemulator.h"
 #include "support/tempdir.h"
 
@@ -66,13 +67,13 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(loader.ok()) << loader.error();
         ::setenv("RK40_COM2", loader.SlavePath().c_str(), 1);
-        previous_ = SetMessageBoxHandler([this](const MessageBoxRequest& request) {
+        prompts.message = [this](const MessageBoxRequest& request) {
             messages.push_back(request);
             return request.DefaultAnswer();
-        });
+        };
     }
     void TearDown() override {
-        SetMessageBoxHandler(previous_);
+        prompts.message = nullptr;
         ::unsetenv("RK40_COM2");
     }
 
@@ -89,12 +90,10 @@ protected:
         return texts;
     }
 
+    test::FakePrompts prompts;
     LoaderEmulator loader;
     TempDir dir;
     std::vector<MessageBoxRequest> messages;
-
-private:
-    MessageBoxHandler previous_;
 };
 
 } // namespace rk::test

@@ -4,6 +4,7 @@
 #include "flash/hexrecords.h"
 #include "flash/romdatafile.h"
 #include "platform/messagebox.h"
+#include "support/fakeprompts.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -378,12 +379,13 @@ TEST(RomFileMessages, EachErrorShowsItsTextInAnErrorBox) {
     };
     for (const auto& [error, text] : cases) {
         std::vector<MessageBoxRequest> shown;
-        const auto previous = SetMessageBoxHandler([&](const MessageBoxRequest& r) {
+        test::FakePrompts prompts;
+        prompts.message = [&](const MessageBoxRequest& r) {
             shown.push_back(r);
             return int(IDOK);
-        });
+        };
         ShowRomFileError(error);
-        SetMessageBoxHandler(previous);
+        prompts.message = nullptr;
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0].text, QString::fromUtf8(text));
         EXPECT_EQ(shown[0].caption, QString::fromUtf8("ファイルエラー"));

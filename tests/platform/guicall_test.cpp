@@ -20,6 +20,7 @@ namespace {
 using namespace std::chrono_literals;
 
 using test::PumpUntil;
+using test::WaitUntil;
 
 TEST(GuiCallTest, TheGuiThreadIsTheApplicationsThread) {
     EXPECT_TRUE(IsGuiThread());
@@ -102,9 +103,11 @@ TEST(GuiCallTest, StopReleasesAWaitingWorkerAndTheCallNeverRuns) {
         calling = true;
         return caller.Call([&] { ran = true; });
     });
-    while (!calling.load())
-        std::this_thread::sleep_for(1ms);
-    std::this_thread::sleep_for(20ms); // most likely waiting by now; either way it must end
+    ASSERT_TRUE(WaitUntil([&] { return calling.load(); }));
+    // Nothing tells from outside that the worker has reached its wait: the
+    // pause makes that the likely case, the one this test is about. Stop
+    // must end the call either way.
+    std::this_thread::sleep_for(20ms);
     caller.Stop();
     ASSERT_EQ(worker.wait_for(30s), std::future_status::ready);
     EXPECT_FALSE(worker.get());
@@ -124,10 +127,7 @@ TEST(GuiCallTest, StopFromInsideTheCallReleasesTheWorkerWhileTheCallGoesOn) {
         result = caller.Call([&] {
             ran = true;
             caller.Stop();
-            const auto deadline = std::chrono::steady_clock::now() + 30s;
-            while (!returned.load() && std::chrono::steady_clock::now() < deadline)
-                std::this_thread::sleep_for(1ms);
-            releasedDuringCall = returned.load();
+            releasedDuringCall = WaitUntil([&] { return returned.load(); }, 30s);
         });
         returned = true;
     });
@@ -148,10 +148,7 @@ TEST(GuiCallTest, StopFromAnotherThreadDuringTheCallReleasesTheWorkerBeforeTheCa
             ran = true;
             std::thread stopper([&] { caller.Stop(); });
             stopper.join();
-            const auto deadline = std::chrono::steady_clock::now() + 30s;
-            while (!returned.load() && std::chrono::steady_clock::now() < deadline)
-                std::this_thread::sleep_for(1ms);
-            releasedDuringCall = returned.load();
+            releasedDuringCall = WaitUntil([&] { return returned.load(); }, 30s);
         });
         returned = true;
     });
@@ -175,6 +172,9 @@ TEST(GuiCallTest, WaitIdleWaitsUntilARunningCallHasEnded) {
                 caller.WaitIdle();
                 endedWhenIdle = ended.load();
             });
+            // Nothing tells from outside that the waiter has reached
+            // WaitIdle: the pause gives it the time to, so that a WaitIdle
+            // that does not wait sees the call still running.
             std::this_thread::sleep_for(50ms);
             ended = true;
         });
@@ -204,8 +204,7 @@ TEST(GuiCallTest, ACallThatProcessesEventsLetsOtherWorkersCallsRunInside) {
         });
     });
     std::thread two([&] {
-        while (!firstInside.load())
-            std::this_thread::sleep_for(1ms);
+        WaitUntil([&] { return firstInside.load(); });
         second.Call([&] { secondRan = true; });
     });
     ASSERT_TRUE(PumpUntil([&] { return secondRan.load(); }));

@@ -1,4 +1,5 @@
 // Loading a shared library by path and finding its exports.
+#include "platform/beep.h"
 #include "platform/library.h"
 #include "platform/programdir.h"
 
@@ -134,6 +135,39 @@ TEST_F(SharedLibraryTest, FindsALibraryBesideTheProgramWhateverItsCase) {
     ASSERT_TRUE(library.OpenBesideProgram("testmodule.SO")) << library.Error();
     EXPECT_EQ(library.Path(), module_);
     EXPECT_FALSE(library.OpenBesideProgram("Absent.so"));
+}
+
+// A plug-in can be what brings the widget library in, and its unloading what
+// takes it out again: the bell it installed must go with it, or the next beep
+// (or the handler's destruction at exit) runs code that is gone.
+TEST(BeepHandlerTest, TheWidgetLibraryTakesItsBellAlongWhenUnloaded) {
+    ASSERT_FALSE(HasBeepHandler());
+    {
+        SharedLibrary widgets(RK_WIDGET_LIBRARY);
+        ASSERT_TRUE(widgets.IsOpen()) << widgets.Error();
+        EXPECT_TRUE(HasBeepHandler());
+    }
+    if (StillLoaded(RK_WIDGET_LIBRARY)) GTEST_SKIP() << "the loader kept the widget library";
+    EXPECT_FALSE(HasBeepHandler());
+    Beep();
+}
+
+TEST(BeepHandlerTest, RemovingTakesOnlyThatFunction) {
+    static int calls = 0;
+    struct Handlers {
+        static void Count() { ++calls; }
+        static void Other() {}
+    };
+    SetBeepHandler(&Handlers::Count);
+    RemoveBeepHandler(&Handlers::Other);
+    Beep();
+    EXPECT_EQ(calls, 1);
+    RemoveBeepHandler(&Handlers::Count);
+    EXPECT_FALSE(HasBeepHandler());
+    SetBeepHandler([] { ++calls; });
+    RemoveBeepHandler(&Handlers::Count); // a lambda is never taken for a plain function
+    EXPECT_TRUE(HasBeepHandler());
+    SetBeepHandler({});
 }
 
 } // namespace

@@ -1,5 +1,7 @@
-// Every message box goes through one function that tests can answer.
+// Every message box goes through the installed prompts, which tests answer;
+// without any, every other question counts as cancelled.
 #include "platform/messagebox.h"
+#include "platform/prompts.h"
 
 #include <gtest/gtest.h>
 
@@ -8,19 +10,28 @@
 namespace rk {
 namespace {
 
-class MessageBoxTest : public ::testing::Test {
-protected:
-    MessageBoxHandler saved;
-    void SetUp() override { saved = SetMessageBoxHandler(nullptr); }
-    void TearDown() override { SetMessageBoxHandler(saved); }
+// Answers every message with `answer` and counts them.
+struct Answering : Prompts {
+    explicit Answering(int answer) : answer(answer) {}
+    int Message(const MessageBoxRequest& r) override {
+        seen.push_back(r);
+        return answer;
+    }
+    int answer;
+    std::vector<MessageBoxRequest> seen;
 };
 
-TEST_F(MessageBoxTest, AnInstalledHandlerGetsTheBoxAndGivesTheAnswer) {
-    std::vector<MessageBoxRequest> seen;
-    SetMessageBoxHandler([&](const MessageBoxRequest& r) {
-        seen.push_back(r);
-        return int(IDNO);
-    });
+class MessageBoxTest : public ::testing::Test {
+protected:
+    Prompts* saved = nullptr;
+    void SetUp() override { saved = SetPrompts(nullptr); }
+    void TearDown() override { SetPrompts(saved); }
+};
+
+TEST_F(MessageBoxTest, TheInstalledPromptsGetTheBoxAndGiveTheAnswer) {
+    Answering prompts(IDNO);
+    SetPrompts(&prompts);
+    const std::vector<MessageBoxRequest>& seen = prompts.seen;
     const QString text = QStringLiteral(u"データが入りきりません");
     const QString caption = QStringLiteral(u"ソルヴァ");
     EXPECT_EQ(MessageBox(text, caption, MB_YESNO | MB_ICONQUESTION), IDNO);
@@ -31,22 +42,28 @@ TEST_F(MessageBoxTest, AnInstalledHandlerGetsTheBoxAndGivesTheAnswer) {
     EXPECT_EQ(seen[0].Buttons(), unsigned(MB_YESNO));
 }
 
-TEST_F(MessageBoxTest, InstallingReturnsTheHandlerItReplaces) {
-    int firstCalls = 0;
-    SetMessageBoxHandler([&](const MessageBoxRequest&) {
-        ++firstCalls;
-        return int(IDCANCEL);
-    });
-    MessageBoxHandler first = SetMessageBoxHandler([](const MessageBoxRequest&) { return int(IDYES); });
-    ASSERT_TRUE(first);
+TEST_F(MessageBoxTest, InstallingReturnsThePromptsItReplaces) {
+    Answering cancelling(IDCANCEL), yes(IDYES);
+    SetPrompts(&cancelling);
+    Prompts* first = SetPrompts(&yes);
+    ASSERT_EQ(first, &cancelling);
+    EXPECT_EQ(&CurrentPrompts(), &yes);
     EXPECT_EQ(MessageBox("q", "c", MB_YESNO), IDYES);
-    EXPECT_EQ(firstCalls, 0);
-    SetMessageBoxHandler(first);
+    EXPECT_EQ(cancelling.seen.size(), 0u);
+    SetPrompts(first);
     EXPECT_EQ(MessageBox("q", "c", MB_OKCANCEL), IDCANCEL);
-    EXPECT_EQ(firstCalls, 1);
+    EXPECT_EQ(cancelling.seen.size(), 1u);
 }
 
-TEST_F(MessageBoxTest, WithoutAHandlerTheDefaultButtonAnswers) {
+TEST_F(MessageBoxTest, WithoutPromptsEveryOtherQuestionIsCancelled) {
+    Prompts& prompts = CurrentPrompts();
+    EXPECT_FALSE(prompts.OpenPath({QStringLiteral("c"), "/tmp", QStringLiteral("All (*)")}));
+    EXPECT_FALSE(prompts.SavePath({}));
+    EXPECT_FALSE(prompts.JumpNumber(10, 3));
+    EXPECT_FALSE(prompts.SearchText());
+}
+
+TEST_F(MessageBoxTest, WithoutPromptsTheDefaultButtonAnswers) {
     struct Case {
         unsigned flags;
         int answer;

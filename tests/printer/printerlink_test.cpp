@@ -224,6 +224,17 @@ TEST_F(LinkTest, StatusFramesShowStateThenError) {
     EXPECT_EQ(link.Status().State(), 2);
 }
 
+TEST_F(LinkTest, AStatusIsShownBeforeItsWaitEnds) {
+    // Whoever waits goes on only after the display of the printer's report,
+    // so that what it shows next is not overtaken by it.
+    std::vector<bool> stillWaiting;
+    link.ShowStatus = [&](int) { stillWaiting.push_back(link.Waiting('R')); };
+    link.SetPausePrinting = [&](bool) { stillWaiting.push_back(link.Waiting('R')); };
+    line.answers['R'] = Status(1, 0x02);
+    link.RequestStatus();
+    EXPECT_EQ(stillWaiting, (std::vector<bool>{true, true, true})) << "state, pause button, error";
+}
+
 TEST_F(LinkTest, AnotherLettersAnswerDoesNotEndAWait) {
     // The printer answers the raster block only with a control acknowledgement.
     line.answers['D'] = Ack('G', 0);

@@ -3,6 +3,9 @@
 #include "platform/cp932.h"
 #include "printjobfixture.h"
 
+#include <atomic>
+#include <thread>
+
 namespace rk::test {
 namespace {
 
@@ -88,6 +91,29 @@ TEST_F(PrintJobTest, AJobHandedToAnIdleThreadStartsWithoutWaitingForItsNextLook)
     ASSERT_TRUE(RunUntilFinished(2)) << emu.Transcript();
     EXPECT_EQ(sink.finished, 2);
     EXPECT_FALSE(thread->JobActive());
+}
+
+TEST_F(PrintJobTest, AnAnswerEndsItsWaitWhileTheGuiThreadIsBusy) {
+    // The GUI thread serves no event at all while a worker asks the printer
+    // for its status: the answer is read on the port's own thread and ends
+    // the wait at once; what it shows follows when the GUI thread is back.
+    emu.RaiseError({kWorkOut});
+    ASSERT_TRUE(PumpUntil([&] { return sink.Showed(psWorkOut); })) << "the printer's own report";
+    sink.statuses.clear();
+    std::atomic<int> outcome{-1}; // 0 answered, 1 failed
+    std::thread asker([&] {
+        try {
+            thread->Link.RequestStatus();
+            outcome = 0;
+        } catch (const PrinterLinkError&) {
+            outcome = 1;
+        }
+    });
+    asker.join(); // the GUI thread is held here
+    EXPECT_EQ(outcome.load(), 0);
+    EXPECT_EQ(StatusToCode(thread->Link.Status()), psWorkOut);
+    EXPECT_TRUE(sink.statuses.empty()) << "shown on the GUI thread only";
+    EXPECT_TRUE(PumpUntil([&] { return sink.Showed(psWorkOut); }));
 }
 
 TEST_F(PrintJobTest, ShowStatusSoundsTheAlarmOfEachNewCode) {

@@ -112,6 +112,26 @@ TEST_F(PrintJobErrorTest, ErrorInTheMiddleOfACopyStopsBeforeTheNextPole) {
     EXPECT_GT(sound.Stops(), stopsBefore);
 }
 
+// The printing alarm loops by itself; the end of the job must not leave it
+// sounding, whether or not the end buzzer replaces it.
+class JobEndAlarmTest : public PrintJobErrorTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(JobEndAlarmTest, NoLoopingAlarmOutlivesItsJob) {
+    settings.EndBuzzer = GetParam();
+    auto doc = Document(wtTube, 3);
+    ASSERT_EQ(thread->StartJob(doc.get()), 0);
+    ASSERT_TRUE(RunUntilJobEnded()) << emu.Transcript();
+    const auto played = sound.Played();
+    ASSERT_TRUE(std::any_of(played.begin(), played.end(), [](const auto& s) { return s.loop; }))
+        << "a looping alarm sounded during the job";
+    EXPECT_TRUE(PumpUntil([&] { return !sound.Looping(); })) << "the looping alarm still sounds";
+    if (GetParam()) {
+        EXPECT_EQ(sound.Files().back(), "alarm01.wav") << "the end buzzer";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EndBuzzer, JobEndAlarmTest, ::testing::Bool());
+
 TEST_F(PrintJobErrorTest, WithoutSoundTheWaitBeepsEveryRound) {
     sound.available = false;
     auto doc = Document(wtTube, 1);

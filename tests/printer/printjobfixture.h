@@ -142,27 +142,6 @@ inline std::string CollapseRepeats(const std::string& transcript) {
     return out;
 }
 
-// A transcript the test has prepared (its status polls collapsed, say)
-// against tests/data/<name>.frames, as MatchesFramesGolden does for the
-// emulator's own: UPDATE_GOLDEN=1 writes it, on purpose only.
-inline ::testing::AssertionResult MatchesTranscriptGolden(const std::string& name,
-                                                          const std::string& actual) {
-    const auto path = TestDataDir() / (name + ".frames");
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream expected;
-    if (in) expected << in.rdbuf();
-    if (in && expected.str() == actual) return ::testing::AssertionSuccess();
-    const char* update = std::getenv("UPDATE_GOLDEN");
-    if (update && std::string(update) == "1") {
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << actual;
-        return ::testing::AssertionSuccess();
-    }
-    if (!in) return ::testing::AssertionFailure() << "no golden " << path << " (UPDATE_GOLDEN=1 on purpose)";
-    return ::testing::AssertionFailure()
-           << name << " differs from its golden, " << TranscriptDiff(expected.str(), actual);
-}
-
 class PrintJobTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -7,6 +7,7 @@
 #include "printer/printerport.h"
 #include "printer/printqueue.h"
 #include "printer/worktexts.h"
+#include "support/fakeprompts.h"
 
 #include <gtest/gtest.h>
 
@@ -19,12 +20,12 @@ namespace {
 class PrintQueueTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved = SetMessageBoxHandler([this](const MessageBoxRequest& r) {
+        prompts.message = [this](const MessageBoxRequest& r) {
             boxes.push_back(r);
             return IDOK;
-        });
+        };
     }
-    void TearDown() override { SetMessageBoxHandler(saved); }
+    void TearDown() override { prompts.message = nullptr; }
 
     EditDocument* Document(std::uint8_t type, double width, double pitch = 20) {
         docs.push_back(std::make_unique<EditDocument>(settings, nullptr));
@@ -36,10 +37,10 @@ protected:
         return d;
     }
 
+    test::FakePrompts prompts;
     Settings settings;
     std::vector<std::unique_ptr<EditDocument>> docs;
     std::vector<MessageBoxRequest> boxes;
-    MessageBoxHandler saved;
     PrintQueue queue;
 };
 

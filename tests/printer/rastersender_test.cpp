@@ -230,6 +230,32 @@ TEST_F(RasterSendTest, RefusedBlockGoesAgainUnchangedUntilTaken) {
     EXPECT_EQ(Decode(printer_.written[3]).data, Bytes(raster.begin() + 2030, raster.end()));
 }
 
+TEST_F(RasterSendTest, TheNextRasterStartsOnceTheFirstBlockIsOnTheLine) {
+    // The work that the block's line time hides runs once, after the first
+    // block has gone and before anything else does, whether that block is
+    // taken, refused or the raster's only one.
+    struct Case {
+        const char* what;
+        std::size_t length;
+        std::function<bool(int)> refuse;
+    };
+    const Case cases[] = {
+        {"one block", 100, {}},
+        {"three blocks", 5000, {}},
+        {"first block refused twice", 3000, [](int n) { return n < 2; }},
+    };
+    for (const Case& c : cases) {
+        printer_.written.clear();
+        printer_.refuse = c.refuse;
+        std::vector<std::size_t> seenAt; // frames written when it ran
+        ASSERT_EQ(sender_.SendRasterRaw(&doc_, Pattern(c.length), 0, 1,
+                                        [&] { seenAt.push_back(printer_.written.size()); }),
+                  0)
+            << c.what;
+        EXPECT_EQ(seenAt, std::vector<std::size_t>{1}) << c.what;
+    }
+}
+
 TEST_F(RasterSendTest, EndlessRefusalEndsWhenTheJobEnds) {
     // Refusing "for ever": 50 times, so a sender that ignores the stop ends
     // this test with a failure instead of hanging it.

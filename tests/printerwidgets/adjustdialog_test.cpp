@@ -10,6 +10,7 @@
 #include "printer/fakesound.h"
 #include "printer/widgets/printform.h"
 #include "support/controlnames.h"
+#include "support/fakeprompts.h"
 #include "support/printeremulator.h"
 #include "support/pty.h"
 #include "support/pump.h"
@@ -38,10 +39,10 @@ protected:
         ASSERT_TRUE(emu.ok()) << emu.error();
         SetProgramDirForTesting(dir.path().toStdString());
         settings.Buzzer = settings.EndBuzzer = false;
-        savedBox = SetMessageBoxHandler([this](const MessageBoxRequest& r) {
+        prompts.message = [this](const MessageBoxRequest& r) {
             boxes.push_back(r);
             return IDOK;
-        });
+        };
         form = std::make_unique<TPrintForm>(settings, nullptr, sound);
         form->PrinterThread().Link.PollInterval = std::chrono::milliseconds(10);
         ASSERT_EQ(form->OpenPrinterPort(1, 1), 0); // COM2
@@ -49,7 +50,6 @@ protected:
     }
     void TearDown() override {
         form.reset();
-        SetMessageBoxHandler(savedBox);
         SetProgramDirForTesting({});
     }
 
@@ -67,8 +67,8 @@ protected:
     QTemporaryDir dir;
     Settings settings;
     FakeSound sound;
+    FakePrompts prompts;
     std::vector<MessageBoxRequest> boxes;
-    MessageBoxHandler savedBox;
     std::unique_ptr<TPrintForm> form;
 };
 

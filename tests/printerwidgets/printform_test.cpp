@@ -12,6 +12,7 @@
 #include "platform/programdir.h"
 #include "printer/fakesound.h"
 #include "support/controlnames.h"
+#include "support/fakeprompts.h"
 #include "support/printeremulator.h"
 
 #include <QApplication>
@@ -53,11 +54,11 @@ protected:
         glyphs.Load();
         settings.Buzzer = false;
         settings.EndBuzzer = false;
-        savedBox = SetMessageBoxHandler([this](const MessageBoxRequest& r) {
+        prompts.message = [this](const MessageBoxRequest& r) {
             boxes.push_back(r);
             if (onBox) onBox();
             return IDOK;
-        });
+        };
         form = std::make_unique<TPrintForm>(settings, nullptr, sound);
         form->OnEnableEditor = [this](EditDocument* d, bool enabled) { editor.push_back({d, enabled}); };
         TPrinterThread& thread = form->PrinterThread();
@@ -71,7 +72,7 @@ protected:
     }
     void TearDown() override {
         form.reset();
-        SetMessageBoxHandler(savedBox);
+        prompts.message = nullptr;
         SetProgramDirForTesting({});
     }
 
@@ -99,6 +100,7 @@ protected:
         return PumpUntil([&] { return form->PrintJobCount() == 0 && !form->PrinterThread().JobDocument(); });
     }
 
+    test::FakePrompts prompts;
     PrinterEmulator emu;
     ScopedComPort com{2, emu.SlavePath()};
     QTemporaryDir dir;
@@ -106,7 +108,6 @@ protected:
     Settings settings;
     std::vector<MessageBoxRequest> boxes;
     std::function<void()> onBox; // runs while the box is up
-    MessageBoxHandler savedBox;
     std::vector<std::pair<EditDocument*, bool>> editor;
     std::vector<std::unique_ptr<EditDocument>> docs; // outlive the monitor
     FakeSound sound;

@@ -8,6 +8,7 @@
 #include "platform/messagebox.h"
 #include "printer/widgets/printform.h"
 #include "support/controlnames.h"
+#include "support/fakeprompts.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -53,6 +54,7 @@ protected:
 
     static void Key(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
 
+    test::FakePrompts prompts;
     Settings settings;
     std::unique_ptr<EditDocument> doc;
 };
@@ -325,14 +327,14 @@ TEST_F(PrintCommandTest, AFullQueueRefusesTheJobButKeepsTheParameters) {
         ASSERT_EQ(monitor->AddPrintJob(queued.back().get()), 0);
     }
     std::vector<QString> boxes;
-    const MessageBoxHandler saved = SetMessageBoxHandler([&](const MessageBoxRequest& r) {
+    prompts.message = [&](const MessageBoxRequest& r) {
         boxes.push_back(r.text);
         return IDOK;
-    });
+    };
     EditDocument& d = Document(wtTube, 4, 2);
     WhenDialogOpens([](TPrintStartDialog& dialog) { QTest::mouseClick(dialog.StartBtn, Qt::LeftButton); });
     EXPECT_EQ(ToolPrintBtnClick(d, settings, *monitor), QDialog::Accepted);
-    SetMessageBoxHandler(saved);
+    prompts.message = nullptr;
     EXPECT_EQ(boxes, std::vector<QString>{QStringLiteral("これ以上印字登録できません")});
     EXPECT_EQ(monitor->PrintJobCount(), 5);
     EXPECT_EQ(d.PrintJob.RangeFrom, 1) << "the last print is remembered all the same";
@@ -346,13 +348,13 @@ TEST_F(PrintCommandTest, HeldDataButtonSaysSoWhenThePrinterHasNone) {
     EditDocument& d = Document(wtTube, 4, 2);
     TPrintStartDialog dialog(d, settings, {}, monitor.get());
     std::vector<QString> boxes;
-    const MessageBoxHandler saved = SetMessageBoxHandler([&](const MessageBoxRequest& r) {
+    prompts.message = [&](const MessageBoxRequest& r) {
         boxes.push_back(r.text);
         return IDOK;
-    });
+    };
     dialog.show();
     dialog.BuffDataBtnClick();
-    SetMessageBoxHandler(saved);
+    prompts.message = nullptr;
     EXPECT_EQ(boxes, std::vector<QString>{QStringLiteral("プリンターに印字データは残っていません")});
     EXPECT_TRUE(dialog.isVisible());
 }

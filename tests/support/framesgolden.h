@@ -4,6 +4,7 @@
 // raster. A change in what goes on the line shows as a readable diff. With
 // UPDATE_GOLDEN=1 a missing or different golden is written instead of
 // failing, which is only ever done on purpose.
+#include "golden.h"
 #include "printeremulator.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +15,5 @@ namespace rk::test {
 
 ::testing::AssertionResult MatchesFramesGolden(const std::string& name, const PrinterEmulator& emulator,
                                                bool withUnasked = true);
-
-// Where two transcripts part: the first differing line of each, numbered.
-std::string TranscriptDiff(const std::string& expected, const std::string& actual);
 
 } // namespace rk::test

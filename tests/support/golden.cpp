@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace rk::test {
@@ -83,28 +84,71 @@ std::filesystem::path TestDataDir() {
     return RK_TEST_DATA_DIR;
 }
 
-::testing::AssertionResult MatchesGolden(const std::string& name, const Bitmap1& actual) {
-    const auto path = TestDataDir() / (name + ".pbm");
+namespace {
+
+// The one read, compare and update of a golden file. `same` says whether
+// the stored text is the actual one; `diff` tells how they differ.
+::testing::AssertionResult MatchesGoldenFile(const std::filesystem::path& path, const std::string& actual,
+                                             const std::function<bool(const std::string&)>& same,
+                                             const std::function<std::string(const std::string&)>& diff) {
     std::ifstream in(path, std::ios::binary);
-    Bitmap1 expected;
-    bool have = false;
-    if (in) {
-        std::stringstream text;
-        text << in.rdbuf();
-        have = FromPbm(text.str(), expected);
-    }
-    if (have && expected == actual) return ::testing::AssertionSuccess();
+    std::stringstream stored;
+    if (in) stored << in.rdbuf();
+    if (in && same(stored.str())) return ::testing::AssertionSuccess();
     const char* update = std::getenv("UPDATE_GOLDEN");
     if (update && std::string(update) == "1") {
         std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << ToPbm(actual);
+        std::ofstream(path, std::ios::binary) << actual;
         return ::testing::AssertionSuccess() << "golden written: " << path;
     }
-    if (!have)
+    if (!in)
         return ::testing::AssertionFailure()
                << "no readable golden " << path << " (run once with UPDATE_GOLDEN=1 on purpose)";
-    return ::testing::AssertionFailure() << name << " differs from its golden:\n"
-                                         << DiffPicture(expected, actual);
+    return ::testing::AssertionFailure() << path.stem().string() << " differs from its golden:\n"
+                                         << diff(stored.str());
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+} // namespace
+
+::testing::AssertionResult MatchesGolden(const std::string& name, const Bitmap1& actual) {
+    return MatchesGoldenFile(
+        TestDataDir() / (name + ".pbm"), ToPbm(actual),
+        [&](const std::string& stored) {
+            Bitmap1 expected;
+            return FromPbm(stored, expected) && expected == actual;
+        },
+        [&](const std::string& stored) {
+            Bitmap1 expected;
+            if (!FromPbm(stored, expected)) return std::string("(the golden is not a readable PBM)");
+            return DiffPicture(expected, actual);
+        });
+}
+
+::testing::AssertionResult MatchesTranscriptGolden(const std::string& name, const std::string& actual) {
+    return MatchesGoldenFile(
+        TestDataDir() / (name + ".frames"), actual,
+        [&](const std::string& stored) { return stored == actual; },
+        [&](const std::string& stored) { return TranscriptDiff(stored, actual); });
+}
+
+std::string TranscriptDiff(const std::string& expected, const std::string& actual) {
+    const auto e = Lines(expected), a = Lines(actual);
+    std::size_t i = 0;
+    while (i < e.size() && i < a.size() && e[i] == a[i])
+        ++i;
+    if (i == e.size() && i == a.size()) return "no difference\n";
+    std::ostringstream out;
+    out << "line " << i + 1 << ":\n  expected: " << (i < e.size() ? e[i] : "(end)")
+        << "\n  actual:   " << (i < a.size() ? a[i] : "(end)") << "\n";
+    return out.str();
 }
 
 } // namespace rk::test

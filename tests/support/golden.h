@@ -1,8 +1,10 @@
 #pragma once
-// Golden rasters: a one-bit picture (1 = printed dot, an exactly black
-// pixel) kept as a plain PBM under tests/data, compared bit for bit. With
-// UPDATE_GOLDEN=1 in the environment a missing or different golden is
-// written instead of failing, which is only ever done on purpose.
+// Goldens under tests/data: one-bit pictures (1 = printed dot, an exactly
+// black pixel) kept as plain PBM and compared bit for bit, and line
+// transcripts (".frames") compared as text. Both are read, compared and
+// updated by one routine: with UPDATE_GOLDEN=1 in the environment a missing
+// or different golden is written instead of failing, which is only ever done
+// on purpose.
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -36,5 +38,12 @@ std::string DiffPicture(const Bitmap1& expected, const Bitmap1& actual);
 std::filesystem::path TestDataDir();
 
 ::testing::AssertionResult MatchesGolden(const std::string& name, const Bitmap1& actual);
+
+// A transcript against tests/data/<name>.frames; a difference shows where
+// the two part.
+::testing::AssertionResult MatchesTranscriptGolden(const std::string& name, const std::string& actual);
+
+// Where two transcripts part: the first differing line of each, numbered.
+std::string TranscriptDiff(const std::string& expected, const std::string& actual);
 
 } // namespace rk::test

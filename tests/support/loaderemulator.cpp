@@ -30,41 +30,10 @@ std::uint32_t Fnv1a(const std::vector<std::uint8_t>& bytes) {
     return hash;
 }
 
-bool Updating() {
-    const char* update = std::getenv("UPDATE_GOLDEN");
-    return update && std::string(update) == "1";
-}
-
-// Where two transcripts part: the first differing line of each, numbered.
-std::string FirstDifference(const std::string& expected, const std::string& actual) {
-    std::istringstream e(expected), a(actual);
-    std::string el, al;
-    for (int line = 1;; ++line) {
-        const bool he = bool(std::getline(e, el)), ha = bool(std::getline(a, al));
-        if (!he && !ha) return "no difference";
-        if (he != ha || el != al)
-            return "line " + std::to_string(line) + ":\n  expected: " + (he ? el : "(end)") +
-                   "\n  actual:   " + (ha ? al : "(end)");
-    }
-}
-
 } // namespace
 
 ::testing::AssertionResult MatchesLoaderGolden(const std::string& name, const LoaderEmulator& loader) {
-    const auto path = TestDataDir() / (name + ".frames");
-    const std::string actual = loader.Transcript();
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream expected;
-    if (in) expected << in.rdbuf();
-    if (in && expected.str() == actual) return ::testing::AssertionSuccess();
-    if (!Updating())
-        return ::testing::AssertionFailure()
-               << (in ? name + " transcript differs from its golden, " +
-                            FirstDifference(expected.str(), actual)
-                      : "no golden " + path.string() + " (run once with UPDATE_GOLDEN=1 on purpose)");
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << actual;
-    return ::testing::AssertionSuccess();
+    return MatchesTranscriptGolden(name, loader.Transcript());
 }
 
 std::string QuoteBytes(const std::string& bytes) {

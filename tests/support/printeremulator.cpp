@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <poll.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -44,6 +46,14 @@ PrinterEmulator::~PrinterEmulator() {
     Wake();
     if (thread_.joinable()) thread_.join();
     if (wakeFd_ >= 0) ::close(wakeFd_);
+}
+
+bool PrinterEmulator::RunInRealTime() {
+    if (!thread_.joinable()) return false;
+    // Below the kernel's own threads, above every ordinary one.
+    sched_param param{};
+    param.sched_priority = std::max(1, sched_get_priority_min(SCHED_FIFO) + 9);
+    return pthread_setschedparam(thread_.native_handle(), SCHED_FIFO, &param) == 0;
 }
 
 void PrinterEmulator::Wake() {
@@ -207,6 +217,7 @@ JobSetupFields PrinterEmulator::JobSetup() const {
 
 void PrinterEmulator::ClearRecords() {
     std::lock_guard lock(mutex_);
+    ++recordsEra_;
     records_.clear();
     rasters_.clear();
 }
@@ -235,6 +246,7 @@ void PrinterEmulator::Run() {
     while (!stop_) {
         auto now = Clock::now();
         std::vector<std::string> due;
+        std::vector<Written> written;
         {
             std::lock_guard lock(mutex_);
             ReleaseArrived(now);
@@ -250,6 +262,7 @@ void PrinterEmulator::Run() {
                     // line, not the moment this thread got round to it.
                     out.record.when = out.due;
                     Append(std::move(out.record));
+                    written.push_back({records_.size() - 1, recordsEra_, out.due});
                 }
                 due.push_back(std::move(out.bytes));
                 outgoing_.pop_front();
@@ -258,6 +271,15 @@ void PrinterEmulator::Run() {
         // Written without the lock: a full line must not block the controls.
         for (const std::string& bytes : due)
             WriteAllTo(pty_.master(), bytes, std::chrono::seconds(2));
+        if (!written.empty()) {
+            // How late the bytes went out: a measure of the emulator, which
+            // the PC is not to be charged with.
+            const auto sent = Clock::now();
+            std::lock_guard lock(mutex_);
+            for (const Written& w : written)
+                if (w.era == recordsEra_ && w.record < records_.size())
+                    records_[w.record].late = std::max(Clock::duration::zero(), sent - w.due);
+        }
 
         // To the nanosecond: a wait rounded up to whole milliseconds would
         // make every answer on a paced line late by up to one.

@@ -53,6 +53,11 @@ public:
         bool answered = true; // false for a command it ignored on purpose
         int raster = 0;       // Raster: its number (RasterImages()[raster - 1])
         std::string line;     // the transcript line
+        // What goes out (an answer, a status frame, stray bytes): how long
+        // after `when`, the moment its last byte is through on the modelled
+        // line, the emulator got it written. A printer of its own is never
+        // late; this is the emulator's delay, not the PC's.
+        Clock::duration late{};
     };
 
     PrinterEmulator();
@@ -61,6 +66,10 @@ public:
     PrinterEmulator& operator=(const PrinterEmulator&) = delete;
 
     bool ok() const { return pty_.ok(); }
+    // Runs the emulator's thread under the real-time scheduler, so that it
+    // answers on time as a printer of its own does, however busy the machine
+    // is with other work. False when the system refuses (no privilege).
+    bool RunInRealTime();
     const std::string& error() const { return pty_.error(); }
     const std::string& SlavePath() const { return pty_.slavePath(); }
 
@@ -114,6 +123,11 @@ private:
         bool recorded; // false for the first part of a split answer
         Record record; // made when the last part is written
     };
+    struct Written {
+        std::size_t record; // index in records_
+        std::uint64_t era;  // records_ as of then (ClearRecords starts a new one)
+        Clock::time_point due;
+    };
     struct Inbound {
         std::string bytes;
         Clock::time_point start; // byte i has arrived at start + (i + 1) * byteTime
@@ -146,6 +160,7 @@ private:
     PrinterModel model_;
     CommandReader reader_;
     std::vector<Record> records_;
+    std::uint64_t recordsEra_ = 0;
     std::vector<RasterImage> rasters_;
     std::deque<Outgoing> outgoing_;
     std::deque<Inbound> inbound_;

@@ -49,6 +49,13 @@ bool IsGlyphFontName(const Glyphset* glyphsets, const std::string& name) {
     return false;
 }
 
+SizeList RebuildSizeList(SizeList list, bool glyph) {
+    if (glyph && list.Count != kGlyphSizeEntries) return {kGlyphSizeEntries, GlyphSizeEntryFrom(list.Index)};
+    if (!glyph && list.Count == kGlyphSizeEntries)
+        return {kStandardSizeEntries, StandardSizeEntryFrom(list.Index)};
+    return list;
+}
+
 std::optional<int> SizeEntryHeight(const Glyphset* glyphsets, const std::string& fontName, int entry) {
     if (entry < 0 || entry >= kStandardSizeEntries) return std::nullopt;
     if (!IsGlyphFontName(glyphsets, fontName) || entry == kAutomaticSizeEntry) return kEntryHeights[entry];

@@ -38,6 +38,19 @@ int StandardSizeEntryFrom(int glyphEntry);
 // True when a glyph set of the list is named exactly `name` (CP932, case-sensitive).
 bool IsGlyphFontName(const Glyphset* glyphsets, const std::string& name);
 
+// What a size box shows: its number of entries and the selected one (-1 none).
+struct SizeList {
+    int Count = kStandardSizeEntries;
+    int Index = -1;
+    friend bool operator==(const SizeList&, const SizeList&) = default;
+};
+
+// The box after its font changed to a glyph family (glyph) or an ordinary
+// font, the selection following as above. A list that already fits stays as
+// it is. The property panel, the new-data wizard and the settings dialog
+// all switch their size boxes by this rule.
+SizeList RebuildSizeList(SizeList list, bool glyph);
+
 // The dot height that size entry `entry` stands for in font `fontName`
 // (0 = automatic). None when no entry is selected or the list has no such
 // entry: the poles then keep their heights.

@@ -6,31 +6,14 @@
 
 namespace rk {
 
-bool ConfigIsGlyphFont(const Glyphset* glyphsets, const std::string& name) {
-    for (const Glyphset* g = glyphsets; g; g = g->Next)
-        if (g->Name == name) return true;
-    return false;
-}
-
-SizeList RebuildSizeList(SizeList list, bool glyph) {
-    if (glyph && list.Count != kConfigGlyphSizes) {
-        int index = -1;
-        if (list.Index >= 0) index = list.Index <= 1 ? 0 : list.Index == 2 ? 1 : 2;
-        return {kConfigGlyphSizes, index};
-    }
-    if (!glyph && list.Count == kConfigGlyphSizes)
-        return {kConfigFullSizes, list.Index < 0 ? -1 : list.Index + 1};
-    return list;
-}
-
 SizeList StoredSizeList(int defFontSize, bool glyph) {
-    const int index = defFontSize >= 0 && defFontSize < kConfigFullSizes ? defFontSize : -1;
-    return RebuildSizeList({kConfigFullSizes, index}, glyph);
+    const int index = defFontSize >= 0 && defFontSize < kStandardSizeEntries ? defFontSize : -1;
+    return RebuildSizeList({kStandardSizeEntries, index}, glyph);
 }
 
 int SizeClassOf(const SizeList& list, int stored) {
     if (list.Index < 0) return stored;
-    return list.Count == kConfigGlyphSizes ? list.Index + 1 : list.Index;
+    return list.Count == kGlyphSizeEntries ? list.Index + 1 : list.Index;
 }
 
 int RadioIndex(int stored, int fallback) {

@@ -44,6 +44,8 @@ public:
         ++destroyed;
     }
     bool InUseByPrinter(const EditDocument& document) const override { return &document == printing; }
+    void FocusPrintMonitor() override { ++monitorFocused; }
+    int monitorFocused = 0;
 
     std::set<FakeEditor*> alive;
     std::vector<std::unique_ptr<FakeEditor>> owned;
@@ -155,11 +157,19 @@ TEST_F(DataSetListTest, EditorsThePrinterHoldsOrThatAreDisabledStay) {
     EXPECT_EQ(editors.alive, (std::set<FakeEditor*>{queued, printing, c}));
     EXPECT_TRUE(SwapFiles().empty());
 
-    // Stepping onto a disabled editor activates it without touching it.
+    // Stepping onto a disabled editor activates it without touching it and
+    // leaves the operator at the print monitor.
     ASSERT_TRUE(list->Step(+1, c));
     EXPECT_EQ(list->CurrentDataSet, 0);
     EXPECT_EQ(queued->activated, 1);
+    EXPECT_EQ(queued->focused, 0);
+    EXPECT_EQ(editors.monitorFocused, 1);
     EXPECT_EQ(editors.alive.count(c), 0u);
+    // An enabled editor in memory takes the focus itself.
+    printing->enabled = true;
+    ASSERT_TRUE(list->Step(+1, queued));
+    EXPECT_EQ(printing->focused, 1);
+    EXPECT_EQ(editors.monitorFocused, 1);
 }
 
 TEST_F(DataSetListTest, ASwapFileThatCannotBeWrittenKeepsTheEditor) {

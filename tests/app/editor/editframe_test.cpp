@@ -17,6 +17,7 @@
 #include "platform/messagebox.h"
 #include "support/controlnames.h"
 #include "support/editorwindow.h"
+#include "support/fakeprompts.h"
 #include "support/polefixture.h"
 #include "support/pump.h"
 #include "support/tempdir.h"
@@ -44,12 +45,12 @@ namespace {
 class EditFrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        previousBox_ = SetMessageBoxHandler([this](const MessageBoxRequest& r) {
+        prompts.message = [this](const MessageBoxRequest& r) {
             asked.push_back(r.text);
             const int answer = answers.empty() ? r.DefaultAnswer() : answers.front();
             if (!answers.empty()) answers.erase(answers.begin());
             return answer;
-        });
+        };
         previousBeep_ = SetBeepHandler([this] { ++beeps; });
         window = test::MainWindowWithNewEditor(dir / "RK40Win.INI");
         editor = window->ActiveEditor();
@@ -57,7 +58,7 @@ protected:
     }
     void TearDown() override {
         window.reset();
-        SetMessageBoxHandler(previousBox_);
+        prompts.message = nullptr;
         SetBeepHandler(previousBeep_);
     }
 
@@ -100,6 +101,7 @@ protected:
         Enter(Input().TextKazuEdit);
     }
 
+    test::FakePrompts prompts;
     test::TempDir dir;
     std::unique_ptr<TMainForm> window;
     TEditFrm* editor = nullptr;
@@ -108,7 +110,6 @@ protected:
     int beeps = 0;
 
 private:
-    MessageBoxHandler previousBox_;
     BeepHandler previousBeep_;
 };
 
@@ -243,7 +244,7 @@ TEST_F(EditFrameTest, SearchWalksTheMatchesAndNeverMatchesInsideACharacter) {
         TypePole(text, QStringLiteral("1"));
     EXPECT_EQ(Lines(), (std::vector<std::string>{Cp932("表A"), "X\\1", Cp932("ソA"), "<none>"}));
 
-    editor->AskSearch = [] { return TEditFrm::SearchRequest{"\\", true}; };
+    prompts.searchText = [] { return SearchAnswer{"\\", true}; };
     answers = {IDYES, IDYES};
     editor->MenuSearch->trigger();
     ASSERT_EQ(asked.size(), 2u);
@@ -253,21 +254,21 @@ TEST_F(EditFrameTest, SearchWalksTheMatchesAndNeverMatchesInsideACharacter) {
 
     // Two matches for "A", the second one ends the search on No.
     asked.clear();
-    editor->AskSearch = [] { return TEditFrm::SearchRequest{"A", true}; };
+    prompts.searchText = [] { return SearchAnswer{"A", true}; };
     answers = {IDYES, IDNO};
     editor->MenuSearch->trigger();
     EXPECT_EQ(asked.size(), 2u);
     EXPECT_EQ(Doc().CurrentPole, Doc().PoleByNumber(3));
 
     // The jump goes to the number chosen; one above the count does nothing.
-    editor->AskJumpNumber = [](int count, int current) {
+    prompts.jumpNumber = [](int count, int current) {
         EXPECT_EQ(count, 4);
         EXPECT_EQ(current, 3);
         return std::optional<int>(1);
     };
     editor->MenuJump->trigger();
     EXPECT_EQ(Doc().CurrentPole, Doc().HeadPole);
-    editor->AskJumpNumber = [](int, int) { return std::optional<int>(9); };
+    prompts.jumpNumber = [](int, int) { return std::optional<int>(9); };
     editor->MenuJump->trigger();
     EXPECT_EQ(Doc().CurrentPole, Doc().HeadPole);
 }

@@ -7,8 +7,10 @@
 #include "platform/beep.h"
 #include "platform/cp932.h"
 #include "platform/font.h"
+#include "platform/inputmethod.h"
 #include "platform/messagebox.h"
 #include "support/controlnames.h"
+#include "support/fakeprompts.h"
 #include "support/glyphfixture.h"
 #include "support/polefixture.h"
 
@@ -53,16 +55,16 @@ void TypeKeys(QWidget* widget, const QString& text) {
 class InputPanelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        previousBox_ = SetMessageBoxHandler([this](const MessageBoxRequest& r) {
+        prompts.message = [this](const MessageBoxRequest& r) {
             messages.push_back(r);
             return r.DefaultAnswer();
-        });
+        };
         previousBeep_ = SetBeepHandler([this] { ++beeps; });
     }
     void TearDown() override {
         panel.reset();
         doc.reset();
-        SetMessageBoxHandler(previousBox_);
+        prompts.message = nullptr;
         SetBeepHandler(previousBeep_);
     }
 
@@ -103,6 +105,7 @@ protected:
     }
     QWidget* Focused() const { return QApplication::focusWidget(); }
 
+    test::FakePrompts prompts;
     Settings settings;
     GlyphList glyphs;
     PanelView view;
@@ -116,7 +119,6 @@ protected:
     int beeps = 0;
 
 private:
-    MessageBoxHandler previousBox_;
     BeepHandler previousBeep_;
 };
 
@@ -135,6 +137,15 @@ TEST(InputPanelNamesTest, EveryControlIsFoundByItsName) {
                                  {"TextEditBtn2", p.FontButtons[1]},   {"TextEditBtn3", p.FontButtons[2]},
                                  {"TextEditBtn2_1", p.FontButtons[3]}, {"TextEditBtn2_2", p.FontButtons[4]},
                                  {"TextEditBtn2_3", p.FontButtons[5]}});
+}
+
+TEST(InputPanelNamesTest, FontButtonsSayWhichLineTheyChange) {
+    TInputPanel p;
+    const QString hints[3] = {QStringLiteral("１段目のフォントを変更します"),
+                              QStringLiteral("２段目のフォントを変更します"),
+                              QStringLiteral("３段目のフォントを変更します")};
+    for (std::size_t i = 0; i < p.FontButtons.size(); ++i)
+        EXPECT_EQ(p.FontButtons[i]->toolTip(), hints[i % 3]) << i;
 }
 
 TEST_F(InputPanelTest, EnterStoresAFittingLineAndGoesToTheQuantity) {
@@ -234,6 +245,46 @@ INSTANTIATE_TEST_SUITE_P(WorkTypes, RefusalTable,
                              RefusalCase{"LongLabel", wtLongLabelEdge, 10, 10, false, 12, "ABCDEFG",
                                          "ABCDEFGH"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The quantity takes digits only: while it has the focus the input method is
+// off, and leaving it brings back the state the operator had, open or closed.
+class QuantityInputMethodTest : public InputPanelTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        InputPanelTest::SetUp();
+        open = GetParam();
+        previous_ = SetInputMethodHandler({[this] { return open; },
+                                           [this](bool o) {
+                                               open = o;
+                                               asked.push_back(o);
+                                           }});
+    }
+    void TearDown() override {
+        InputPanelTest::TearDown();
+        SetInputMethodHandler(previous_);
+    }
+    bool open = false;
+    std::vector<bool> asked;
+
+private:
+    InputMethodHandler previous_;
+};
+
+TEST_P(QuantityInputMethodTest, IsOffWhileTheQuantityBoxHasTheFocus) {
+    const bool openBefore = GetParam();
+    OpenTube();
+    panel->TextKazuEdit->setFocus();
+    ASSERT_EQ(Focused(), panel->TextKazuEdit);
+    EXPECT_FALSE(open);
+    EXPECT_FALSE(panel->TextKazuEdit->testAttribute(Qt::WA_InputMethodEnabled));
+    panel->TextEdit1->setFocus();
+    ASSERT_EQ(Focused(), panel->TextEdit1);
+    EXPECT_EQ(open, openBefore);
+    const std::vector<bool> expected = openBefore ? std::vector<bool>{false, true} : std::vector<bool>{};
+    EXPECT_EQ(asked, expected) << "a closed input method is left alone";
+}
+
+INSTANTIATE_TEST_SUITE_P(OpenBefore, QuantityInputMethodTest, ::testing::Bool());
 
 TEST_F(InputPanelTest, ElasticPitchWidensThePoleAndShowsThePitch) {
     KDat* pole = Open(wtTube, 4.0, 20, NameplateFamily(), 12); // 8-dot cells

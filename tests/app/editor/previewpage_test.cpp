@@ -4,6 +4,7 @@
 #include "app/editor/previewpage.h"
 #include "platform/messagebox.h"
 #include "support/controlnames.h"
+#include "support/fakeprompts.h"
 #include "support/glyphfixture.h"
 #include "support/tempdir.h"
 
@@ -51,6 +52,7 @@ protected:
     // The middle of the poles' row in paint-box coordinates.
     int RowMiddle() const { return doc->HeadPole->StripPos.y + doc->HeadPole->Height / 2; }
 
+    test::FakePrompts prompts;
     Settings settings;
     GlyphList glyphs;
     CountingView view;
@@ -305,7 +307,7 @@ TEST_F(PreviewPageTest, PictureToolPutsAPictureOnTheCurrentPoleThenSelectsAgain)
     const int items = doc->CurrentPole->ObjCount;
 
     int asked = 0;
-    page->AskPicturePath = [&]() -> std::optional<std::filesystem::path> {
+    prompts.openPath = [&](const FileChoice&) -> std::optional<std::filesystem::path> {
         ++asked;
         return std::nullopt;
     };
@@ -315,7 +317,7 @@ TEST_F(PreviewPageTest, PictureToolPutsAPictureOnTheCurrentPoleThenSelectsAgain)
     EXPECT_EQ(doc->CurrentPole->ObjCount, items) << "cancelled";
     EXPECT_TRUE(page->ToolSelBtn->isChecked());
 
-    page->AskPicturePath = [&]() -> std::optional<std::filesystem::path> { return file; };
+    prompts.openPath = [&](const FileChoice&) -> std::optional<std::filesystem::path> { return file; };
     page->ToolTextBtn->click();
     page->ToolImgBtn->click();
     ASSERT_EQ(doc->CurrentPole->ObjCount, items + 1);
@@ -329,14 +331,16 @@ TEST_F(PreviewPageTest, UnreadablePictureIsReportedAndAddsNothing) {
     TempDir dir;
     WriteAll(dir / "broken.bmp", "not a bitmap");
     std::vector<MessageBoxRequest> boxes;
-    const MessageBoxHandler previous = SetMessageBoxHandler([&](const MessageBoxRequest& r) {
+    prompts.message = [&](const MessageBoxRequest& r) {
         boxes.push_back(r);
         return int(IDOK);
-    });
-    page->AskPicturePath = [&]() -> std::optional<std::filesystem::path> { return dir / "broken.bmp"; };
+    };
+    prompts.openPath = [&](const FileChoice&) -> std::optional<std::filesystem::path> {
+        return dir / "broken.bmp";
+    };
     const int items = doc->CurrentPole->ObjCount;
     page->ToolImgBtnClick();
-    SetMessageBoxHandler(previous);
+    prompts.message = nullptr;
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, QStringLiteral("ソルヴァ"));
     EXPECT_EQ(doc->CurrentPole->ObjCount, items);
@@ -346,7 +350,7 @@ TEST_F(PreviewPageTest, UnreadablePictureIsReportedAndAddsNothing) {
 TEST_F(PreviewPageTest, PictureToolOnAnEmptyDocumentAsksNothing) {
     Make(wtTube, 4, 20, 0);
     bool asked = false;
-    page->AskPicturePath = [&]() -> std::optional<std::filesystem::path> {
+    prompts.openPath = [&](const FileChoice&) -> std::optional<std::filesystem::path> {
         asked = true;
         return std::nullopt;
     };

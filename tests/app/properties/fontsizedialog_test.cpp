@@ -10,6 +10,7 @@
 #include "platform/messagebox.h"
 #include "support/controlnames.h"
 #include "support/editorwindow.h"
+#include "support/fakeprompts.h"
 #include "support/glyphfixture.h"
 #include "support/polefixture.h"
 #include "support/tempdir.h"
@@ -349,7 +350,7 @@ TEST_F(FontSizeDialogTest, EnterAndEscWalkTheFields) {
 class FontCommandTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        previousBox_ = SetMessageBoxHandler([](const MessageBoxRequest& r) { return r.DefaultAnswer(); });
+        prompts.message = [](const MessageBoxRequest& r) { return r.DefaultAnswer(); };
         window = MainWindowWithNewEditor(dir / "RK40Win.INI");
         editor = window->ActiveEditor();
         ASSERT_NE(editor, nullptr);
@@ -370,7 +371,7 @@ protected:
     }
     void TearDown() override {
         window.reset();
-        SetMessageBoxHandler(previousBox_);
+        prompts.message = nullptr;
     }
     EditDocument& Doc() { return editor->Document(); }
     KDat* Pole(int n) { return Doc().PoleByNumber(n); }
@@ -379,13 +380,11 @@ protected:
         return ChosenFontHeight(Doc().Glyphsets(), {family, 1, 3}).value_or(-1);
     }
 
+    test::FakePrompts prompts;
     test::TempDir dir;
     std::unique_ptr<TMainForm> window;
     TEditFrm* editor = nullptr;
     int dialogs = 0;
-
-private:
-    MessageBoxHandler previousBox_;
 };
 
 TEST_F(FontCommandTest, WholePoleFontGoesToEverySelectedPole) {
@@ -393,7 +392,7 @@ TEST_F(FontCommandTest, WholePoleFontGoesToEverySelectedPole) {
     Doc().SelectPole(Pole(2));
     Doc().SelectedRows = {2, 9}; // runs past the last pole
     const int m = MiddleHeight(NameplateFamily());
-    editor->RunFontDialog = [&](TFontSizeDialog& d) {
+    prompts.AnswerDialog<TFontSizeDialog>([&](TFontSizeDialog& d) {
         ++dialogs;
         EXPECT_EQ(d.TargetPole, Pole(2));
         EXPECT_EQ(d.TargetLine, 0);
@@ -404,7 +403,7 @@ TEST_F(FontCommandTest, WholePoleFontGoesToEverySelectedPole) {
         d.LineSplit->setValue(6);
         d.OKBtn->click();
         return true;
-    };
+    });
     editor->ToolFontBtn->click();
     ASSERT_EQ(dialogs, 1);
     for (int n = 2; n <= 3; ++n) {
@@ -426,12 +425,12 @@ TEST_F(FontCommandTest, CancelStillCopiesTheCurrentPolesFirstLine) {
     Doc().SelectPole(Pole(1));
     Doc().SelectedRows = {1, 2};
     Pole(1)->CharGap = 7;
-    editor->RunFontDialog = [&](TFontSizeDialog& d) {
+    prompts.AnswerDialog<TFontSizeDialog>([&](TFontSizeDialog& d) {
         ++dialogs;
         ChooseFont(d, NameplateFamily());
         d.CancelBtn->click();
         return false;
-    };
+    });
     editor->ToolFontBtnClick();
     ASSERT_EQ(dialogs, 1);
     EXPECT_EQ(FontOf(Pole(1), '1'), Named(TubeFamily(), 16)) << "the dialog changed nothing";
@@ -444,7 +443,7 @@ TEST_F(FontCommandTest, LineButtonsEditTheirLine) {
     Doc().SelectPole(Pole(3));
     const int l = ChosenFontHeight(Doc().Glyphsets(), {NameplateFamily(), 2, 3}).value_or(-1);
     int line = -1;
-    editor->RunFontDialog = [&](TFontSizeDialog& d) {
+    prompts.AnswerDialog<TFontSizeDialog>([&](TFontSizeDialog& d) {
         ++dialogs;
         line = d.TargetLine;
         EXPECT_TRUE(d.DotPnl->isHidden());
@@ -452,7 +451,7 @@ TEST_F(FontCommandTest, LineButtonsEditTheirLine) {
         d.FSizeEdit->setCurrentIndex(2);
         d.OKBtn->click();
         return true;
-    };
+    });
     // The fourth button is the second paragraph's first line.
     ASSERT_TRUE(editor->InputPanel->FontButtons[3]->isEnabled());
     editor->InputPanel->FontButtons[3]->click();

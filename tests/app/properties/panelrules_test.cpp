@@ -45,6 +45,23 @@ TEST(PanelRulesTest, SizeListSwitchKeepsTheSizeWhereItCan) {
         EXPECT_EQ(StandardSizeEntryFrom(c[0]), c[1]) << c[0];
 }
 
+// The whole box as the panel, the wizard and the settings dialog switch it.
+TEST(PanelRulesTest, SizeListFollowsTheFont) {
+    const struct {
+        SizeList before;
+        bool glyph;
+        SizeList after;
+    } cases[] = {
+        {{9, 0}, true, {3, 0}},    {{9, 1}, true, {3, 0}},   {{9, 2}, true, {3, 1}},  {{9, 3}, true, {3, 2}},
+        {{9, 8}, true, {3, 2}},    {{9, -1}, true, {3, -1}}, {{3, 0}, false, {9, 1}}, {{3, 2}, false, {9, 3}},
+        {{3, -1}, false, {9, -1}}, {{3, 1}, true, {3, 1}},   {{9, 5}, false, {9, 5}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.before.Count << "/" << c.before.Index << " glyph " << c.glyph);
+        EXPECT_EQ(RebuildSizeList(c.before, c.glyph), c.after);
+    }
+}
+
 TEST(PanelRulesTest, GlyphFontNamesAreExactAndCaseSensitive) {
     GlyphList glyphs;
     EXPECT_TRUE(IsGlyphFontName(glyphs.Head(), NameplateFamily()));

@@ -6,6 +6,7 @@
 #include "platform/cp932.h"
 #include "platform/messagebox.h"
 #include "support/controlnames.h"
+#include "support/fakeprompts.h"
 #include "support/glyphfixture.h"
 
 #include <QComboBox>
@@ -58,15 +59,15 @@ struct FakeEditor : PropertyTarget, DocumentView {
 class PropertyPanelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        previous_ = SetMessageBoxHandler([this](const MessageBoxRequest& r) {
+        prompts.message = [this](const MessageBoxRequest& r) {
             messages.push_back(r);
             return answer;
-        });
+        };
         panel.SetGlyphsets(glyphs.Head());
         panel.SetFontNames({FromCp932(Gothic()), QStringLiteral("ＭＳ 明朝"), QStringLiteral("端子文字"),
                             QStringLiteral("チューブ文字")});
     }
-    void TearDown() override { SetMessageBoxHandler(previous_); }
+    void TearDown() override { prompts.message = nullptr; }
 
     // A document of `poles` poles in font `font` at `height` dots; the first
     // two are selected, the first is current.
@@ -106,15 +107,13 @@ protected:
         QTest::keyClicks(edit, QString::fromLatin1(text));
     }
 
+    test::FakePrompts prompts;
     Settings settings;
     GlyphList glyphs;
     TPropertyPanel panel;
     std::unique_ptr<FakeEditor> editor;
     std::vector<MessageBoxRequest> messages;
     int answer = IDYES;
-
-private:
-    MessageBoxHandler previous_;
 };
 
 TEST_F(PropertyPanelTest, EveryControlIsFoundByItsName) {

@@ -3,13 +3,16 @@
 #include "app/report/reportform.h"
 
 #include "platform/cp932.h"
+#include "support/fakeprompts.h"
 #include "support/glyphfixture.h"
+#include "support/pump.h"
 #include "support/tempdir.h"
 
 #include <QDate>
 #include <QFile>
 #include <QImage>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -131,12 +134,18 @@ TEST_F(ReportFormTest, PreviewRunsTheReportAndCloses) {
     report.SetDocument(doc.get());
     QString title;
     QPageLayout layout;
-    report.PreviewShown = [&](QPrintPreviewDialog& preview) {
+    FakePrompts prompts;
+    prompts.AnswerDialog<QPrintPreviewDialog>([&](QPrintPreviewDialog& preview) {
         title = preview.windowTitle();
         layout = preview.printer()->pageLayout();
-        QTimer::singleShot(0, &preview, &QDialog::reject);
-    };
-    report.ShowPreview();
+        // Shown, the preview asks the report for its pages.
+        preview.show();
+        auto* pages = preview.findChild<QPrintPreviewWidget*>();
+        EXPECT_TRUE(pages && PumpUntil([&] { return pages->pageCount() > 0; }));
+        preview.reject();
+        return false;
+    });
+    EXPECT_FALSE(report.ShowPreview());
     EXPECT_EQ(title, QStringLiteral("データリストの印刷"));
     EXPECT_EQ(layout.pageSize().id(), QPageSize::A4);
     EXPECT_EQ(layout.orientation(), QPageLayout::Portrait);

@@ -9,6 +9,7 @@
 #include "platform/library.h"
 #include "platform/messagebox.h"
 #include "support/controlnames.h"
+#include "support/fakeprompts.h"
 #include "support/glyphfixture.h"
 #include "support/tempdir.h"
 
@@ -45,12 +46,11 @@ QStringList FontNames() {
 class ConfigFormTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved = SetMessageBoxHandler([this](const MessageBoxRequest& r) {
+        prompts.message = [this](const MessageBoxRequest& r) {
             boxes.push_back(r);
             return IDOK;
-        });
+        };
     }
-    void TearDown() override { SetMessageBoxHandler(saved); }
 
     // Writes the file, loads it, runs it through the dialog and OK, and
     // writes what came back to a second file.
@@ -67,8 +67,8 @@ protected:
 
     GlyphList glyphs;
     TempDir dir;
+    FakePrompts prompts;
     std::vector<MessageBoxRequest> boxes;
-    MessageBoxHandler saved;
 };
 
 TEST_F(ConfigFormTest, EveryControlIsFoundByItsName) {

@@ -1,5 +1,5 @@
-// The settings dialog's rules: the size list that follows the font, the
-// size class a box shows and stores, and the defaults button's values.
+// The settings dialog's rules: the size class a box shows and stores, and
+// the defaults button's values.
 #include "app/settings/logic/configrules.h"
 
 #include "platform/cp932.h"
@@ -9,32 +9,6 @@
 
 namespace rk::test {
 namespace {
-
-TEST(ConfigRules, GlyphFontIsAnExactNameOfTheList) {
-    GlyphList glyphs;
-    EXPECT_TRUE(ConfigIsGlyphFont(glyphs.Head(), TubeFamily()));
-    EXPECT_TRUE(ConfigIsGlyphFont(glyphs.Head(), NameplateFamily()));
-    EXPECT_FALSE(ConfigIsGlyphFont(glyphs.Head(), Cp932("チューブ文字 ")));
-    EXPECT_FALSE(ConfigIsGlyphFont(glyphs.Head(), Cp932("ＭＳ ゴシック")));
-    EXPECT_FALSE(ConfigIsGlyphFont(glyphs.Head(), ""));
-    EXPECT_FALSE(ConfigIsGlyphFont(nullptr, TubeFamily()));
-}
-
-TEST(ConfigRules, SizeListFollowsTheFont) {
-    const struct {
-        SizeList before;
-        bool glyph;
-        SizeList after;
-    } cases[] = {
-        {{9, 0}, true, {3, 0}},    {{9, 1}, true, {3, 0}},   {{9, 2}, true, {3, 1}},  {{9, 3}, true, {3, 2}},
-        {{9, 8}, true, {3, 2}},    {{9, -1}, true, {3, -1}}, {{3, 0}, false, {9, 1}}, {{3, 2}, false, {9, 3}},
-        {{3, -1}, false, {9, -1}}, {{3, 1}, true, {3, 1}},   {{9, 5}, false, {9, 5}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.before.Count << "/" << c.before.Index << " glyph " << c.glyph);
-        EXPECT_EQ(RebuildSizeList(c.before, c.glyph), c.after);
-    }
-}
 
 TEST(ConfigRules, StoredSizeClassShowsAndStoresBack) {
     const struct {

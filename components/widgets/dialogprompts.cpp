@@ -1,8 +1,8 @@
-#include "components/widgets/dialogmessagebox.h"
-
-#include "platform/messagebox.h"
+#include "components/widgets/dialogprompts.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
 
@@ -63,9 +63,31 @@ int ShowDialog(const MessageBoxRequest& request) {
 
 } // namespace
 
-void InstallDialogMessageBoxes() {
-    if (QGuiApplication::platformName() == QLatin1String("offscreen")) return;
-    SetMessageBoxHandler(ShowDialog);
+int DialogPrompts::Message(const MessageBoxRequest& request) {
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) return Prompts::Message(request);
+    return ShowDialog(request);
+}
+
+std::optional<std::filesystem::path> DialogPrompts::OpenPath(const FileChoice& choice) {
+    const QString chosen =
+        QFileDialog::getOpenFileName(QApplication::activeWindow(), choice.caption,
+                                     QString::fromStdString(choice.startFolder.string()), choice.filter);
+    if (chosen.isEmpty()) return std::nullopt;
+    return std::filesystem::path(chosen.toStdString());
+}
+
+std::optional<std::filesystem::path> DialogPrompts::SavePath(const FileChoice& choice) {
+    const QString chosen =
+        QFileDialog::getSaveFileName(QApplication::activeWindow(), choice.caption,
+                                     QString::fromStdString(choice.startFolder.string()), choice.filter, nullptr,
+                                     choice.confirmOverwrite ? QFileDialog::Options{}
+                                                             : QFileDialog::DontConfirmOverwrite);
+    if (chosen.isEmpty()) return std::nullopt;
+    return std::filesystem::path(chosen.toStdString());
+}
+
+bool DialogPrompts::RunDialog(QDialog& dialog) {
+    return dialog.exec() == QDialog::Accepted;
 }
 
 } // namespace rk

@@ -1,0 +1,19 @@
+#pragma once
+// The prompts of a program with a screen: message boxes, file dialogs and the
+// programs' own dialogs, shown modally over the active window. Each program
+// installs one (or its own kind of it) at start. Without a screen to show
+// them on (the offscreen platform) messages keep going to stderr with the
+// default answer.
+#include "platform/prompts.h"
+
+namespace rk {
+
+class DialogPrompts : public Prompts {
+public:
+    int Message(const MessageBoxRequest& request) override;
+    std::optional<std::filesystem::path> OpenPath(const FileChoice& choice) override;
+    std::optional<std::filesystem::path> SavePath(const FileChoice& choice) override;
+    bool RunDialog(QDialog& dialog) override;
+};
+
+} // namespace rk

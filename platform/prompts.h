@@ -1,0 +1,69 @@
+#pragma once
+// Every question the programs put to the operator goes through one Prompts
+// object: message boxes, file choices and the programs' own small dialogs.
+// The programs install one that shows the real dialogs; a test installs a
+// fake that answers every kind of question and keeps what was asked. With
+// none installed each question gets its default answer: a message goes to
+// stderr and gets the button Enter would press, a file choice or a dialog
+// counts as cancelled.
+//
+// One virtual method per kind of question, its request and answer in plain
+// types (or the dialog itself, where the dialog's controls are the
+// question). A new kind adds a method here with its default answer, the real
+// dialog in the program's prompts and a hook in the test fake; windows call
+// CurrentPrompts() and never show a modal dialog of their own.
+#include "platform/messagebox.h"
+
+#include <QString>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+class QDialog;
+
+namespace rk {
+
+// What a file dialog opens with.
+struct FileChoice {
+    QString caption;                   // empty: the dialog's own title
+    std::filesystem::path startFolder; // empty: the dialog's own choice
+    QString filter;                    // in Qt's form: "desc (*.a *.b);;desc (*.c)"
+    // A save dialog asks before it replaces a file, unless the caller puts
+    // its own question afterwards.
+    bool confirmOverwrite = true;
+};
+
+// The search dialog's answer.
+struct SearchAnswer {
+    std::string text; // CP932
+    bool fromTop = true;
+};
+
+class Prompts {
+public:
+    virtual ~Prompts() = default;
+
+    // A message box: the answer (IDOK, IDYES ...).
+    virtual int Message(const MessageBoxRequest& request);
+    // A file to read, or to write to; nothing when cancelled.
+    virtual std::optional<std::filesystem::path> OpenPath(const FileChoice& choice);
+    virtual std::optional<std::filesystem::path> SavePath(const FileChoice& choice);
+    // The pole to jump to, 1 to count, offered at current; nothing when
+    // cancelled.
+    virtual std::optional<int> JumpNumber(int count, int current);
+    // The text to search the poles for; nothing when cancelled.
+    virtual std::optional<SearchAnswer> SearchText();
+    // One of the programs' dialogs whose own controls are the question (the
+    // font-size dialog), filled in and shown modally: true when the operator
+    // confirmed it.
+    virtual bool RunDialog(QDialog& dialog);
+};
+
+// Installs the prompts the program's questions go to (nullptr: the default
+// answers) and returns the ones it replaces. The object must live until it
+// is replaced. Questions may come from any thread.
+Prompts* SetPrompts(Prompts* prompts);
+Prompts& CurrentPrompts();
+
+} // namespace rk

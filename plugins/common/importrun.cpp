@@ -1,0 +1,43 @@
+#include "plugins/common/importrun.h"
+
+#include "document/nativebytes.h"
+#include "platform/regularfile.h"
+#include "plugins/common/importframe.h"
+#include "plugins/common/importprogress.h"
+
+#include <cstdio>
+#include <memory>
+
+namespace rk::import {
+
+namespace {
+using FilePtr = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+
+// Only a regular file is read: a FIFO or a device named by mistake would
+// hold the host's window for as long as nothing comes.
+FilePtr OpenForReading(const std::filesystem::path& path) {
+    UniqueFd fd = OpenRegularFile(path);
+    FilePtr file(fd ? ::fdopen(fd.Get(), "rb") : nullptr, &std::fclose);
+    if (file) fd.Release();
+    return file;
+}
+} // namespace
+
+int LoadFramed(const char* path, PluginData* record, std::uint8_t workType, const FramedReader& read) {
+    if (!path || !record) return -1;
+    const std::unique_ptr<TImportProgressForm> window = MakeProgressWindow();
+    const std::filesystem::path file(path);
+    FilePtr stream = OpenForReading(file);
+    if (!stream) {
+        ShowOpenFailure();
+        return -1;
+    }
+    ByteReader in(stream.get());
+    if (read(in, *record, window.get()) != 0) return -1;
+    SetDocumentName(*record, file);
+    record->WorkType = workType;
+    record->Relayout = 1;
+    return 0;
+}
+
+} // namespace rk::import

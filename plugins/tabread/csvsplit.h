@@ -1,0 +1,52 @@
+#pragma once
+// Reading a CSV file into lines and fields as the import dialog shows them.
+//
+// Lines end at CR LF, CR or LF; a final line break adds no empty line; a NUL
+// byte ends the text; empty lines are kept. A field ends at the separator
+// outside quotes. Either quote character (" or ') turns quoting on and off
+// and is dropped, so "x""y" is the one field xy. A Shift-JIS character is
+// taken whole, even when its second byte is the separator or a quote. Only
+// the last field of a line is trimmed.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rk {
+
+// The store of the field separator: one byte from 1 to 0x7F, or none.
+class CsvSeparators {
+public:
+    void ClearSeparators() { separator_ = 0; }
+    // Stores the byte when the flag is set and the byte lies in 1..0x7F;
+    // anything else clears the store.
+    void SetSeparator(std::uint8_t byte, bool flag) {
+        separator_ = (flag && byte >= 1 && byte <= 0x7F) ? byte : 0;
+    }
+    bool IsSeparator(std::uint8_t byte) const { return byte >= 1 && byte <= 0x7F && byte == separator_; }
+
+private:
+    std::uint8_t separator_ = 0;
+};
+
+// The lines of the text, without their line ends.
+std::vector<std::string> SplitCsvText(std::string_view text);
+
+// Splits one line into its fields (at least one); `fields` is cleared first.
+void SplitCsvLine(std::string_view line, std::vector<std::string>& fields, const CsvSeparators& separators);
+
+// A file as fields per line, split at ','.
+struct CsvTable {
+    std::vector<std::vector<std::string>> Lines;
+    // The most fields any line has (at least 1).
+    int MaxFields() const;
+};
+
+CsvTable ParseCsv(std::string_view text);
+
+// nullopt when the file cannot be opened or read.
+std::optional<CsvTable> ReadCsvFile(const std::filesystem::path& path);
+
+} // namespace rk

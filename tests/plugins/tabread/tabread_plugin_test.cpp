@@ -1,0 +1,234 @@
+// The plug-in library as the host loads it: its exports on their own, and
+// the whole import of a CSV file through RK40Win's open command, with the
+// import dialog answered as the operator answers it.
+#include "app/mainwindow.h"
+
+#include "components/widgets/floatedit.h"
+#include "document/kdat.h"
+#include "document/pluginapi.h"
+#include "platform/cp932.h"
+#include "platform/library.h"
+#include "platform/messagebox.h"
+#include "platform/programdir.h"
+#include "support/tempdir.h"
+#include "support/fakeprompts.h"
+#include "tests/plugins/tabread/dialoganswer.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace rk {
+namespace {
+
+// Chooses columns by typing them, as the operator does, then "すべてOK".
+void ChooseColumnsAndAccept(QWidget& form, const std::vector<const char*>& columns, int workType = -1) {
+    if (workType >= 0) form.findChild<QComboBox*>("WorkSel")->setCurrentIndex(workType);
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+        auto* edit = form.findChild<TFloatEdit*>(QString("DataSelect%1").arg(k + 1));
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, columns[k]);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+    form.findChild<QPushButton*>("OkBtn")->click();
+}
+
+class TabreadPluginTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::copy_file(RK_TABREAD_PLUGIN, program / "Tabread.RKI");
+        SetProgramDirForTesting(program.path());
+        prompts_.message = ([this](const MessageBoxRequest& r) {
+            messages.push_back(r.text);
+            return r.DefaultAnswer();
+        });
+    }
+    void TearDown() override {
+        SetProgramDirForTesting({});
+    }
+
+    // The host's settings file as the plug-in finds it: beside the program,
+    // named after it.
+    std::filesystem::path HostIni() const {
+        auto name = ProgramPath().filename();
+        name.replace_extension(".INI");
+        return program / name.string();
+    }
+
+    std::filesystem::path File(const std::string& name, const std::string& content) {
+        const auto path = dir / name;
+        test::WriteAll(path, content);
+        return path;
+    }
+
+    test::TempDir dir;
+    test::TempDir program;
+    std::vector<QString> messages;
+
+private:
+    test::FakePrompts prompts_;
+};
+
+class TabreadExportsTest : public TabreadPluginTest {
+protected:
+    void SetUp() override {
+        TabreadPluginTest::SetUp();
+        ASSERT_TRUE(library.Open(program / "Tabread.RKI")) << library.Error();
+        info = library.Export<GetPluginInfoFn>(kGetPluginInfo);
+        load = library.Export<LoadRkDataFn>(kLoadRkData);
+        free = library.Export<FreeRkPluginFn>(kFreeRkPlugin);
+        options = library.Export<ShowReadOptionsFn>(kShowReadOptions);
+        ASSERT_TRUE(info && load && free && options);
+    }
+    void TearDown() override {
+        free(&record);
+        library.Close();
+        TabreadPluginTest::TearDown();
+    }
+
+    std::vector<std::string> Texts() const {
+        std::vector<std::string> texts;
+        for (const KDat* p = record.FirstPole; p; p = p->NextPole) {
+            std::string t;
+            for (int tag : {tagLine1, tagLine2, tagLine3})
+                if (const talk* item = p->FindItemByTag(tag)) t += (t.empty() ? "" : "|") + item->Text;
+            texts.push_back(t);
+        }
+        return texts;
+    }
+
+    SharedLibrary library;
+    GetPluginInfoFn info = nullptr;
+    LoadRkDataFn load = nullptr;
+    FreeRkPluginFn free = nullptr;
+    ShowReadOptionsFn options = nullptr;
+    PluginData record;
+};
+
+TEST_F(TabreadExportsTest, TellsTheHostItsMaskDescriptionAndOptions) {
+    EXPECT_EQ(info(nullptr), -1);
+    ImportInfo entry;
+    ASSERT_EQ(info(&entry), 0);
+    EXPECT_STREQ(entry.Mask, "*.CSV");
+    EXPECT_EQ(std::string(entry.Description), Cp932("CSVファイル(*.csv)"));
+    EXPECT_EQ(entry.HasOptions, 1);
+    EXPECT_EQ(free(nullptr), 0);
+}
+
+TEST_F(TabreadExportsTest, AFileThatCannotBeReadOrACancelLeavesTheRecordAlone) {
+    EXPECT_EQ(load((dir / "missing.csv").c_str(), &record), -1);
+    EXPECT_EQ(messages, std::vector<QString>{QStringLiteral("ファイルを開くことができませんでした")});
+
+    messages.clear();
+    test::DialogAnswer cancel("CSVreadForm",
+                              [](QWidget& form) { form.findChild<QPushButton*>("CancelBtn")->click(); });
+    EXPECT_EQ(load(File("list.csv", "a,b\r\n").c_str(), &record), -1);
+    EXPECT_TRUE(cancel.Answered());
+    EXPECT_TRUE(messages.empty());
+    const PluginData untouched;
+    EXPECT_EQ(record.FirstPole, nullptr);
+    EXPECT_EQ(record.WorkType, untouched.WorkType);
+    EXPECT_EQ(record.Width, untouched.Width);
+    EXPECT_EQ(record.ElasticPitch, untouched.ElasticPitch);
+}
+
+TEST_F(TabreadExportsTest, ImportsTheChosenColumnsWithTheOptionsAndHostDefaults) {
+    test::WriteAll(program / "tabread.ini", "Work=1\r\nLine=2\r\nSpace=1\r\n");
+    test::WriteAll(HostIni(),
+                   "[Plate]\r\nDefaultWidth=10\r\nDefaultPitch=20\r\nDefFontSize=1\r\nPrintPos=0\r\n");
+    test::DialogAnswer answer("CSVreadForm", [](QWidget& form) { ChooseColumnsAndAccept(form, {"3", "1"}); });
+    const auto file = File("list.csv", "a1,b1,c1\r\n,b2,\r\na3,,c3\r\n");
+    ASSERT_EQ(load(file.c_str(), &record), 0);
+    ASSERT_TRUE(answer.Answered());
+    // The empty second row and the grid's empty last row are dropped.
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"c1|a1", "c3|a3"}));
+    EXPECT_EQ(record.PoleCount, 2);
+    EXPECT_EQ(record.WorkType, 1);
+    EXPECT_EQ(record.Width, 10);
+    EXPECT_EQ(record.Pitch, 20);
+    EXPECT_EQ(record.ElasticPitch, 0);
+    EXPECT_EQ(record.Name[0], '\0');
+    const KDat* pole = record.FirstPole;
+    EXPECT_EQ(pole->Height, 80);
+    EXPECT_EQ(pole->Width, 160);
+    EXPECT_EQ(pole->FontHeight, 20);
+    EXPECT_EQ(pole->Lines, 2);
+    EXPECT_EQ(pole->Position, 0);
+    EXPECT_EQ(pole->DividingLine, 2);
+    EXPECT_EQ(pole->Quantity, 1);
+    EXPECT_EQ(pole->NextPole->PrevPole, pole);
+
+    free(&record);
+    EXPECT_EQ(record.FirstPole, nullptr);
+}
+
+TEST_F(TabreadExportsTest, TheOptionsExportSavesTabreadIniBesideTheHost) {
+    test::DialogAnswer answer("CsvCfgDlg", [](QWidget& dlg) {
+        dlg.findChild<QComboBox*>("WorkSel")->setCurrentIndex(2);
+        dlg.findChild<QComboBox*>("LineSel")->setCurrentIndex(5);
+        dlg.findChild<QCheckBox*>("SpaceDel")->setChecked(true);
+        dlg.findChild<QPushButton*>("OkBtn")->click();
+    });
+    EXPECT_EQ(options(), 0);
+    ASSERT_TRUE(answer.Answered());
+    EXPECT_EQ(test::ReadAll(program / "tabread.ini"), "Work=2\r\nLine=5\r\nSpace=1\r\n");
+}
+
+class TabreadOpenTest : public TabreadPluginTest {
+protected:
+    void SetUp() override {
+        TabreadPluginTest::SetUp();
+        std::filesystem::create_directories(dir / "tmp");
+        ::setenv("TMPDIR", (dir / "tmp").c_str(), 1);
+        window = std::make_unique<TMainForm>(dir / "RK40Win.INI");
+    }
+    void TearDown() override {
+        window.reset();
+        ::unsetenv("TMPDIR");
+        TabreadPluginTest::TearDown();
+    }
+
+    std::unique_ptr<TMainForm> window;
+};
+
+TEST_F(TabreadOpenTest, TheOpenCommandImportsACsvFileIntoANewDocument) {
+    ASSERT_EQ(window->Plugins().Count(), 1u);
+    test::DialogAnswer answer("CSVreadForm", [](QWidget& form) { ChooseColumnsAndAccept(form, {"2"}, 2); });
+    const auto file = File("Marks.csv", "1,X-01\r\n2,X-02\r\n3,X-03\r\n");
+    ASSERT_EQ(window->OpenDataFile(file), 0);
+    ASSERT_TRUE(answer.Answered());
+    EXPECT_TRUE(messages.empty());
+    ASSERT_EQ(window->DataSets().Count(), 1);
+    EditDocument& doc = window->ActiveEditor()->Document();
+    EXPECT_EQ(doc.WorkType, 2);
+    EXPECT_EQ(doc.Caption, PathToCp932(file).value());
+    std::vector<std::string> texts;
+    for (const KDat* p = doc.HeadPole; p; p = p->NextPole)
+        texts.push_back(EditDocument::PoleHasText(p) ? p->FindItemByTag(tagLine1)->Text : "");
+    // Without SpaceDel the grid's empty last row gives a pole without text,
+    // and the editor keeps its own empty pole at the end.
+    EXPECT_EQ(texts, (std::vector<std::string>{"X-01", "X-02", "X-03", "", ""}));
+}
+
+TEST_F(TabreadOpenTest, ACancelledImportShowsTheOpenFailure) {
+    test::DialogAnswer cancel("CSVreadForm",
+                              [](QWidget& form) { form.findChild<QPushButton*>("CancelBtn")->click(); });
+    const auto file = File("list.csv", "a\r\n");
+    EXPECT_EQ(window->OpenDataFile(file), -1);
+    EXPECT_TRUE(cancel.Answered());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].endsWith(QStringLiteral("例外コード：FILE READ ERROR")));
+    EXPECT_EQ(window->DataSets().Count(), 0);
+}
+
+} // namespace
+} // namespace rk

@@ -1,0 +1,71 @@
+#pragma once
+// Answers every question the code under test puts to the operator, in place
+// of the dialogs, for as long as it lives: installed when made, the previous
+// prompts back when it goes. Each kind of question has a hook; a hook left
+// empty gives the default answer (Enter's button for a message, cancel for
+// the rest).
+#include "platform/prompts.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <mutex>
+#include <vector>
+
+namespace rk::test {
+
+class FakePrompts : public Prompts {
+public:
+    FakePrompts() : previous_(SetPrompts(this)) {}
+    ~FakePrompts() override { SetPrompts(previous_); }
+    FakePrompts(const FakePrompts&) = delete;
+    FakePrompts& operator=(const FakePrompts&) = delete;
+
+    std::function<int(const MessageBoxRequest&)> message;
+    std::function<std::optional<std::filesystem::path>(const FileChoice&)> openPath;
+    std::function<std::optional<std::filesystem::path>(const FileChoice&)> savePath;
+    std::function<std::optional<int>(int count, int current)> jumpNumber;
+    std::function<std::optional<SearchAnswer>()> searchText;
+    std::function<bool(QDialog&)> dialog;
+
+    // Every message asked, in order. Read it once the code under test is done:
+    // a message from another thread is added under a lock.
+    std::vector<MessageBoxRequest> messages;
+
+    // Answers the dialogs of one class; any other dialog fails the test.
+    template <class Dialog> void AnswerDialog(std::function<bool(Dialog&)> answer) {
+        dialog = [answer = std::move(answer)](QDialog& shown) {
+            auto* typed = dynamic_cast<Dialog*>(&shown);
+            if (!typed) {
+                ADD_FAILURE() << "a dialog the test did not expect";
+                return false;
+            }
+            return answer(*typed);
+        };
+    }
+
+    int Message(const MessageBoxRequest& request) override {
+        {
+            std::lock_guard lock(mutex_);
+            messages.push_back(request);
+        }
+        return message ? message(request) : request.DefaultAnswer();
+    }
+    std::optional<std::filesystem::path> OpenPath(const FileChoice& choice) override {
+        return openPath ? openPath(choice) : std::nullopt;
+    }
+    std::optional<std::filesystem::path> SavePath(const FileChoice& choice) override {
+        return savePath ? savePath(choice) : std::nullopt;
+    }
+    std::optional<int> JumpNumber(int count, int current) override {
+        return jumpNumber ? jumpNumber(count, current) : std::nullopt;
+    }
+    std::optional<SearchAnswer> SearchText() override { return searchText ? searchText() : std::nullopt; }
+    bool RunDialog(QDialog& shown) override { return dialog ? dialog(shown) : false; }
+
+private:
+    Prompts* previous_;
+    std::mutex mutex_;
+};
+
+} // namespace rk::test
