@@ -609,8 +609,7 @@ void TMainForm::ActionNewExecute() {
     wizard.setWindowTitle(QStringLiteral("新規作成"));
     wizard.Glyphsets = glyphsets_.Head();
     wizard.HelpRequested = [this](int) { HelpShow(); };
-    const int answer = RunNewWizard ? RunNewWizard(wizard) : wizard.exec();
-    if (answer != QDialog::Accepted) return;
+    if (!CurrentPrompts().RunDialog(wizard)) return;
     std::unique_ptr<EditDocument> doc;
     try {
         doc = std::make_unique<EditDocument>(settings_, glyphsets_.Head());
@@ -643,8 +642,7 @@ void TMainForm::RunWorkProperties(PropertyTarget& target) {
     wizard.LoadValues(shown);
     if (shown.Custom && doc.CustomTemplate)
         wizard.CustomPage->AdoptTemplate(*doc.CustomTemplate, shown.AreaCount);
-    const int answer = RunNewWizard ? RunNewWizard(wizard) : wizard.exec();
-    if (answer != QDialog::Accepted) return;
+    if (!CurrentPrompts().RunDialog(wizard)) return;
     ApplyWorkProperties(doc, wizard.Result());
     doc.Modified = 1;
 }
@@ -811,7 +809,7 @@ void TMainForm::HelpShow() {
 
 void TMainForm::HelpAbout() {
     TAboutBox box(this);
-    box.exec();
+    CurrentPrompts().RunDialog(box);
 }
 
 void TMainForm::SpeedShowPrinterBtnClick() {

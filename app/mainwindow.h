@@ -33,7 +33,6 @@ class QWidget;
 
 namespace rk {
 
-class TNewEditForm;
 class PropertyTarget;
 
 class PoleClipboard;
@@ -139,9 +138,6 @@ public:
 
     // The print-start dialog plugs in here: F4 and the editor's print button.
     std::function<void(TEditFrm&)> PrintStart;
-    // Shows the new-data wizard (New and the work property change) and
-    // gives its modal result; tests answer it.
-    std::function<int(TNewEditForm&)> RunNewWizard;
     // The work property change of the active editor: the question, the
     // wizard as a property dialog, and the change applied on OK.
     void WorkPropertyChange();

@@ -15,7 +15,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -405,10 +404,7 @@ void TCustomLayoutPage::DataFontChgClick(int k) {
     {
         TFontSizeDialog dialog(this);
         dialog.LoadLineFont(Template.get(), 1);
-        if (RunDialog)
-            RunDialog(dialog);
-        else
-            dialog.exec();
+        CurrentPrompts().RunDialog(dialog);
     }
     area->Rect = bounds;
     area->LineTag = tag;
@@ -422,15 +418,9 @@ void TCustomLayoutPage::SetToolKind(std::uint8_t kind) {
 }
 
 void TCustomLayoutPage::PictureClick() {
-    std::optional<std::filesystem::path> path;
-    if (AskPicturePath) {
-        path = AskPicturePath();
-    } else {
-        const QString chosen = QFileDialog::getOpenFileName(this, QString(), QString(),
-                                                            QStringLiteral("ビットマップ (*.bmp *.BMP)"));
-        if (!chosen.isEmpty()) path = std::filesystem::path(chosen.toStdString());
-    }
-    if (path) {
+    FileChoice choice;
+    choice.filter = QStringLiteral("ビットマップ (*.bmp *.BMP)");
+    if (const auto path = CurrentPrompts().OpenPath(choice)) {
         try {
             const auto name = PathToCp932(*path);
             if (name) {
@@ -463,10 +453,7 @@ void TCustomLayoutPage::PropertyClick() {
     }
     TPropertyForm form(this);
     form.TargetCanvas = Template.get();
-    if (RunDialog)
-        RunDialog(form);
-    else
-        form.exec();
+    CurrentPrompts().RunDialog(form);
 }
 
 void TCustomLayoutPage::DeleteAll() {

@@ -10,9 +10,7 @@
 
 #include <array>
 #include <filesystem>
-#include <functional>
 #include <memory>
-#include <optional>
 
 class QButtonGroup;
 class QComboBox;
@@ -65,10 +63,6 @@ public:
     void Finish();
     // Takes a document's template over (the work property change).
     void AdoptTemplate(KDat& source, int areaCount);
-
-    // Dialogs; tests answer them.
-    std::function<std::optional<std::filesystem::path>()> AskPicturePath;
-    std::function<int(QDialog&)> RunDialog;
 
     QWidget* StatusPnl;
     QPushButton* SpeedLoadBtn;

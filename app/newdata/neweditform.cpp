@@ -11,6 +11,7 @@
 #include "platform/captions.h"
 #include "platform/cp932.h"
 #include "platform/messagebox.h"
+#include "platform/prompts.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -556,7 +557,7 @@ void TNewEditForm::ListSelBtnClick() {
     e.InfoSize = InfoSize->Value();
     e.InfoSizeIndex = InfoFSize->currentIndex();
     e.InfoText = ToCp932(InfoEdit->text()).value_or(std::string());
-    if (RunDialog(*WSelForm) != QDialog::Accepted) return;
+    if (!CurrentPrompts().RunDialog(*WSelForm)) return;
 
     const WorkStyleValues v = WSelForm->CurrentEntry;
     SetWorkTypeIndex(v.WorkType);
@@ -583,14 +584,14 @@ void TNewEditForm::ListSelBtnClick() {
 
 void TNewEditForm::Button1Click() {
     SecGrpDialog->Load(SecondLines, SecondFontHeight);
-    if (RunDialog(*SecGrpDialog) != QDialog::Accepted) return;
+    if (!CurrentPrompts().RunDialog(*SecGrpDialog)) return;
     SecondLines = SecGrpDialog->SelectedLines();
     SecondFontHeight = SecGrpDialog->SelectedFontHeight();
 }
 
 void TNewEditForm::ZentyouBtnClick() {
     TZenDlg dialog(this);
-    if (RunDialog(dialog) != QDialog::Accepted) return;
+    if (!CurrentPrompts().RunDialog(dialog)) return;
     PitchEdit->SetValue(dialog.Pitch());
 }
 

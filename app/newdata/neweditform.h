@@ -76,8 +76,6 @@ public:
     void ZentyouBtnClick();
     void CBoxCustomClick();
 
-    // Opens a sub-dialog; tests replace it to answer without a screen.
-    std::function<int(QDialog&)> RunDialog = [](QDialog& d) { return d.exec(); };
     // The character-size help (topic 1000 of the help file).
     std::function<void(int topic)> HelpRequested;
 

@@ -24,11 +24,9 @@ public:
     explicit TWSelForm(QWidget* owner = nullptr);
     ~TWSelForm() override;
 
-    // Filled by the wizard before ShowModal; holds the loaded size after a
-    // result of QDialog::Accepted.
+    // Filled by the wizard before the dialog is shown; holds the loaded size
+    // once the operator confirmed it.
     WorkStyleValues CurrentEntry;
-
-    int ShowModal() { return exec(); }
 
     const WorkList& Entries() const { return entries_; }
     // What a cell shows (CP932).

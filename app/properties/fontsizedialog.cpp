@@ -161,11 +161,6 @@ TFontSizeDialog::TFontSizeDialog(QWidget* owner) : QDialog(owner) {
 
 TFontSizeDialog::~TFontSizeDialog() = default;
 
-int TFontSizeDialog::EditLineFont(KDat* pole, int line) {
-    LoadLineFont(pole, line);
-    return exec();
-}
-
 void TFontSizeDialog::LoadLineFont(KDat* pole, int line) {
     if (!pole) return;
     const bool lineExists = pole->FindItemByTag(FontLineTag(line)) != nullptr;

@@ -27,9 +27,8 @@ public:
     // Fills the dialog from line `line` of `pole` (0 the whole pole, 1-3,
     // 49-51 for 'a'-'c'); a line the pole lacks is added empty, and taken
     // back again unless OK closes the dialog (an empty second-paragraph line
-    // would still lay the pole out as two paragraphs). Then shows it
-    // modally: EditLineFont. LoadLineFont only fills it.
-    int EditLineFont(KDat* pole, int line);
+    // would still lay the pole out as two paragraphs). The caller shows it
+    // through the prompts.
     void LoadLineFont(KDat* pole, int line);
 
     void UpdateFontSample();

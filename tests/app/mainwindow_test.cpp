@@ -164,13 +164,14 @@ TEST_F(MainWindowTest, WithoutAFileClosingWritesEveryKey) {
 
 TEST_F(MainWindowTest, FirstStartShowsTheNewEditorsLineBoxesAndQuantity) {
     ASSERT_FALSE(std::filesystem::exists(file));
+    test::FakePrompts prompts;
+    prompts.AnswerDialog<TNewEditForm>(test::AcceptWizard);
     TMainForm w(file);
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     const QRect screen = w.screen()->availableGeometry();
     EXPECT_LE(w.width(), screen.width());
     EXPECT_LE(w.height(), screen.height());
-    w.RunNewWizard = test::AcceptWizard;
     w.ActionNewExecute();
     TEditFrm* editor = w.ActiveEditor();
     ASSERT_NE(editor, nullptr);
@@ -287,8 +288,9 @@ protected:
         std::filesystem::create_directories(tmp);
         previousTmp_ = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
         ::setenv("TMPDIR", tmp.c_str(), 1);
+        // New makes the document of the settings' defaults.
+        prompts.AnswerDialog<TNewEditForm>(test::AcceptWizard);
         window = std::make_unique<TMainForm>(dir / "RK40Win.INI");
-        window->RunNewWizard = test::AcceptWizard;
     }
     void TearDown() override {
         window.reset();
@@ -365,6 +367,18 @@ TEST_F(MainFormTest, ThreeOpenFilesKeepOneEditorAndTheirSwapFilesUntilTheEnd) {
 
     window.reset();
     EXPECT_EQ(SwapFiles(), 0);
+}
+
+TEST_F(MainFormTest, TheAboutItemShowsTheBoxOverTheWindow) {
+    int shown = 0;
+    prompts.AnswerDialog<TAboutBox>([&](TAboutBox& box) {
+        ++shown;
+        EXPECT_EQ(box.parentWidget(), window.get());
+        EXPECT_EQ(box.Splash, 0) << "the box, not the splash";
+        return true;
+    });
+    window->HelpAboutItem->trigger();
+    EXPECT_EQ(shown, 1);
 }
 
 TEST_F(MainFormTest, CloseQueryOfOneDataSet) {
@@ -804,7 +818,6 @@ TEST_F(MainFormTest, SavingANewDataSetNeverReplacesAFileUnasked) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         window = std::make_unique<TMainForm>(dir / "RK40Win.INI");
-        window->RunNewWizard = test::AcceptWizard;
         InFolder here(dir.path());
         const auto old = DataFile("新規1", 34);
         const auto other = dir / "other.rvf";

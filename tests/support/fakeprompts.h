@@ -2,8 +2,10 @@
 // Answers every question the code under test puts to the operator, in place
 // of the dialogs, for as long as it lives: installed when made, the previous
 // prompts back when it goes. Each kind of question has a hook; a hook left
-// empty gives the default answer (Enter's button for a message, cancel for
-// the rest).
+// empty gives the default answer: Enter's button for a message, cancel for a
+// file choice, the jump and the search. A dialog the test does not answer
+// fails it (and is cancelled): the test would otherwise go on along a path
+// it never meant to take and fail, if at all, far from the cause.
 #include "platform/prompts.h"
 
 #include <gtest/gtest.h>
@@ -61,7 +63,14 @@ public:
         return jumpNumber ? jumpNumber(count, current) : std::nullopt;
     }
     std::optional<SearchAnswer> SearchText() override { return searchText ? searchText() : std::nullopt; }
-    bool RunDialog(QDialog& shown) override { return dialog ? dialog(shown) : false; }
+    bool RunDialog(QDialog& shown) override {
+        if (dialog) return dialog(shown);
+        // QDialog stays incomplete here (tests without widgets use the fake
+        // too, and a sanitizer build would want its type information), so
+        // the failure names the test, not the dialog.
+        ADD_FAILURE() << "a dialog the test did not answer";
+        return false;
+    }
 
 private:
     Prompts* previous_;

@@ -52,7 +52,9 @@ protected:
             return answer;
         };
         previousBeep_ = SetBeepHandler([this] { ++beeps; });
-        window = test::MainWindowWithNewEditor(dir / "RK40Win.INI");
+        // The tests that open a second data set get the settings' defaults too.
+        prompts.AnswerDialog<TNewEditForm>(test::AcceptWizard);
+        window = test::MainWindowWithNewEditor(prompts, dir / "RK40Win.INI");
         editor = window->ActiveEditor();
         ASSERT_NE(editor, nullptr);
     }

@@ -48,7 +48,7 @@ protected:
             ADD_FAILURE() << "a dialog the test did not expect";
             return false;
         };
-        window = test::MainWindowWithNewEditor(dir / "RK40Win.INI");
+        window = test::MainWindowWithNewEditor(prompts, dir / "RK40Win.INI");
         editor = window->ActiveEditor();
         ASSERT_NE(editor, nullptr);
     }

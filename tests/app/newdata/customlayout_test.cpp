@@ -7,17 +7,19 @@
 #include "app/editor/logic/previewrender.h"
 #include "app/newdata/customlayoutpage.h"
 #include "app/newdata/neweditform.h"
+#include "app/newdata/propertyform.h"
 #include "app/properties/fontsizedialog.h"
 #include "components/widgets/floatedit.h"
 #include "components/widgets/rectobjview.h"
 #include "document/customfile.h"
 #include "platform/messagebox.h"
-#include "support/glyphfixture.h"
 #include "support/fakeprompts.h"
+#include "support/glyphfixture.h"
 #include "support/tempdir.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -28,6 +30,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <vector>
 
 namespace rk::test {
@@ -264,17 +267,60 @@ TEST_F(CustomLayoutTest, AreaFontFromTheFontSizeDialog) {
     Design();
     talk* area = page->DataAreas[2];
     const TRect bounds = area->Rect;
-    page->RunDialog = [](QDialog& d) {
-        auto& dialog = static_cast<TFontSizeDialog&>(d);
+    prompts_.AnswerDialog<TFontSizeDialog>([](TFontSizeDialog& dialog) {
         dialog.FSizeEdit->setCurrentIndex(4); // 2L: 42 dots
         dialog.OKBtnClick();
-        return dialog.result();
-    };
+        return dialog.result() == QDialog::Accepted;
+    });
     page->DataFontBtn[2]->click();
     EXPECT_EQ(area->Font->Height, 42);
     EXPECT_EQ(area->Rect, bounds);
     EXPECT_EQ(area->LineTag, 3);
     EXPECT_EQ(page->DataAreas[1]->Font->Height, 26); // the others keep theirs
+}
+
+TEST_F(CustomLayoutTest, PictureFromTheFileChoiceIsCentred) {
+    page->BackgroundMode();
+    // A 40 x 20 picture, black but for a white corner.
+    const auto bmp = dir / "mark.bmp";
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    picture.setPixel(0, 0, qRgb(255, 255, 255));
+    ASSERT_TRUE(picture.save(QString::fromStdString(bmp.string()), "BMP"));
+    const auto text = dir / "notes.bmp";
+    std::ofstream(text) << "not a picture";
+    struct Case {
+        const char* what;
+        std::optional<std::filesystem::path> chosen;
+        int added;
+    };
+    const Case cases[] = {
+        {"cancelled", std::nullopt, 0},
+        {"not a picture", text, 0},
+        {"a picture", bmp, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<FileChoice> asked;
+        prompts_.openPath = [&](const FileChoice& choice) {
+            asked.push_back(choice);
+            return c.chosen;
+        };
+        const int before = Background();
+        page->BGImgBtn->click();
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].filter, QStringLiteral("ビットマップ (*.bmp *.BMP)"));
+        EXPECT_TRUE(asked[0].caption.isEmpty());
+        EXPECT_EQ(Background(), before + c.added);
+        EXPECT_TRUE(page->BGSelBtn->isChecked()) << "the tool goes back to selecting";
+        EXPECT_TRUE(messages.empty());
+    }
+    const talk* added = nullptr;
+    for (const talk* t = page->Template->Head; t; t = t->Next)
+        if (t->ObjType == otImage) added = t;
+    ASSERT_NE(added, nullptr);
+    // 240 x 96 dots at zoom 2: the middle of the template.
+    EXPECT_EQ(added->Rect, (TRect{100, 38, 140, 58}));
 }
 
 TEST_F(CustomLayoutTest, DamagedFileChangesNothing) {
@@ -308,10 +354,11 @@ TEST_F(CustomLayoutTest, FailedSaveIsReportedAndOverwriteAsked) {
 TEST_F(CustomLayoutTest, PropertyButtonNeedsExactlyOneItem) {
     page->BackgroundMode();
     int shown = 0;
-    page->RunDialog = [&](QDialog&) {
+    prompts_.AnswerDialog<TPropertyForm>([&](TPropertyForm& form) {
         ++shown;
-        return int(QDialog::Rejected);
-    };
+        EXPECT_EQ(form.TargetCanvas, page->Template.get());
+        return false;
+    });
     page->BGPropertyBtn->click();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], QStringLiteral("オブジェクトを選択してください"));

@@ -10,8 +10,9 @@
 #include "components/widgets/floatedit.h"
 #include "platform/cp932.h"
 #include "platform/messagebox.h"
-#include "support/tempdir.h"
+#include "support/editorwindow.h"
 #include "support/fakeprompts.h"
+#include "support/tempdir.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -19,6 +20,7 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -67,15 +69,15 @@ TEST_F(NewDataWindowTest, EachWorkTypeIsMadeTypedSavedAndOpenedAgain) {
     for (int type = 0; type < 5; ++type) {
         SCOPED_TRACE(type);
         bool shown = false;
-        window->RunNewWizard = [&](TNewEditForm& wizard) {
+        prompts_.AnswerDialog<TNewEditForm>([&](TNewEditForm& wizard) {
             shown = true;
             EXPECT_EQ(wizard.windowTitle(), QStringLiteral("新規作成"));
             EXPECT_EQ(wizard.NewData, 1);
             wizard.WorkEdit->setCurrentIndex(type);
             wizard.LineNoBtn[0]->setChecked(true);
             wizard.OKBtnClick();
-            return wizard.result();
-        };
+            return wizard.result() == QDialog::Accepted;
+        });
         window->ActionNewExecute();
         ASSERT_TRUE(shown);
         TEditFrm* editor = window->ActiveEditor();
@@ -109,21 +111,27 @@ TEST_F(NewDataWindowTest, EachWorkTypeIsMadeTypedSavedAndOpenedAgain) {
 
 TEST_F(NewDataWindowTest, CancelMakesNothing) {
     Make();
-    window->RunNewWizard = [](TNewEditForm&) { return int(QDialog::Rejected); };
+    prompts_.AnswerDialog<TNewEditForm>([](TNewEditForm&) { return false; });
     window->ActionNewExecute();
+    EXPECT_EQ(window->ActiveEditor(), nullptr);
+}
+
+TEST_F(NewDataWindowTest, AWizardTheTestDoesNotAnswerFailsItInsteadOfWaiting) {
+    Make();
+    EXPECT_NONFATAL_FAILURE(window->ActionNewExecute(), "a dialog the test did not answer");
     EXPECT_EQ(window->ActiveEditor(), nullptr);
 }
 
 TEST_F(NewDataWindowTest, WorkPropertyChangeFromTheMenu) {
     Make();
-    window->RunNewWizard = [](TNewEditForm& wizard) {
+    prompts_.AnswerDialog<TNewEditForm>([](TNewEditForm& wizard) {
         wizard.WorkEdit->setCurrentIndex(1);
         wizard.HabaEdit->SetValue(12);
         wizard.PitchEdit->SetValue(10);
         wizard.LineNoBtn[0]->setChecked(true);
         wizard.OKBtnClick();
-        return wizard.result();
-    };
+        return wizard.result() == QDialog::Accepted;
+    });
     window->ActionNewExecute();
     TEditFrm* editor = window->ActiveEditor();
     ASSERT_NE(editor, nullptr);
@@ -138,7 +146,7 @@ TEST_F(NewDataWindowTest, WorkPropertyChangeFromTheMenu) {
     }
     doc.Modified = 0;
 
-    window->RunNewWizard = [&](TNewEditForm& wizard) {
+    prompts_.AnswerDialog<TNewEditForm>([&](TNewEditForm& wizard) {
         EXPECT_EQ(wizard.windowTitle(), QStringLiteral("ワークのプロパティ"));
         EXPECT_EQ(wizard.NewData, 0);
         EXPECT_EQ(wizard.WorkEdit->currentIndex(), 1);
@@ -148,8 +156,8 @@ TEST_F(NewDataWindowTest, WorkPropertyChangeFromTheMenu) {
         wizard.LineNoBtn[1]->click(); // two lines
         wizard.OKBtnClick();
         wizard.hide();
-        return wizard.result();
-    };
+        return wizard.result() == QDialog::Accepted;
+    });
     asked.clear();
     window->WorkPropertyChange();
     ASSERT_EQ(asked.size(), 1u);
@@ -177,17 +185,14 @@ TEST_F(NewDataWindowTest, WorkPropertyChangeRefusedWhilePrinting) {
         return link;
     };
     Make();
-    window->RunNewWizard = [](TNewEditForm& wizard) {
-        wizard.OKBtnClick();
-        return wizard.result();
-    };
+    prompts_.AnswerDialog<TNewEditForm>(AcceptWizard);
     window->ActionNewExecute();
     ASSERT_NE(window->ActiveEditor(), nullptr);
     bool opened = false;
-    window->RunNewWizard = [&](TNewEditForm&) {
+    prompts_.AnswerDialog<TNewEditForm>([&](TNewEditForm&) {
         opened = true;
-        return int(QDialog::Rejected);
-    };
+        return false;
+    });
     asked.clear();
     window->WorkPropertyChange();
     EXPECT_FALSE(opened);

@@ -272,30 +272,27 @@ TEST_F(NewEditFormTest, ChangeFlagsCountOnlyWhatChangesWhileShown) {
 TEST_F(NewEditFormTest, SecondParagraphAndTotalLength) {
     Show();
     // Cancel keeps the old values.
-    form->RunDialog = [](QDialog& d) {
-        auto& sec = static_cast<TSecGrpDialog&>(d);
+    prompts_.AnswerDialog<TSecGrpDialog>([](TSecGrpDialog& sec) {
         EXPECT_TRUE(sec.LineNoBtn20->isChecked());
         EXPECT_EQ(sec.FontSize->currentIndex(), 2); // 26
         sec.LineNoBtn22->setChecked(true);
         sec.FontSize->setCurrentIndex(5);
-        return int(QDialog::Rejected);
-    };
+        return false;
+    });
     form->Button1->click();
     EXPECT_EQ(form->SecondLines, 0);
     EXPECT_EQ(form->SecondFontHeight, 26);
-    form->RunDialog = [](QDialog& d) {
-        auto& sec = static_cast<TSecGrpDialog&>(d);
+    prompts_.AnswerDialog<TSecGrpDialog>([](TSecGrpDialog& sec) {
         sec.LineNoBtn22->setChecked(true);
         sec.FontSize->setCurrentIndex(5);
-        return int(QDialog::Accepted);
-    };
+        return true;
+    });
     form->Button1->click();
     EXPECT_EQ(form->SecondLines, 2);
     EXPECT_EQ(form->SecondFontHeight, 52);
 
     form->WorkEdit->setCurrentIndex(1);
-    form->RunDialog = [](QDialog& d) {
-        auto& zen = static_cast<TZenDlg&>(d);
+    prompts_.AnswerDialog<TZenDlg>([](TZenDlg& zen) {
         zen.ZencyoEdit->SetValue(1000);
         zen.KyokuEdit->SetValue(3);
         zen.UpdatePitch();
@@ -307,8 +304,8 @@ TEST_F(NewEditFormTest, SecondParagraphAndTotalLength) {
         zen.ZencyoEdit->SetValue(100);
         zen.KyokuEdit->SetValue(8);
         zen.OkBtn->click();
-        return zen.result();
-    };
+        return zen.result() == QDialog::Accepted;
+    });
     form->ZentyouBtn->click();
     EXPECT_DOUBLE_EQ(form->PitchEdit->Value(), 12.5);
 }
@@ -320,8 +317,7 @@ TEST_F(NewEditFormTest, RegisteredSizeGoesBothWays) {
     form->KBoundBtn[2]->setChecked(true);
     form->AngleBtn2->setChecked(true);
     WorkStyleValues handed;
-    form->RunDialog = [&](QDialog& d) {
-        auto& sel = static_cast<TWSelForm&>(d);
+    prompts_.AnswerDialog<TWSelForm>([&](TWSelForm& sel) {
         handed = sel.CurrentEntry;
         // The operator loads a tube that was stored with 実線.
         sel.CurrentEntry.WorkType = 0;
@@ -332,8 +328,8 @@ TEST_F(NewEditFormTest, RegisteredSizeGoesBothWays) {
         sel.CurrentEntry.Horizontal = 1;
         sel.CurrentEntry.Lines2 = 1;
         sel.CurrentEntry.Font2Height = 31;
-        return int(QDialog::Accepted);
-    };
+        return true;
+    });
     form->ListSelBtn->click();
     EXPECT_EQ(handed.WorkType, 3);
     EXPECT_EQ(handed.Width, 7.5);
@@ -350,16 +346,15 @@ TEST_F(NewEditFormTest, RegisteredSizeGoesBothWays) {
 
 TEST_F(NewEditFormTest, RegisteredSizeIndexIsClampedToTheRebuiltList) {
     Show();
-    form->RunDialog = [&](QDialog& d) {
-        auto& sel = static_cast<TWSelForm&>(d);
+    prompts_.AnswerDialog<TWSelForm>([&](TWSelForm& sel) {
         sel.CurrentEntry.WorkType = 0;
         sel.CurrentEntry.Width = 4;
         sel.CurrentEntry.Pitch = 20;
         sel.CurrentEntry.FontName = TubeFamily(); // three sizes
         sel.CurrentEntry.SizeIndex = 7;           // an index of the nine
         sel.CurrentEntry.InfoSizeIndex = 12;
-        return int(QDialog::Accepted);
-    };
+        return true;
+    });
     form->ListSelBtn->click();
     ASSERT_EQ(form->FontSize->count(), 3);
     EXPECT_EQ(form->FontSize->currentIndex(), 2);

@@ -351,7 +351,7 @@ class FontCommandTest : public ::testing::Test {
 protected:
     void SetUp() override {
         prompts.message = [](const MessageBoxRequest& r) { return r.DefaultAnswer(); };
-        window = MainWindowWithNewEditor(dir / "RK40Win.INI");
+        window = MainWindowWithNewEditor(prompts, dir / "RK40Win.INI");
         editor = window->ActiveEditor();
         ASSERT_NE(editor, nullptr);
         ASSERT_TRUE(IsGlyphFontName(Doc().Glyphsets(), NameplateFamily())) << "the program's glyph sets";
