@@ -10,39 +10,22 @@
 //   poles       the poles of the document that opened
 //   command_ms  of the time, the open command itself (the plug-in's read,
 //               the copy and the layout); the rest is the window catching up
-#include "benchprompts.h"
-#include "app/mainwindow.h"
-#include "document/editdocument.h"
+#include "opentiming.h"
+
 #include "document/settings.h"
-#include "platform/messagebox.h"
-#include "platform/programdir.h"
 #include "support/importfiles.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QAbstractEventDispatcher>
-#include <QCoreApplication>
-
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
 using namespace rk;
 
 constexpr int kPoles = 2000;
-
-void ProcessUntilIdle() {
-    auto* dispatcher = QAbstractEventDispatcher::instance();
-    for (int rounds = 0; rounds < 1000; ++rounds) {
-        QCoreApplication::sendPostedEvents();
-        if (!dispatcher->processEvents(QEventLoop::AllEvents)) break;
-    }
-}
 
 std::string Numbered(const char* prefix, int i) {
     return prefix + std::to_string(i);
@@ -82,46 +65,25 @@ std::string QnbBytes() {
     return file.Bytes();
 }
 
-struct ImportFixture {
-    std::filesystem::path folder;
-    std::filesystem::path program;
-    std::unique_ptr<TMainForm> window;
-    BenchPrompts prompts;
-    std::filesystem::path& next = prompts.next; // what the open dialog answers
+// The four plug-ins beside the program, and room for the 2000 poles and the
+// empty last one, for the program and the plug-ins alike.
+void InstallPlugins(const std::filesystem::path& program) {
+    for (const char* plugin : {RK_PLUGIN_QN2READ, RK_PLUGIN_RKTREAD, RK_PLUGIN_RKLREAD, RK_PLUGIN_QNBREAD}) {
+        const std::filesystem::path from(plugin);
+        std::filesystem::copy_file(from, program / from.filename(),
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    Settings settings;
+    settings.EditMax = 4000;
+    SaveSettings(program / "RK40Win.INI", settings);
+}
 
-    ImportFixture() {
-        folder = std::filesystem::temp_directory_path() / ("rk40-import-bench-" + std::to_string(getpid()));
-        program = folder / "program";
-        std::filesystem::create_directories(program);
-        for (const char* plugin :
-             {RK_PLUGIN_QN2READ, RK_PLUGIN_RKTREAD, RK_PLUGIN_RKLREAD, RK_PLUGIN_QNBREAD}) {
-            const std::filesystem::path from(plugin);
-            std::filesystem::copy_file(from, program / from.filename(),
-                                       std::filesystem::copy_options::overwrite_existing);
-        }
-        SetProgramDirForTesting(program);
-        // Room for the 2000 poles and the empty last one, for the program
-        // and the plug-ins alike.
-        Settings settings;
-        settings.EditMax = 4000;
-        SaveSettings(program / "RK40Win.INI", settings);
-        SetPrompts(&prompts);
-        window = std::make_unique<TMainForm>(program / "RK40Win.INI");
-        window->resize(1200, 800);
-        window->show();
-        ProcessUntilIdle();
-    }
-    ~ImportFixture() {
-        window.reset();
-        SetPrompts(nullptr);
-        SetProgramDirForTesting({});
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
-    }
+struct ImportFixture : OpenBenchWindow {
+    ImportFixture() : OpenBenchWindow("rk40-import-bench", InstallPlugins) {}
 
     std::filesystem::path MakeFile(int kind) {
         static const char* const names[] = {"bench.QN2", "bench.RKT", "bench.RKL", "bench.QNB"};
-        const auto path = folder / names[kind];
+        const auto path = Folder() / names[kind];
         if (std::filesystem::exists(path)) return path;
         const std::string bytes = kind == 0   ? Qn2Bytes()
                                   : kind == 1 ? RktBytes()
@@ -132,49 +94,12 @@ struct ImportFixture {
     }
 };
 
-ImportFixture* g_fixture = nullptr;
-
-void DropFixture() {
-    delete g_fixture;
-    g_fixture = nullptr;
-}
-
-ImportFixture& Shared() {
-    if (!g_fixture) {
-        g_fixture = new ImportFixture;
-        qAddPostRoutine(DropFixture);
-    }
-    return *g_fixture;
-}
-
 void BM_OpenImportedFile(benchmark::State& state) {
-    ImportFixture& f = Shared();
-    f.next = f.MakeFile(int(state.range(0)));
-    int read = 0;
-    double commandMs = 0;
-    int opened = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        f.window->ActionFileOpen->trigger();
-        const auto commandEnd = std::chrono::steady_clock::now();
-        ProcessUntilIdle();
-        f.window->OnIdle();
-        ProcessUntilIdle();
-        const auto end = std::chrono::steady_clock::now();
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-        commandMs += std::chrono::duration<double, std::milli>(commandEnd - start).count();
-        ++opened;
-        TEditFrm* editor = f.window->ActiveEditor();
-        if (!editor) {
-            state.SkipWithError("the file did not open");
-            return;
-        }
-        read = editor->Document().PoleCount;
-        f.window->ActionFileCloseExecute();
-        ProcessUntilIdle();
-    }
-    state.counters["poles"] = read;
-    if (opened > 0) state.counters["command_ms"] = commandMs / opened;
+    ImportFixture& f = SharedFixture<ImportFixture>();
+    const auto opens = f.TimeOpens(state, f.MakeFile(int(state.range(0))));
+    if (!opens) return;
+    state.counters["poles"] = opens->poles;
+    if (opens->count > 0) state.counters["command_ms"] = opens->commandMs / opens->count;
 }
 
 } // namespace

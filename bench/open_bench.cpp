@@ -10,66 +10,30 @@
 //   ms_per_1000  the time per thousand poles: flat when the growth is linear
 //   command_ms   of that, the open command itself (reading, the progress
 //                dialog, the editor); the rest is the window catching up
-#include "benchprompts.h"
+#include "opentiming.h"
+
 #include "app/mainwindow.h"
 #include "document/editdocument.h"
 #include "document/nativefile.h"
 #include "platform/cp932.h"
-#include "platform/programdir.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QAbstractEventDispatcher>
-#include <QCoreApplication>
-
-#include <chrono>
 #include <filesystem>
-#include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
 using namespace rk;
 
-// Handles what is waiting, then stops: the program is idle.
-void ProcessUntilIdle() {
-    auto* dispatcher = QAbstractEventDispatcher::instance();
-    for (int rounds = 0; rounds < 1000; ++rounds) {
-        QCoreApplication::sendPostedEvents();
-        if (!dispatcher->processEvents(QEventLoop::AllEvents)) break;
-    }
-}
-
-struct OpenFixture {
-    std::filesystem::path folder;
-    BenchPrompts prompts;
-    std::unique_ptr<TMainForm> window;
-    std::filesystem::path& next = prompts.next; // what the open dialog answers
-
-    OpenFixture() {
-        folder = std::filesystem::temp_directory_path() / ("rk40-open-bench-" + std::to_string(getpid()));
-        std::filesystem::create_directories(folder / "program");
-        SetProgramDirForTesting(folder / "program");
-        SetPrompts(&prompts);
-        window = std::make_unique<TMainForm>(folder / "RK40Win.INI");
-        window->resize(1200, 800);
-        window->show();
-        ProcessUntilIdle();
-    }
-    ~OpenFixture() {
-        window.reset();
-        SetPrompts(nullptr);
-        SetProgramDirForTesting({});
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
-    }
+struct OpenFixture : OpenBenchWindow {
+    OpenFixture() : OpenBenchWindow("rk40-open-bench") {}
 
     // A nameplate file of `poles` poles of three lines each.
     std::filesystem::path MakeFile(int poles) {
-        const auto path = folder / ("poles" + std::to_string(poles) + ".rvf");
+        const auto path = Folder() / ("poles" + std::to_string(poles) + ".rvf");
         if (std::filesystem::exists(path)) return path;
-        EditDocument doc(window->AppSettings(), window->Glyphsets().Head());
+        EditDocument doc(Window().AppSettings(), Window().Glyphsets().Head());
         doc.SetWorkType(wtPlate);
         doc.WorkWidth = 12;
         doc.WorkPitch = 10;
@@ -93,60 +57,20 @@ struct OpenFixture {
     }
 };
 
-OpenFixture* g_fixture = nullptr;
-
-// Its window must go before the application does.
-void DropFixture() {
-    delete g_fixture;
-    g_fixture = nullptr;
-}
-
-OpenFixture& Shared() {
-    if (!g_fixture) {
-        g_fixture = new OpenFixture;
-        qAddPostRoutine(DropFixture);
-    }
-    return *g_fixture;
-}
-
 void BM_OpenThroughTheOpenCommand(benchmark::State& state) {
-    OpenFixture& f = Shared();
+    OpenFixture& f = SharedFixture<OpenFixture>();
     const int poles = int(state.range(0));
-    f.next = f.MakeFile(poles);
-    if (f.next.empty()) {
+    const auto file = f.MakeFile(poles);
+    if (file.empty()) {
         state.SkipWithError("the file could not be written");
         return;
     }
-    int read = 0;
-    double totalMs = 0, commandMs = 0;
-    int opened = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        f.window->ActionFileOpen->trigger();
-        const auto commandEnd = std::chrono::steady_clock::now();
-        ProcessUntilIdle();
-        f.window->OnIdle();
-        ProcessUntilIdle();
-        const auto end = std::chrono::steady_clock::now();
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-        totalMs += std::chrono::duration<double, std::milli>(end - start).count();
-        commandMs += std::chrono::duration<double, std::milli>(commandEnd - start).count();
-        ++opened;
-
-        TEditFrm* editor = f.window->ActiveEditor();
-        if (!editor) {
-            state.SkipWithError("the file did not open");
-            return;
-        }
-        read = editor->Document().PoleCount;
-        // Closing is not part of opening.
-        f.window->ActionFileCloseExecute();
-        ProcessUntilIdle();
-    }
-    state.counters["poles"] = read;
-    if (opened > 0) {
-        state.counters["ms_per_1000"] = totalMs / opened * 1000.0 / poles;
-        state.counters["command_ms"] = commandMs / opened;
+    const auto opens = f.TimeOpens(state, file);
+    if (!opens) return;
+    state.counters["poles"] = opens->poles;
+    if (opens->count > 0) {
+        state.counters["ms_per_1000"] = opens->totalMs / opens->count * 1000.0 / poles;
+        state.counters["command_ms"] = opens->commandMs / opens->count;
     }
     state.SetComplexityN(poles);
 }

@@ -86,11 +86,15 @@ void PrinterLink::Wait(std::uint8_t letter, int polls) {
     std::unique_lock lock(waitMutex_);
     if (OnGuiThread()) {
         // The parser runs on this thread: keep handing it the port's events.
+        // The limit is looked at before they are handed on, so that a reply
+        // that came in time is parsed even when this thread was held up
+        // past the limit with the reply waiting in its queue.
         while (!done()) {
-            if (std::chrono::steady_clock::now() >= deadline) throw PrinterLinkError(LinkFault::Timeout);
+            const bool expired = std::chrono::steady_clock::now() >= deadline;
             lock.unlock();
             QCoreApplication::processEvents(QEventLoop::AllEvents);
             lock.lock();
+            if (expired && !done()) throw PrinterLinkError(LinkFault::Timeout);
             replied_.wait_for(lock, std::chrono::milliseconds(1), done);
         }
     } else if (!replied_.wait_until(lock, deadline, done)) {

@@ -1,6 +1,7 @@
 #include "plugins/common/importframe.h"
 
 #include "document/kdat.h"
+#include "document/nativebytes.h"
 #include "document/oldcodes.h"
 #include "platform/cp932.h"
 #include "platform/sjis.h"
@@ -20,6 +21,15 @@ double Fraction(std::uint8_t v) {
 
 double Measure(unsigned whole, std::uint8_t fraction) {
     return double(whole) + Fraction(fraction);
+}
+
+bool ReadOpening(ByteReader& in, ReadProgress* progress, std::span<std::uint8_t> header,
+                 SettingsRecord& settings) {
+    if (progress) {
+        progress->SetBlinkRate(0);
+        progress->Show();
+    }
+    return in.Read(header.data(), header.size()) && in.Read(settings.bytes.data(), settings.bytes.size());
 }
 
 KDat* PoleChain::Last() const {

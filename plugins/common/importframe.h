@@ -6,13 +6,16 @@
 // or a fuzz target alike.
 #include "document/pluginapi.h"
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 
 namespace rk {
 
+class ByteReader;
 class KDat;
 class ReadProgress;
 
@@ -23,6 +26,29 @@ namespace import {
 double Fraction(std::uint8_t v);
 // A measure in millimetres stored as a whole part and a fraction byte.
 double Measure(unsigned whole, std::uint8_t fraction);
+
+// The QN2, RKT and RKL files open with a header of the format's own size
+// and layout, then a settings record that keeps the width and the vertical
+// flag, and the pitch of QN2 and RKL, in the same places in all three.
+struct SettingsRecord {
+    static constexpr std::size_t kSize = 31;
+    std::array<std::uint8_t, kSize> bytes{};
+
+    // Whole millimetres at 21, the fraction byte at 22.
+    double Width() const { return Measure(bytes[21], bytes[22]); }
+    // A one-byte whole part at 23, the fraction byte at 24; RKT keeps a
+    // two-byte whole part there and reads its pitch itself.
+    double Pitch() const { return Measure(bytes[23], bytes[24]); }
+    // 'V' at 29: every pole prints vertically.
+    std::uint8_t Vertical() const { return bytes[29] == 'V' ? 1 : 0; }
+};
+
+// Shows the progress window with its message steady, then reads the header
+// (as many bytes as `header` holds) and the settings record behind it. False
+// when the file ends before both are read: there are then no width, pitch
+// and gaps to build on.
+bool ReadOpening(ByteReader& in, ReadProgress* progress, std::span<std::uint8_t> header,
+                 SettingsRecord& settings);
 
 // The size of a pole's font from a record's size letter; 0 for a letter the
 // format does not know.

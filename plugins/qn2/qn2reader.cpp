@@ -13,7 +13,6 @@ namespace rk {
 
 namespace {
 constexpr std::size_t kHeaderSize = 26;
-constexpr std::size_t kSettingsSize = 31;
 constexpr std::size_t kRecordSize = 29;
 constexpr std::size_t kFieldSize = 9;
 constexpr import::SizeLetters kSizes{12, 24, 40};
@@ -68,20 +67,17 @@ KDat* BuildImportGroup(KDat* first, int count, int kind, const TextMeasurer& mea
 }
 
 int ReadQn2File(ByteReader& in, PluginData& record, ReadProgress* progress, const TextMeasurer& measure) {
-    if (progress) {
-        progress->SetBlinkRate(0);
-        progress->Show();
-    }
     std::array<std::uint8_t, kHeaderSize> header{};
-    std::array<std::uint8_t, kSettingsSize> settings{};
-    if (!in.Read(header.data(), header.size()) || !in.Read(settings.data(), settings.size())) return -1;
+    import::SettingsRecord settings;
+    if (!import::ReadOpening(in, progress, header, settings)) return -1;
     record.CharGap = header[8];
     record.LineGap = header[14];
-    record.Width = import::Measure(settings[21], settings[22]);
-    record.Pitch = import::Measure(settings[23], settings[24]);
+    record.Width = settings.Width();
+    record.Pitch = settings.Pitch();
     Qn2Layout layout;
-    layout.vertical = settings[29] == 'V' ? 1 : 0;
-    layout.dividing = settings[30] == '2' ? dlSolid : settings[30] == '1' ? dlDotted : dlNone;
+    layout.vertical = settings.Vertical();
+    const std::uint8_t dividing = settings.bytes[30];
+    layout.dividing = dividing == '2' ? dlSolid : dividing == '1' ? dlDotted : dlNone;
 
     import::PoleChain chain(record, {});
     while (in.Remaining() > 0) {

@@ -12,7 +12,6 @@ namespace rk {
 
 namespace {
 constexpr std::size_t kHeaderSize = 26;
-constexpr std::size_t kSettingsSize = 31;
 constexpr std::size_t kRecordSize = 43;
 constexpr std::size_t kFieldSize = 13;
 constexpr import::SizeLetters kSizes{12, 24, 40};
@@ -23,19 +22,14 @@ std::string_view Field(const std::array<std::uint8_t, kRecordSize>& rec, int ind
 } // namespace
 
 int ReadRklFile(ByteReader& in, PluginData& record, ReadProgress* progress) {
-    if (progress) {
-        progress->SetBlinkRate(0);
-        progress->Show();
-    }
     std::array<std::uint8_t, kHeaderSize> header{};
-    std::array<std::uint8_t, kSettingsSize> settings{};
-    // Without both records there are no width, pitch and gaps to build on.
-    if (!in.Read(header.data(), header.size()) || !in.Read(settings.data(), settings.size())) return -1;
+    import::SettingsRecord settings;
+    if (!import::ReadOpening(in, progress, header, settings)) return -1;
     record.CharGap = header[9];
     record.LineGap = header[16];
-    record.Width = import::Measure(settings[21], settings[22]);
-    record.Pitch = import::Measure(settings[23], settings[24]);
-    const std::uint8_t vertical = settings[29] == 'V' ? 1 : 0;
+    record.Width = settings.Width();
+    record.Pitch = settings.Pitch();
+    const std::uint8_t vertical = settings.Vertical();
 
     import::PoleChain chain(record, {1.0, 0, true});
     while (in.Remaining() > 0) {

@@ -15,7 +15,6 @@ namespace rk {
 
 namespace {
 constexpr std::size_t kHeaderSize = 24;
-constexpr std::size_t kSettingsSize = 31;
 constexpr std::size_t kBlockSize = 136;
 constexpr std::size_t kRecordSize = 56;
 constexpr std::size_t kFieldSize = 25;
@@ -93,17 +92,18 @@ Expansion RktReader::Expand(KDat* start, KDat* end, int mode) {
 
 int RktReader::Read(ByteReader& in, PluginData& record) {
     std::array<std::uint8_t, kHeaderSize> header{};
-    std::array<std::uint8_t, kSettingsSize> settings{};
-    if (!in.Read(header.data(), header.size()) || !in.Read(settings.data(), settings.size())) return -1;
+    import::SettingsRecord settings;
+    if (!import::ReadOpening(in, progress_, header, settings)) return -1;
     const std::uint8_t dot = header[4] == 'F' ? 1 : header[4] == 'B' ? 2 : 0;
     record.PositionDot = dot;
     const int count = GetU16(&header[7]);
     const std::uint8_t position = header[10] == 'L' ? 0 : header[10] == 'R' ? 2 : 1;
     record.CharGap = header[13];
     record.LineGap = header[19];
-    record.Width = import::Measure(settings[21], settings[22]);
-    record.Pitch = import::Measure(GetU16(&settings[23]), settings[25]);
-    const std::uint8_t vertical = settings[29] == 'V' ? 1 : 0;
+    record.Width = settings.Width();
+    // The tubes' pitch has a whole part of two bytes.
+    record.Pitch = import::Measure(GetU16(&settings.bytes[23]), settings.bytes[25]);
+    const std::uint8_t vertical = settings.Vertical();
     record.ElasticPitch = 1;
     if (header[0] != 0 && !in.Skip(kBlockSize)) return -1;
 
@@ -149,10 +149,6 @@ int RktReader::Read(ByteReader& in, PluginData& record) {
 } // namespace
 
 int ReadRktFile(ByteReader& in, PluginData& record, ReadProgress* progress, int capacity) {
-    if (progress) {
-        progress->SetBlinkRate(0);
-        progress->Show();
-    }
     return RktReader(record, progress, capacity).Read(in, record);
 }
 

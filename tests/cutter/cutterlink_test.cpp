@@ -3,12 +3,48 @@
 // from the printer's status reports, and the alarm sounds.
 #include "cutterfixture.h"
 
+#include "printer/portline.h"
 #include "support/printerframes.h"
 
 namespace rk::cutter::test {
 namespace {
 
-class CutterLinkTest : public CutterTest {};
+// The link's port with a short clock for the one letter the printer is told
+// to ignore: the wait for that answer shows it missing in about 200 ms,
+// while the answered exchanges keep the link's own limit, which a busy
+// machine does not run out before the answer is through.
+class ShortClockFor : public SerialLine {
+public:
+    ShortClockFor(PrinterLink& link, TRSComm& port) : link_(link), port_(port), full_(link.PollInterval) {}
+    char letter = 0;
+
+    // Called by the link on its own thread just before it starts the wait.
+    int Write(const std::uint8_t* data, std::size_t size) override {
+        link_.PollInterval = size > 1 && data[1] == letter ? std::chrono::milliseconds(5) : full_;
+        return port_.Write(data, size);
+    }
+    int Read(std::uint8_t* data, std::size_t size) override { return port_.Read(data, size); }
+
+private:
+    PrinterLink& link_;
+    PortLine port_;
+    std::chrono::milliseconds full_;
+};
+
+class CutterLinkTest : public CutterTest {
+protected:
+    // After Start: from then on only the waits for `letter` are short.
+    ShortClockFor& ShortClockForLetter(char letter) {
+        TPrinterThread& link = session->Link();
+        line = std::make_unique<ShortClockFor>(link.Link, link.Port);
+        line->letter = letter;
+        link.Link.SetLine(line.get());
+        return *line;
+    }
+
+    // Outlives the session, which TearDown ends.
+    std::unique_ptr<ShortClockFor> line;
+};
 
 TEST_F(CutterLinkTest, StartCutSendsResetTransferModeAndTheOrderEachAfterItsAcknowledgement) {
     Start();
@@ -44,11 +80,16 @@ TEST_F(CutterLinkTest, WithoutAnAnswerTheSequenceStopsAtTheExchangeThatFailed) {
           "> F CutOrder steps=160 pieces=5 unanswered"}},
     };
     Start();
-    ShortClock();
+    ShortClockFor& clock = ShortClockForLetter(0);
     for (const auto& c : cases) {
         emu.ClearRecords();
         emu.SilenceLetter(c.silent);
+        clock.letter = c.silent;
         EXPECT_EQ(session->Link().StartCut(160, 5), -4) << c.silent;
+        // The link gives up on its clock, the printer takes in what came on
+        // its own: on a busy machine it may not have got to the last frame
+        // yet, and it has to get to it while that frame's letter is silenced.
+        EXPECT_TRUE(emu.WaitForCommands(c.sent.size())) << c.silent << "\n" << emu.Transcript();
         PumpFor(std::chrono::milliseconds(30)); // nothing more follows
         EXPECT_EQ(CommandLines(), c.sent) << c.silent;
         emu.SilenceLetter(c.silent, 0);

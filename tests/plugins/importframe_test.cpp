@@ -3,10 +3,12 @@
 #include "plugins/common/importframe.h"
 
 #include "document/kdat.h"
+#include "document/nativebytes.h"
 #include "platform/cp932.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <string>
 
@@ -23,6 +25,40 @@ TEST(ImportFrameTest, FractionBytesDivideByTenUntilBelowOne) {
     EXPECT_DOUBLE_EQ(Measure(12, 5), 12.5);
     EXPECT_DOUBLE_EQ(Measure(20, 0), 20.0);
     EXPECT_DOUBLE_EQ(Measure(9, 25), 9.25);
+}
+
+TEST(ImportFrameTest, TheOpeningIsTheHeaderThenTheSettingsRecordOrNothing) {
+    // A five-byte header, the settings record, and two bytes of the first
+    // pole record.
+    std::string bytes = "HEADR";
+    std::string settings(SettingsRecord::kSize, '\0');
+    settings[21] = 12;
+    settings[22] = 5;
+    settings[23] = 9;
+    settings[24] = 25;
+    settings[29] = 'V';
+    bytes += settings + "P1";
+    {
+        ByteReader in(bytes);
+        std::array<std::uint8_t, 5> header{};
+        SettingsRecord read;
+        ASSERT_TRUE(ReadOpening(in, nullptr, header, read));
+        EXPECT_EQ(std::string(header.begin(), header.end()), "HEADR");
+        EXPECT_DOUBLE_EQ(read.Width(), 12.5);
+        EXPECT_DOUBLE_EQ(read.Pitch(), 9.25);
+        EXPECT_EQ(read.Vertical(), 1);
+        EXPECT_EQ(in.Remaining(), 2u); // the records start behind it
+    }
+    // A file that ends in the header or in the settings has no opening.
+    for (const std::size_t size : {std::size_t(0), std::size_t(4), std::size_t(5), std::size_t(5 + 30)}) {
+        ByteReader in(std::string_view(bytes).substr(0, size));
+        std::array<std::uint8_t, 5> header{};
+        SettingsRecord read;
+        EXPECT_FALSE(ReadOpening(in, nullptr, header, read)) << size;
+    }
+    SettingsRecord horizontal;
+    horizontal.bytes[29] = 'H';
+    EXPECT_EQ(horizontal.Vertical(), 0);
 }
 
 TEST(ImportFrameTest, TextFieldsStopAtTheirFirstNulOrTheirWidth) {

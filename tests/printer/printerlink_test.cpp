@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <map>
@@ -31,14 +32,19 @@ public:
         const auto it = answers.find(frame[1]);
         if (it == answers.end()) return 0;
         const Bytes reply = it->second;
+        if (!holdUpPastTheLimit) {
+            Deliver(reply);
+            return 0;
+        }
+        // Other work holds the GUI thread up past the wait's limit; the
+        // reply comes meanwhile and waits in the queue behind it.
+        const auto limit = link_.PollInterval * PrinterLink::kReplyPolls;
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [this, reply] {
-                {
-                    std::lock_guard lock(mutex_);
-                    incoming_.insert(incoming_.end(), reply.begin(), reply.end());
-                }
-                link_.ParseReply(int(reply.size()));
+            [this, reply, limit] {
+                const auto until = std::chrono::steady_clock::now() + limit + limit / 2;
+                Deliver(reply);
+                std::this_thread::sleep_until(until);
             },
             Qt::QueuedConnection);
         return 0;
@@ -63,8 +69,22 @@ public:
     std::map<std::uint8_t, Bytes> answers;
     std::vector<Bytes> written;
     bool refuseWrites = false;
+    bool holdUpPastTheLimit = false;
 
 private:
+    void Deliver(const Bytes& reply) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [this, reply] {
+                {
+                    std::lock_guard lock(mutex_);
+                    incoming_.insert(incoming_.end(), reply.begin(), reply.end());
+                }
+                link_.ParseReply(int(reply.size()));
+            },
+            Qt::QueuedConnection);
+    }
+
     PrinterLink& link_;
     std::mutex mutex_;
     std::deque<std::uint8_t> incoming_;
@@ -127,6 +147,17 @@ TEST_F(LinkTest, UnansweredControlFailsAfterItsPolls) {
     EXPECT_GE(timer.elapsed(), 40 * 2);
     EXPECT_EQ(line.Letters(), "G");
     EXPECT_TRUE(link.Waiting('G')) << "the flag stays set after a time-out";
+}
+
+TEST_F(LinkTest, AReplyThatCameInTimeCountsThoughTheThreadWasHeldUpPastTheLimit) {
+    line.holdUpPastTheLimit = true;
+    line.answers['R'] = Status(1);
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_NO_THROW(link.RequestStatus());
+    EXPECT_GE(timer.elapsed(), 41 * 2) << "the wait was held up past its limit";
+    EXPECT_FALSE(link.Waiting('R'));
+    EXPECT_EQ(link.Status().State(), 1);
 }
 
 TEST_F(LinkTest, UnansweredStatusRequestTimesOut) {
