@@ -8,6 +8,7 @@
 // Counters:
 //   poles        the poles delivered
 //   ms_per_1000  the time per thousand rows: flat when the growth is linear
+#include "benchprompts.h"
 #include "components/widgets/floatedit.h"
 #include "document/pluginapi.h"
 #include "platform/cp932.h"
@@ -17,10 +18,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
+#include <QDialog>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include <chrono>
 #include <filesystem>
@@ -32,13 +32,41 @@ namespace {
 
 using namespace rk;
 
+// Fills in the import dialog as an operator who knows the file would: lines
+// 1 to 3 from columns 1 to 3, the quantity from column 4, then OK.
+bool AnswerImportDialog(QDialog& w) {
+    if (w.objectName() != "CSVreadForm") return false;
+    w.setResult(QDialog::Rejected);
+    w.show();
+    for (int k = 1; k <= 3; ++k) {
+        auto* edit = w.findChild<TFloatEdit*>(QString("DataSelect%1").arg(k));
+        edit->selectAll();
+        QTest::keyClicks(edit, QByteArray::number(k));
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+    auto* quantity = w.findChild<TFloatEdit*>("KazuEdit");
+    w.findChild<QWidget*>("KazuChk2")->setProperty("checked", true);
+    quantity->selectAll();
+    QTest::keyClicks(quantity, "4");
+    QTest::keyClick(quantity, Qt::Key_Return);
+    w.findChild<QPushButton*>("OkBtn")->click();
+    const bool accepted = w.result() == QDialog::Accepted;
+    w.hide();
+    return accepted;
+}
+
 struct TabreadFixture {
+    // The plug-in asks the host's prompts; these answer its import dialog.
+    BenchPrompts prompts;
+    Prompts* previousPrompts = nullptr;
     std::filesystem::path folder;
     SharedLibrary library;
     LoadRkDataFn load = nullptr;
     FreeRkPluginFn free = nullptr;
 
     TabreadFixture() {
+        prompts.dialog = AnswerImportDialog;
+        previousPrompts = SetPrompts(&prompts);
         folder = std::filesystem::temp_directory_path() / ("rk40-tabread-bench-" + std::to_string(getpid()));
         std::filesystem::create_directories(folder / "program");
         std::filesystem::copy_file(RK_TABREAD_PLUGIN, folder / "program" / "Tabread.RKI",
@@ -52,6 +80,7 @@ struct TabreadFixture {
     ~TabreadFixture() {
         library.Close();
         SetProgramDirForTesting({});
+        SetPrompts(previousPrompts);
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);
     }
@@ -68,34 +97,6 @@ struct TabreadFixture {
     }
 };
 
-// Fills in the import dialog once it shows, as an operator who knows the
-// file would: lines 1 to 3 from columns 1 to 3, the quantity from column 4.
-void AnswerImportDialog() {
-    auto* timer = new QTimer;
-    timer->setInterval(0);
-    QObject::connect(timer, &QTimer::timeout, [timer] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w->objectName() != "CSVreadForm" || !w->isVisible()) continue;
-            timer->stop();
-            timer->deleteLater();
-            for (int k = 1; k <= 3; ++k) {
-                auto* edit = w->findChild<TFloatEdit*>(QString("DataSelect%1").arg(k));
-                edit->selectAll();
-                QTest::keyClicks(edit, QByteArray::number(k));
-                QTest::keyClick(edit, Qt::Key_Return);
-            }
-            auto* quantity = w->findChild<TFloatEdit*>("KazuEdit");
-            w->findChild<QWidget*>("KazuChk2")->setProperty("checked", true);
-            quantity->selectAll();
-            QTest::keyClicks(quantity, "4");
-            QTest::keyClick(quantity, Qt::Key_Return);
-            w->findChild<QPushButton*>("OkBtn")->click();
-            return;
-        }
-    });
-    timer->start();
-}
-
 void BM_ImportCsvThroughThePlugin(benchmark::State& state) {
     static TabreadFixture fixture;
     if (!fixture.load || !fixture.free) {
@@ -108,7 +109,6 @@ void BM_ImportCsvThroughThePlugin(benchmark::State& state) {
     double totalMs = 0;
     for (auto _ : state) {
         PluginData record;
-        AnswerImportDialog();
         const auto start = std::chrono::steady_clock::now();
         const int result = fixture.load(file.c_str(), &record);
         const auto end = std::chrono::steady_clock::now();

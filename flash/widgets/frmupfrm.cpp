@@ -3,11 +3,11 @@
 #include "flash/widgets/flashaboutbox.h"
 #include "platform/color.h"
 #include "platform/cp932.h"
+#include "platform/prompts.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -236,21 +236,16 @@ void TFrmUpFrm::ShowRomData(const RomData& data) {
     Gauge->setRange(0, std::max(1, int(data.hexLines.size()) - 1));
 }
 
-QFileDialog* TFrmUpFrm::MakeOpenDialog() {
-    auto* dialog = new QFileDialog(this);
-    dialog->setObjectName(QStringLiteral("OpenDialog"));
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+FileChoice TFrmUpFrm::RomFileChoice() {
+    FileChoice choice;
     // File names on Linux keep their letter case: the lower-case extension too.
-    dialog->setNameFilter(QStringLiteral("ＲＫ－４０ＷｉｎＲＯＭデータ(*.DAT *.dat)"));
-    return dialog;
+    choice.filter = QStringLiteral("ＲＫ－４０ＷｉｎＲＯＭデータ(*.DAT *.dat)");
+    return choice;
 }
 
 void TFrmUpFrm::FileOpenBtnClick() {
     if (writer_->Busy()) return;
-    std::unique_ptr<QFileDialog> dialog(MakeOpenDialog());
-    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return;
-    OpenRomFile(std::filesystem::path(dialog->selectedFiles().first().toStdString()));
+    if (const auto path = CurrentPrompts().OpenPath(RomFileChoice())) OpenRomFile(*path);
 }
 
 bool TFrmUpFrm::OpenRomFile(const std::filesystem::path& path) {
@@ -278,7 +273,7 @@ void TFrmUpFrm::MenuComClick(int port) {
 
 void TFrmUpFrm::About1Click() {
     flash::TAboutBox box(this);
-    box.exec();
+    CurrentPrompts().RunDialog(box);
 }
 
 } // namespace rk

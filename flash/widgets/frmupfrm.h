@@ -5,6 +5,7 @@
 // (flash/flashwriter.h); the window shows what it reports and keeps the
 // operator's hands off while a check or a write runs.
 #include "flash/flashwriter.h"
+#include "platform/prompts.h"
 
 #include <QMainWindow>
 
@@ -13,7 +14,6 @@
 
 class QAction;
 class QActionGroup;
-class QFileDialog;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -51,8 +51,8 @@ public:
     std::array<QAction*, 4> MenuCom;
     QAction* About1;
 
-    // The open dialog for the ROM data file, set up but not shown.
-    QFileDialog* MakeOpenDialog();
+    // What the open dialog for the ROM data file offers.
+    static FileChoice RomFileChoice();
 
     // Handlers of the buttons and menu items.
     void GetVerBtnClick();

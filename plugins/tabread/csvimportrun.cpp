@@ -6,6 +6,7 @@
 
 #include "components/widgets/floatedit.h"
 #include "components/widgets/mygrid.h"
+#include "platform/prompts.h"
 #include "plugins/common/importprogress.h"
 
 namespace rk {
@@ -18,7 +19,7 @@ int ImportCsvFile(const std::filesystem::path& path, PluginData& record) {
         import::ShowOpenFailure();
         return -1;
     }
-    if (form.exec() != QDialog::Accepted) return -1;
+    if (!CurrentPrompts().RunDialog(form)) return -1;
 
     const CsvImportChoice choice = form.ImportChoice();
     FillCsvRecord(choice, record);
@@ -35,7 +36,7 @@ int ImportCsvFile(const std::filesystem::path& path, PluginData& record) {
 
 int ShowCsvOptions() {
     TCsvCfgDlg options;
-    options.exec();
+    CurrentPrompts().RunDialog(options);
     return 0;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/font.h"
 #include "platform/messagebox.h"
 #include "platform/numbers.h"
+#include "platform/prompts.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -504,7 +505,8 @@ void TCSVreadForm::N1Click() {
 }
 
 void TCSVreadForm::FOpenBtnClick() {
-    options_.exec();
+    // What the options show on closing counts, Cancel or OK alike.
+    CurrentPrompts().RunDialog(options_);
 }
 
 void TCSVreadForm::OkBtnClick() {

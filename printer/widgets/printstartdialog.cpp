@@ -6,6 +6,7 @@
 #include "platform/captions.h"
 #include "platform/cp932.h"
 #include "platform/messagebox.h"
+#include "platform/prompts.h"
 #include "printer/widgets/printform.h"
 #include "printer/worktexts.h"
 
@@ -336,13 +337,14 @@ int ToolPrintBtnClick(EditDocument& document, Settings& settings, TPrintForm& mo
                       std::optional<GridSelection> selection, QWidget* parent) {
     if (document.PoleCount <= 0 || !document.HeadPole) return QDialog::Rejected;
     TPrintStartDialog dialog(document, settings, selection, &monitor, parent);
-    const int result = dialog.exec();
-    if (result != QDialog::Accepted) return result;
+    if (!CurrentPrompts().RunDialog(dialog))
+        return dialog.result() == TPrintStartDialog::kHeldDataResult ? TPrintStartDialog::kHeldDataResult
+                                                                     : int(QDialog::Rejected);
     const PrintStartAnswers answers = dialog.Answers();
     document.PrintJob = ComputePrintJobParams(document, settings, answers);
     monitor.SetLoopDisplay(answers.loops - 1);
     monitor.AddPrintJob(&document);
-    return result;
+    return QDialog::Accepted;
 }
 
 } // namespace rk

@@ -21,12 +21,12 @@
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -86,6 +86,20 @@ protected:
         return path;
     }
 
+    // Runs `answer` on the print-start dialog the print command shows, as
+    // the operator would: shown, answered, closed; its result is what the
+    // command learns. Any other dialog fails the test.
+    void WhenDialogOpens(std::function<void(TPrintStartDialog&)> answer) {
+        prompts.AnswerDialog<TPrintStartDialog>([answer = std::move(answer)](TPrintStartDialog& dialog) {
+            dialog.setResult(QDialog::Rejected);
+            dialog.show();
+            answer(dialog);
+            const bool accepted = dialog.result() == QDialog::Accepted;
+            dialog.hide();
+            return accepted;
+        });
+    }
+
     test::FakePrompts prompts;
     TempDir dir;
     PrinterEmulator emu;
@@ -119,18 +133,13 @@ TEST_F(PrintRoadTest, TheCommandLineFilePrintsPoleByPoleOnThePrinter) {
     // The print command opens the print-start dialog; its start button
     // hands the whole document over, once.
     int dialogs = 0;
-    std::function<void()> answer = [&] {
-        auto* dialog = qobject_cast<TPrintStartDialog*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            QTimer::singleShot(10, answer);
-            return;
-        }
+    WhenDialogOpens([&](TPrintStartDialog& dialog) {
         ++dialogs;
-        EXPECT_EQ(dialog->PrintScopeEdit1->Value(), 1);
-        EXPECT_EQ(dialog->PrintScopeEdit2->Value(), 3);
-        QTest::mouseClick(dialog->StartBtn, Qt::LeftButton);
-    };
-    QTimer::singleShot(0, answer);
+        EXPECT_EQ(dialog.parentWidget(), window.get());
+        EXPECT_EQ(dialog.PrintScopeEdit1->Value(), 1);
+        EXPECT_EQ(dialog.PrintScopeEdit2->Value(), 3);
+        QTest::mouseClick(dialog.StartBtn, Qt::LeftButton);
+    });
     QTest::keyClick(window.get(), Qt::Key_F4);
     ASSERT_EQ(dialogs, 1);
     EXPECT_EQ(window->PrintForm->PrintJobCount(), 1);
@@ -159,18 +168,12 @@ TEST_F(PrintRoadTest, TheCommandLineFilePrintsPoleByPoleOnThePrinter) {
 
     // Rows selected in the data list propose the range to print.
     doc.SelectedRows = {2, 3};
-    std::function<void()> answerRange = [&] {
-        auto* dialog = qobject_cast<TPrintStartDialog*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            QTimer::singleShot(10, answerRange);
-            return;
-        }
+    WhenDialogOpens([&](TPrintStartDialog& dialog) {
         ++dialogs;
-        EXPECT_EQ(dialog->PrintScopeEdit1->Value(), 2);
-        EXPECT_EQ(dialog->PrintScopeEdit2->Value(), 3);
-        dialog->reject();
-    };
-    QTimer::singleShot(0, answerRange);
+        EXPECT_EQ(dialog.PrintScopeEdit1->Value(), 2);
+        EXPECT_EQ(dialog.PrintScopeEdit2->Value(), 3);
+        dialog.reject();
+    });
     QTest::keyClick(window.get(), Qt::Key_F4);
     EXPECT_EQ(dialogs, 2);
     EXPECT_EQ(window->PrintForm->PrintJobCount(), 0) << "cancelled: no job";

@@ -6,7 +6,6 @@
 #include "flashfixture.h"
 
 #include <QAction>
-#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -17,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace rk::test {
 namespace {
@@ -89,12 +89,43 @@ TEST_F(FrmUpFrmTest, InstructionsWidenTheWindowAndPortItemsAreExclusive) {
         EXPECT_EQ(form->MenuCom[std::size_t(i)]->isChecked(), i == 2);
 }
 
-TEST_F(FrmUpFrmTest, OpenDialogOffersTheRomDataFiles) {
-    std::unique_ptr<QFileDialog> dialog(form->MakeOpenDialog());
-    EXPECT_EQ(dialog->objectName(), QStringLiteral("OpenDialog"));
-    EXPECT_EQ(dialog->nameFilters(),
-              QStringList{QStringLiteral("ＲＫ－４０ＷｉｎＲＯＭデータ(*.DAT *.dat)")});
-    EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+// The button and the menu item ask for the file through the prompts; what
+// is chosen is read, a cancel changes nothing.
+TEST_F(FrmUpFrmTest, OpenAsksForARomDataFileAndReadsTheChosenOne) {
+    RomFileSpec first;
+    first.image = PatternImage(40);
+    const auto firstPath = RomFile(first);
+    RomFileSpec second;
+    second.image = PatternImage(100);
+    second.romVersion = "V3.00";
+    const auto secondPath = RomFile(second, "second.dat");
+
+    std::vector<FileChoice> asked;
+    std::optional<std::filesystem::path> answer = firstPath;
+    prompts.openPath = [&](const FileChoice& choice) {
+        asked.push_back(choice);
+        return answer;
+    };
+    QTest::mouseClick(form->FileOpenBtn, Qt::LeftButton);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].filter, QStringLiteral("ＲＫ－４０ＷｉｎＲＯＭデータ(*.DAT *.dat)"));
+    EXPECT_TRUE(asked[0].caption.isEmpty());
+    EXPECT_TRUE(asked[0].startFolder.empty());
+    EXPECT_EQ(form->AfterVer->text(), QStringLiteral("V2.10"));
+    EXPECT_EQ(form->Gauge->maximum(), 3);
+
+    answer = std::nullopt;
+    form->FileOpenItem->trigger();
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(form->AfterVer->text(), QStringLiteral("V2.10"));
+    EXPECT_EQ(form->Gauge->maximum(), 3);
+
+    answer = secondPath;
+    form->FileOpenItem->trigger();
+    EXPECT_EQ(asked.size(), 3u);
+    EXPECT_EQ(form->AfterVer->text(), QStringLiteral("V3.00"));
+    EXPECT_EQ(form->Gauge->maximum(), 7);
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(FrmUpFrmTest, GoodWriteShowsVersionsFillsTheGaugeAndReportsTheEnd) {
@@ -183,11 +214,18 @@ TEST_F(FrmUpFrmTest, WhileWritingTheWindowRefusesToCloseOrLoadAnotherFile) {
     form->GetVerBtnClick();
 
     bool tried = false, closed = true, loaded = true, buttonsOff = false, portsOff = false;
+    int asked = 0;
+    prompts.openPath = [&](const FileChoice&) -> std::optional<std::filesystem::path> {
+        ++asked;
+        return otherPath;
+    };
     QObject::connect(form->Gauge, &QProgressBar::valueChanged, [&](int v) {
         if (v != 2 || tried) return;
         tried = true;
         closed = form->close();
         loaded = form->OpenRomFile(otherPath);
+        // The handler refuses as well, whatever calls it.
+        form->FileOpenBtnClick();
         buttonsOff = !form->WriteBtn->isEnabled() && !form->FileOpenBtn->isEnabled() &&
                      !form->GetVerBtn->isEnabled() && !form->FileOpenItem->isEnabled() &&
                      !form->Exit1->isEnabled();
@@ -197,6 +235,7 @@ TEST_F(FrmUpFrmTest, WhileWritingTheWindowRefusesToCloseOrLoadAnotherFile) {
     ASSERT_TRUE(tried);
     EXPECT_FALSE(closed);
     EXPECT_FALSE(loaded);
+    EXPECT_EQ(asked, 0) << "no file dialog over a write";
     EXPECT_TRUE(buttonsOff);
     EXPECT_TRUE(portsOff);
     EXPECT_EQ(form->AfterVer->text(), QStringLiteral("V2.10"));
@@ -219,6 +258,18 @@ TEST_F(FrmUpFrmTest, FileErrorKeepsWhatTheWindowShows) {
     EXPECT_EQ(messages[0].caption, QStringLiteral("ファイルエラー"));
     EXPECT_EQ(form->AfterVer->text(), QStringLiteral("V2.10"));
     EXPECT_EQ(form->Gauge->maximum(), 3);
+}
+
+TEST_F(FrmUpFrmTest, TheAboutItemShowsTheAboutBoxOverTheWindow) {
+    int shown = 0;
+    prompts.AnswerDialog<flash::TAboutBox>([&](flash::TAboutBox& box) {
+        ++shown;
+        EXPECT_EQ(box.parentWidget(), form.get());
+        EXPECT_EQ(box.ProductName->text(), QStringLiteral("ファームウェア書込みソフト"));
+        return true;
+    });
+    form->About1->trigger();
+    EXPECT_EQ(shown, 1);
 }
 
 TEST(FlashAboutBox, ShowsTheProgramAndItsVersionAndClosesWithOk) {

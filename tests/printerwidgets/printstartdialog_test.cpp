@@ -19,10 +19,10 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace rk {
@@ -259,14 +259,23 @@ protected:
     }
     void TearDown() override { monitor.reset(); }
 
-    // Runs `answer` on the dialog once the print command has it open.
-    static void WhenDialogOpens(const std::function<void(TPrintStartDialog&)>& answer) {
-        QTimer::singleShot(0, [answer] {
-            auto* dialog = qobject_cast<TPrintStartDialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            answer(*dialog);
-        });
+    // Runs `answer` on the dialog the print command shows, as the operator
+    // would: shown, answered, closed; its result is what the command learns.
+    // `shown` counts the dialogs.
+    void WhenDialogOpens(std::function<void(TPrintStartDialog&)> answer) {
+        prompts.AnswerDialog<TPrintStartDialog>(
+            [this, answer = std::move(answer)](TPrintStartDialog& dialog) {
+                ++shown;
+                dialog.setResult(QDialog::Rejected);
+                dialog.show();
+                answer(dialog);
+                const bool accepted = dialog.result() == QDialog::Accepted;
+                dialog.hide();
+                return accepted;
+            });
     }
+
+    int shown = 0;
 
     std::unique_ptr<TPrintForm> monitor; // its printer thread is never started
     std::vector<std::pair<EditDocument*, bool>> editor;
@@ -284,6 +293,7 @@ TEST_F(PrintCommandTest, StartWritesTheParametersAndQueuesTheJob) {
         QTest::mouseClick(dialog.StartBtn, Qt::LeftButton);
     });
     EXPECT_EQ(ToolPrintBtnClick(d, settings, *monitor), QDialog::Accepted);
+    EXPECT_EQ(shown, 1);
 
     PrintJobParams expected;
     expected.RangeFrom = 3;
@@ -315,6 +325,20 @@ TEST_F(PrintCommandTest, CancelLeavesTheParametersAndQueuesNothing) {
         QTest::mouseClick(dialog.CancelBtn, Qt::LeftButton);
     });
     EXPECT_EQ(ToolPrintBtnClick(d, settings, *monitor), QDialog::Rejected);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(d.PrintJob, before);
+    EXPECT_EQ(monitor->PrintJobCount(), 0);
+    EXPECT_TRUE(editor.empty());
+}
+
+// The printer's own held data printed instead: the command says so and
+// leaves the document's parameters and the queue alone.
+TEST_F(PrintCommandTest, PrintingTheHeldDataQueuesNothing) {
+    EditDocument& d = Document(wtTube, 4, 3);
+    const PrintJobParams before = d.PrintJob;
+    WhenDialogOpens([](TPrintStartDialog& dialog) { dialog.done(TPrintStartDialog::kHeldDataResult); });
+    EXPECT_EQ(ToolPrintBtnClick(d, settings, *monitor), TPrintStartDialog::kHeldDataResult);
+    EXPECT_EQ(shown, 1);
     EXPECT_EQ(d.PrintJob, before);
     EXPECT_EQ(monitor->PrintJobCount(), 0);
     EXPECT_TRUE(editor.empty());
@@ -334,6 +358,7 @@ TEST_F(PrintCommandTest, AFullQueueRefusesTheJobButKeepsTheParameters) {
     EditDocument& d = Document(wtTube, 4, 2);
     WhenDialogOpens([](TPrintStartDialog& dialog) { QTest::mouseClick(dialog.StartBtn, Qt::LeftButton); });
     EXPECT_EQ(ToolPrintBtnClick(d, settings, *monitor), QDialog::Accepted);
+    EXPECT_EQ(shown, 1);
     prompts.message = nullptr;
     EXPECT_EQ(boxes, std::vector<QString>{QStringLiteral("これ以上印字登録できません")});
     EXPECT_EQ(monitor->PrintJobCount(), 5);
@@ -361,12 +386,10 @@ TEST_F(PrintCommandTest, HeldDataButtonSaysSoWhenThePrinterHasNone) {
 
 TEST_F(PrintCommandTest, ADocumentWithoutPolesOpensNoDialog) {
     EditDocument& d = Document(wtTube, 4, 0);
-    QTimer::singleShot(0, [] {
-        if (QWidget* w = QApplication::activeModalWidget()) {
-            ADD_FAILURE() << "a dialog opened";
-            w->close();
-        }
-    });
+    prompts.dialog = [](QDialog&) {
+        ADD_FAILURE() << "a dialog opened";
+        return false;
+    };
     EXPECT_EQ(ToolPrintBtnClick(d, settings, *monitor), QDialog::Rejected);
     EXPECT_EQ(monitor->PrintJobCount(), 0);
 }

@@ -24,7 +24,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -385,13 +384,10 @@ TEST_F(CsvReadFormTest, OkNeedsALineColumn) {
     EXPECT_EQ(QApplication::focusWidget(), form->WorkSel);
     // Enter where no box takes it is "すべてOK", never the options button.
     bool optionsShown = false;
-    QTimer closeOptions; // should the options show modally, the test goes on
-    closeOptions.setSingleShot(true);
-    QObject::connect(&closeOptions, &QTimer::timeout, [&] {
-        optionsShown = options->isVisible();
-        options->reject();
-    });
-    closeOptions.start(0);
+    prompts_.dialog = [&](QDialog&) {
+        optionsShown = true;
+        return false;
+    };
     form->KazuChk1->setFocus();
     QTest::keyClick(form->KazuChk1, Qt::Key_Return);
     EXPECT_EQ(messages, std::vector<QString>{QStringLiteral("データが選択されていません")});
@@ -414,12 +410,17 @@ TEST_F(CsvReadFormTest, TheChoiceCarriesTheDialogsAndTheOptionsAsTheyWereLeft) {
          "[LLabel]\r\nDefFontSize=6\r\nPrintPos=2\r\n");
     // The options button shows the options dialog; what it shows on closing
     // counts, with Cancel as with OK.
-    QTimer::singleShot(0, [this] {
-        options->LineSel->setCurrentIndex(1);
-        options->SpaceDel->setChecked(false);
-        options->CancelBtn->click();
+    int shown = 0;
+    prompts_.AnswerDialog<TCsvCfgDlg>([&](TCsvCfgDlg& dlg) {
+        ++shown;
+        EXPECT_EQ(&dlg, options.get());
+        dlg.LineSel->setCurrentIndex(1);
+        dlg.SpaceDel->setChecked(false);
+        dlg.CancelBtn->click();
+        return false;
     });
     form->FOpenBtn->click();
+    EXPECT_EQ(shown, 1);
     EXPECT_EQ(test::ReadAll(dir / "tabread.ini"), "Work=3\r\nLine=4\r\nSpace=1\r\n");
     EXPECT_EQ(form->WorkSel->currentIndex(), 3);
 

@@ -10,12 +10,12 @@
 #include "platform/library.h"
 #include "platform/messagebox.h"
 #include "platform/programdir.h"
-#include "support/tempdir.h"
 #include "support/fakeprompts.h"
-#include "tests/plugins/tabread/dialoganswer.h"
+#include "support/tempdir.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QPushButton>
 #include <QTest>
 
@@ -23,6 +23,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -68,6 +70,29 @@ protected:
         const auto path = dir / name;
         test::WriteAll(path, content);
         return path;
+    }
+
+    // Answers the plug-in's dialogs of this object name as the operator
+    // does: shown, `act` on it, closed; its result is what the plug-in
+    // learns. The plug-in keeps its own classes hidden, so the answer works
+    // through the object name and the suite's shared widget types. Any other
+    // dialog fails the test. The count of dialogs answered.
+    std::shared_ptr<int> AnswerDialog(const QString& name, std::function<void(QDialog&)> act) {
+        auto answered = std::make_shared<int>(0);
+        prompts_.dialog = [answered, name, act = std::move(act)](QDialog& shown) {
+            if (shown.objectName() != name) {
+                ADD_FAILURE() << "a dialog the test did not expect: " << shown.objectName().toStdString();
+                return false;
+            }
+            ++*answered;
+            shown.setResult(QDialog::Rejected);
+            shown.show();
+            act(shown);
+            const bool accepted = shown.result() == QDialog::Accepted;
+            shown.hide();
+            return accepted;
+        };
+        return answered;
     }
 
     test::TempDir dir;
@@ -129,10 +154,10 @@ TEST_F(TabreadExportsTest, AFileThatCannotBeReadOrACancelLeavesTheRecordAlone) {
     EXPECT_EQ(messages, std::vector<QString>{QStringLiteral("ファイルを開くことができませんでした")});
 
     messages.clear();
-    test::DialogAnswer cancel("CSVreadForm",
-                              [](QWidget& form) { form.findChild<QPushButton*>("CancelBtn")->click(); });
+    const auto cancelled = AnswerDialog(
+        "CSVreadForm", [](QDialog& form) { form.findChild<QPushButton*>("CancelBtn")->click(); });
     EXPECT_EQ(load(File("list.csv", "a,b\r\n").c_str(), &record), -1);
-    EXPECT_TRUE(cancel.Answered());
+    EXPECT_EQ(*cancelled, 1);
     EXPECT_TRUE(messages.empty());
     const PluginData untouched;
     EXPECT_EQ(record.FirstPole, nullptr);
@@ -145,10 +170,12 @@ TEST_F(TabreadExportsTest, ImportsTheChosenColumnsWithTheOptionsAndHostDefaults)
     test::WriteAll(program / "tabread.ini", "Work=1\r\nLine=2\r\nSpace=1\r\n");
     test::WriteAll(HostIni(),
                    "[Plate]\r\nDefaultWidth=10\r\nDefaultPitch=20\r\nDefFontSize=1\r\nPrintPos=0\r\n");
-    test::DialogAnswer answer("CSVreadForm", [](QWidget& form) { ChooseColumnsAndAccept(form, {"3", "1"}); });
+    const auto answered = AnswerDialog("CSVreadForm", [](QDialog& form) {
+        ChooseColumnsAndAccept(form, {"3", "1"});
+    });
     const auto file = File("list.csv", "a1,b1,c1\r\n,b2,\r\na3,,c3\r\n");
     ASSERT_EQ(load(file.c_str(), &record), 0);
-    ASSERT_TRUE(answer.Answered());
+    ASSERT_EQ(*answered, 1);
     // The empty second row and the grid's empty last row are dropped.
     EXPECT_EQ(Texts(), (std::vector<std::string>{"c1|a1", "c3|a3"}));
     EXPECT_EQ(record.PoleCount, 2);
@@ -172,14 +199,14 @@ TEST_F(TabreadExportsTest, ImportsTheChosenColumnsWithTheOptionsAndHostDefaults)
 }
 
 TEST_F(TabreadExportsTest, TheOptionsExportSavesTabreadIniBesideTheHost) {
-    test::DialogAnswer answer("CsvCfgDlg", [](QWidget& dlg) {
+    const auto answered = AnswerDialog("CsvCfgDlg", [](QDialog& dlg) {
         dlg.findChild<QComboBox*>("WorkSel")->setCurrentIndex(2);
         dlg.findChild<QComboBox*>("LineSel")->setCurrentIndex(5);
         dlg.findChild<QCheckBox*>("SpaceDel")->setChecked(true);
         dlg.findChild<QPushButton*>("OkBtn")->click();
     });
     EXPECT_EQ(options(), 0);
-    ASSERT_TRUE(answer.Answered());
+    ASSERT_EQ(*answered, 1);
     EXPECT_EQ(test::ReadAll(program / "tabread.ini"), "Work=2\r\nLine=5\r\nSpace=1\r\n");
 }
 
@@ -202,10 +229,11 @@ protected:
 
 TEST_F(TabreadOpenTest, TheOpenCommandImportsACsvFileIntoANewDocument) {
     ASSERT_EQ(window->Plugins().Count(), 1u);
-    test::DialogAnswer answer("CSVreadForm", [](QWidget& form) { ChooseColumnsAndAccept(form, {"2"}, 2); });
+    const auto answered =
+        AnswerDialog("CSVreadForm", [](QDialog& form) { ChooseColumnsAndAccept(form, {"2"}, 2); });
     const auto file = File("Marks.csv", "1,X-01\r\n2,X-02\r\n3,X-03\r\n");
     ASSERT_EQ(window->OpenDataFile(file), 0);
-    ASSERT_TRUE(answer.Answered());
+    ASSERT_EQ(*answered, 1);
     EXPECT_TRUE(messages.empty());
     ASSERT_EQ(window->DataSets().Count(), 1);
     EditDocument& doc = window->ActiveEditor()->Document();
@@ -220,11 +248,11 @@ TEST_F(TabreadOpenTest, TheOpenCommandImportsACsvFileIntoANewDocument) {
 }
 
 TEST_F(TabreadOpenTest, ACancelledImportShowsTheOpenFailure) {
-    test::DialogAnswer cancel("CSVreadForm",
-                              [](QWidget& form) { form.findChild<QPushButton*>("CancelBtn")->click(); });
+    const auto cancelled = AnswerDialog(
+        "CSVreadForm", [](QDialog& form) { form.findChild<QPushButton*>("CancelBtn")->click(); });
     const auto file = File("list.csv", "a\r\n");
     EXPECT_EQ(window->OpenDataFile(file), -1);
-    EXPECT_TRUE(cancel.Answered());
+    EXPECT_EQ(*cancelled, 1);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_TRUE(messages[0].endsWith(QStringLiteral("例外コード：FILE READ ERROR")));
     EXPECT_EQ(window->DataSets().Count(), 0);
