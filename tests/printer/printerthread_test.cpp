@@ -116,6 +116,29 @@ TEST_F(PrintJobTest, AnAnswerEndsItsWaitWhileTheGuiThreadIsBusy) {
     EXPECT_TRUE(PumpUntil([&] { return sink.Showed(psWorkOut); }));
 }
 
+TEST_F(PrintJobTest, TheJobGoesOnTheLineWhileTheMonitorIsStillShowingIt) {
+    // The GUI thread is held inside the monitor's display of "sending" until
+    // the printer has the opening copy boundary: the printer thread must not
+    // wait for the display, nor for the progress and copies shown with it.
+    bool held = false, opened = false;
+    sink.onStatus = [&](int code) {
+        if (code != psSending || held) return;
+        held = true;
+        opened = emu.WaitForCommands(1, 'E');
+    };
+    auto doc = Document(wtTube, 2);
+    doc->PrintJob.Loops = 2;
+    ASSERT_EQ(thread->StartJob(doc.get()), 0);
+    ASSERT_TRUE(RunUntilFinished()) << emu.Transcript();
+    EXPECT_TRUE(held);
+    EXPECT_TRUE(opened) << emu.Transcript();
+    // Shown all the same, in the order the thread asked for them.
+    EXPECT_LT(sink.FirstShown(psSending), sink.FirstShown(psComplete));
+    ASSERT_FALSE(sink.progress.empty());
+    EXPECT_EQ(sink.progress.back(), 0) << "the bar is cleared at the end";
+    EXPECT_EQ(sink.loops.front(), 1) << "one copy after this one";
+}
+
 TEST_F(PrintJobTest, ShowStatusSoundsTheAlarmOfEachNewCode) {
     settings.Buzzer = true;
     for (int kind = 0; kind <= 8; ++kind)
