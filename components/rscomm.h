@@ -188,6 +188,8 @@ private:
 
     // One Write on the line at a time.
     std::mutex writeMutex_;
+    // One character's time on the line as last set, in nanoseconds (0 unknown).
+    std::atomic<std::int64_t> characterTimeNs_{0};
 
     // Shared with the event thread.
     std::atomic<std::uint32_t> mask_{0};
