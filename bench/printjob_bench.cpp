@@ -105,6 +105,10 @@ public:
         }
         return port_.Read(data, size);
     }
+    int Waiting() override { return port_.GetRecvBytes(); }
+    int WaitReadable(int wakeFd, PrinterEmulator::Clock::time_point until) override {
+        return port_.WaitReceive(wakeFd, until);
+    }
     std::vector<PrinterEmulator::Clock::time_point> Starts() const {
         std::lock_guard lock(mutex_);
         return starts_;

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
@@ -420,6 +421,24 @@ int TRSComm::GetRecvBytes() const {
     int n = 0;
     if (!fd_ || ::ioctl(fd_.Get(), FIONREAD, &n) != 0) return 0;
     return n;
+}
+
+int TRSComm::WaitReceive(int wakeFd, Clock::time_point until) const {
+    std::shared_lock gate(gate_);
+    if (!fd_ || closing_.load()) return -1;
+    pollfd fds[3] = {{fd_.Get(), POLLIN, 0}, {stopFd_.Get(), POLLIN, 0}, {wakeFd, POLLIN, 0}};
+    for (;;) {
+        const auto left = std::max(Clock::duration::zero(), until - Clock::now());
+        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+        const timespec timeout{time_t(ns / 1'000'000'000), long(ns % 1'000'000'000)};
+        const int r = ::ppoll(fds, wakeFd >= 0 ? 3 : 2, &timeout, nullptr);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0 || fds[1].revents != 0) return -1;
+        if (fds[0].revents & POLLIN) return 1;
+        // A line that hung up stays "ready" without bytes: no waiting here.
+        if (fds[0].revents != 0) return -1;
+        return 0;
+    }
 }
 
 int TRSComm::OutQueue() const {
