@@ -95,22 +95,33 @@ bool PrinterLink::WaitReading(const std::function<bool()>& done,
     if (!line_ || !wakeFd_) return false;
     std::unique_lock reader(readerMutex_, std::try_to_lock);
     if (!reader) return false;
-    for (;;) {
-        // Taken before the look at the flag: a wake-up after the look is
-        // still there for the wait.
-        std::uint64_t count = 0;
-        [[maybe_unused]] const ssize_t n = ::read(wakeFd_.Get(), &count, sizeof count);
-        {
-            std::lock_guard lock(waitMutex_);
-            if (done()) return true;
+    // While this thread reads, the receive handler leaves the bytes to it,
+    // so that the two do not both wake for one answer and then queue for
+    // the parser; what came after the handler stepped aside is read on the
+    // way out.
+    reading_ = true;
+    const auto read = [&] {
+        for (;;) {
+            // Taken before the look at the flag: a wake-up after the look is
+            // still there for the wait.
+            std::uint64_t count = 0;
+            [[maybe_unused]] const ssize_t n = ::read(wakeFd_.Get(), &count, sizeof count);
+            {
+                std::lock_guard lock(waitMutex_);
+                if (done()) return true;
+            }
+            if (std::chrono::steady_clock::now() >= deadline) return true;
+            const int ready = line_->WaitReadable(wakeFd_.Get(), deadline);
+            if (ready < 0) return false;
+            // Bytes that cannot be taken (a read that failed) would keep the
+            // line ready: the wait goes on as usual then.
+            if (ready > 0 && Parse(line_->Waiting()) == 0 && line_->Waiting() > 0) return false;
         }
-        if (std::chrono::steady_clock::now() >= deadline) return true;
-        const int ready = line_->WaitReadable(wakeFd_.Get(), deadline);
-        if (ready < 0) return false;
-        // Bytes that cannot be taken (a read that failed) would keep the
-        // line ready: the wait goes on as usual then.
-        if (ready > 0 && ParseReply(line_->Waiting()) == 0 && line_->Waiting() > 0) return false;
-    }
+    };
+    const bool waited = read();
+    reading_ = false;
+    Parse(line_->Waiting());
+    return waited;
 }
 
 void PrinterLink::Wait(std::uint8_t letter, int polls) {
@@ -252,6 +263,13 @@ void PrinterLink::Handle(const Reply& r) {
 }
 
 int PrinterLink::ParseReply(int count) {
+    // Left to the reading worker only where it can tell what is left over
+    // when it stops.
+    if (reading_.load() && line_ && line_->Waiting() >= 0) return 0;
+    return Parse(count);
+}
+
+int PrinterLink::Parse(int count) {
     if (count <= 0 || !line_) return 0;
     std::lock_guard parsing(parseMutex_);
     // Another thread may have read some of them meanwhile; a read of more

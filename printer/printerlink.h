@@ -108,7 +108,8 @@ public:
                     const std::function<void()>& written = {});
 
     // The port's receive handler: `count` bytes are waiting (fewer when a
-    // waiting thread has read some meanwhile). Any thread. The bytes taken.
+    // waiting thread has read some meanwhile). Any thread. The bytes taken:
+    // none while a waiting worker reads the line itself.
     int ParseReply(int count);
 
     StatusBlock Status() const;
@@ -128,6 +129,8 @@ private:
     // cannot be waited on that way (the wait then goes on as usual).
     bool WaitReading(const std::function<bool()>& done, std::chrono::steady_clock::time_point deadline);
     void WakeReader();
+    // Reads up to `count` waiting bytes and handles the replies in them.
+    int Parse(int count);
     void Cleared(std::uint8_t letter);
     void Handle(const Reply& reply);
 
@@ -145,6 +148,7 @@ private:
     // thread at a time, the others wait on replied_.
     UniqueFd wakeFd_;
     std::mutex readerMutex_;
+    std::atomic<bool> reading_{false}; // a worker waits on the line
 
     mutable std::mutex statusMutex_;
     StatusBlock status_;
