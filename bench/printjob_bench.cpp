@@ -8,9 +8,12 @@
 // through when its last byte is through on the modelled line. Between the
 // two ends lie a pseudo-terminal and the emulator's thread, which a real
 // line does not have: the kernel hands the PC's bytes over to the emulator
-// only after a while, and the emulator may write an answer late on a busy
-// machine (it runs under the real-time scheduler where that is allowed).
-// Both are measured for every frame and taken out (pty_ms).
+// only after a while, the emulator may write an answer late on a busy
+// machine (it runs under the real-time scheduler where that is allowed),
+// and the kernel hands the answer over to the PC's end only after a while
+// too (on a worker thread of its own). All three are measured for every
+// frame and taken out (pty_ms); the last is watched from a second
+// descriptor on the PC's end, which notes when the answer can be read there.
 //
 // Counters (milliseconds unless named otherwise):
 //   line_ms      the bytes of every command and reply at the line's speed
@@ -19,6 +22,8 @@
 //   wall_ms      the whole job as the operator waits for it: from the hand-
 //                over to the printer thread to the last frame of the job
 //   pty_ms       what the pseudo-terminal and the emulator added to it
+//   rx_ms        of that, the pseudo-terminal's hand-over of the answers to
+//                the PC's end (written by the emulator to readable there)
 //   over_ms      wall_ms - pty_ms - (line_ms + waits_ms + print_ms); the
 //                goal is under 100
 //   job_ms       the job on the line: start of its first command to the end
@@ -49,11 +54,21 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <ctime>
+#include <fcntl.h>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <poll.h>
+#include <pthread.h>
+#include <sched.h>
 #include <string>
+#include <sys/eventfd.h>
+#include <sys/ioctl.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -82,16 +97,104 @@ public:
         }
         return port_.Write(data, size);
     }
-    int Read(std::uint8_t* data, std::size_t size) override { return port_.Read(data, size); }
+    // The moment the PC reads what has come.
+    int Read(std::uint8_t* data, std::size_t size) override {
+        {
+            std::lock_guard lock(mutex_);
+            reads_.push_back(PrinterEmulator::Clock::now());
+        }
+        return port_.Read(data, size);
+    }
+    int Waiting() override { return port_.GetRecvBytes(); }
+    int WaitReadable(int wakeFd, PrinterEmulator::Clock::time_point until) override {
+        return port_.WaitReceive(wakeFd, until);
+    }
     std::vector<PrinterEmulator::Clock::time_point> Starts() const {
         std::lock_guard lock(mutex_);
         return starts_;
+    }
+    std::vector<PrinterEmulator::Clock::time_point> Reads() const {
+        std::lock_guard lock(mutex_);
+        return reads_;
     }
 
 private:
     TRSComm& port_;
     mutable std::mutex mutex_;
     std::vector<PrinterEmulator::Clock::time_point> starts_;
+    std::vector<PrinterEmulator::Clock::time_point> reads_;
+};
+
+// Watches the PC's end of the pseudo-terminal through a descriptor of its
+// own and notes each moment bytes become readable there, where a real port
+// has them once they are through the line. It only looks (poll and the
+// count of waiting bytes); the port reads them. Under the real-time
+// scheduler where allowed, like the emulator, so that it notes the moment
+// and not its own wake-up.
+class ReadableProbe {
+public:
+    explicit ReadableProbe(const std::string& path)
+        : fd_(::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC)),
+          stopFd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
+        if (fd_ < 0 || stopFd_ < 0) return;
+        thread_ = std::thread([this] { Run(); });
+        sched_param param{};
+        param.sched_priority = std::max(1, sched_get_priority_min(SCHED_FIFO) + 9);
+        pthread_setschedparam(thread_.native_handle(), SCHED_FIFO, &param);
+    }
+    ~ReadableProbe() {
+        stop_ = true;
+        if (stopFd_ >= 0) {
+            const std::uint64_t one = 1;
+            [[maybe_unused]] const ssize_t n = ::write(stopFd_, &one, sizeof one);
+        }
+        if (thread_.joinable()) thread_.join();
+        if (fd_ >= 0) ::close(fd_);
+        if (stopFd_ >= 0) ::close(stopFd_);
+    }
+    ReadableProbe(const ReadableProbe&) = delete;
+    ReadableProbe& operator=(const ReadableProbe&) = delete;
+
+    bool ok() const { return thread_.joinable(); }
+    std::vector<PrinterEmulator::Clock::time_point> Moments() const {
+        std::lock_guard lock(mutex_);
+        return moments_;
+    }
+
+private:
+    int Waiting() const {
+        int n = 0;
+        return ::ioctl(fd_, FIONREAD, &n) == 0 ? n : 0;
+    }
+    void Run() {
+        while (!stop_) {
+            pollfd fds[2] = {{fd_, POLLIN, 0}, {stopFd_, POLLIN, 0}};
+            if (::poll(fds, 2, -1) < 0) continue;
+            if (fds[1].revents != 0) return;
+            if (fds[0].revents & POLLIN) {
+                {
+                    std::lock_guard lock(mutex_);
+                    moments_.push_back(PrinterEmulator::Clock::now());
+                }
+                // The bytes stay readable until the port has read them; a
+                // moment that falls in here is missed, and its answer's
+                // hand-over is then left with the PC.
+                const timespec pause{0, 20'000};
+                while (!stop_ && Waiting() > 0)
+                    ::nanosleep(&pause, nullptr);
+            } else if (fds[0].revents != 0) {
+                const timespec pause{0, 1'000'000};
+                ::nanosleep(&pause, nullptr);
+            }
+        }
+    }
+
+    int fd_ = -1;
+    int stopFd_ = -1;
+    std::atomic<bool> stop_{false};
+    mutable std::mutex mutex_;
+    std::vector<PrinterEmulator::Clock::time_point> moments_;
+    std::thread thread_;
 };
 
 std::unique_ptr<EditDocument> TubeDocument(const Settings& settings, const GlyphsetList& glyphs) {
@@ -147,14 +250,18 @@ struct JobTiming {
     double rasterTurnMs = 0; // the PC's turn-arounds in the raster phase
     double turnMedianUs = 0; // their median
     double ptyMs = 0;        // the pseudo-terminal's and the emulator's delays
+    double rxMs = 0;         // of them, the answers' hand-over to the PC's end
     PrinterEmulator::Clock::time_point lastFrame{};
 };
 
-// Reads the job's timing off the emulator's records and the moments the PC
-// started writing its frames (one for each command, in order). False when
-// the two do not pair up.
+// Reads the job's timing off the emulator's records, the moments the PC
+// started writing its frames (one for each command, in order), the moments
+// bytes became readable at the PC's end and the moments the PC read them.
+// False when the frames do not pair up.
 bool Measure(const std::vector<PrinterEmulator::Record>& records,
-             const std::vector<PrinterEmulator::Clock::time_point>& written, int baud,
+             const std::vector<PrinterEmulator::Clock::time_point>& written,
+             const std::vector<PrinterEmulator::Clock::time_point>& readable,
+             const std::vector<PrinterEmulator::Clock::time_point>& read, int baud,
              std::chrono::milliseconds pause, JobTiming& t) {
     using Clock = PrinterEmulator::Clock;
     t = {};
@@ -170,8 +277,9 @@ bool Measure(const std::vector<PrinterEmulator::Record>& records,
     bool inRaster = false, rasterDone = false;
     double rasterBytes = 0;
     std::vector<double> turns;
-    // When the last answer was through at the PC's end: when the emulator
-    // wrote it, its line time taken (its lateness is the emulator's).
+    // When the last answer was through at the PC's end: when it could be
+    // read there, its line time taken (the emulator's lateness and the
+    // pseudo-terminal's hand-over are theirs).
     std::optional<Clock::time_point> answered;
     double pollExtraMs = 0;
     int pcCopies = 0;
@@ -196,7 +304,19 @@ bool Measure(const std::vector<PrinterEmulator::Record>& records,
         } else if (r.kind == Kind::Reply && command) {
             t.bytes += double(r.bytes.size());
             t.ptyMs += Ms(r.late).count();
-            answered = r.when + r.late;
+            const Clock::time_point wrote = r.when + r.late;
+            answered = wrote;
+            // Readable at the PC's end: the first such moment after the
+            // emulator wrote it, unless the PC read before that moment (the
+            // probe missed it).
+            const auto ready = std::lower_bound(readable.begin(), readable.end(), wrote);
+            const auto pcRead = std::lower_bound(read.begin(), read.end(), wrote);
+            if (ready != readable.end() && (pcRead == read.end() || *ready <= *pcRead)) {
+                const double rx = Ms(*ready - wrote).count();
+                t.rxMs += rx;
+                t.ptyMs += rx;
+                answered = *ready;
+            }
             if (inRaster) rasterBytes += double(r.bytes.size());
             if (inRaster && closing) {
                 inRaster = false;
@@ -276,6 +396,12 @@ void RunJob(benchmark::State& state,
         emu.SetPrintPace(kPace);
         realTime = emu.RunInRealTime();
         rk::test::ScopedComPort com(7, emu.SlavePath());
+        // Before the port opens, which keeps every later opener out.
+        ReadableProbe probe(emu.SlavePath());
+        if (!probe.ok()) {
+            state.SkipWithError("the PC's end of the line cannot be watched");
+            return;
+        }
         JobSink sink;
         std::unique_ptr<TimedLine> line; // outlives the thread, which reads through it
         TPrinterThread thread(settings, &sink);
@@ -313,7 +439,8 @@ void RunJob(benchmark::State& state,
             return;
         }
         thread.Stop(); // nothing more is written
-        if (!Measure(emu.Records(), line->Starts(), baud, thread.CopyPause, t)) {
+        if (!Measure(emu.Records(), line->Starts(), probe.Moments(), line->Reads(), baud, thread.CopyPause,
+                     t)) {
             state.SkipWithError("the frames written and the frames received do not pair up");
             return;
         }
@@ -330,6 +457,7 @@ void RunJob(benchmark::State& state,
     state.counters["print_ms"] = printMs;
     state.counters["wall_ms"] = wallMs;
     state.counters["pty_ms"] = t.ptyMs;
+    state.counters["rx_ms"] = t.rxMs;
     state.counters["over_ms"] = wallMs - t.ptyMs - (ideal + printMs);
     state.counters["job_ms"] = t.jobMs;
     state.counters["ratio"] = t.jobMs / ideal;

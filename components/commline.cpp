@@ -1,5 +1,6 @@
 #include "commline.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -31,6 +32,21 @@ speed_t TermiosSpeed(std::uint32_t baud) {
     for (const auto& [rate, code] : kRates)
         if (rate == baud) return code;
     return B0;
+}
+
+std::chrono::nanoseconds CharacterTime(const CommLineSettings& s) {
+    if (s.BaudRate == 0) return std::chrono::nanoseconds(0);
+    // In half bits, for the one and a half stop bits.
+    const int dataBits = 4 + int(s.ByteSize);
+    const int stopHalves = s.StopBits == csb1 ? 2 : s.StopBits == csb15 ? 3 : 4;
+    const long long halves = 2 + 2 * dataBits + (s.Parity == cpNone ? 0 : 2) + stopHalves;
+    return std::chrono::nanoseconds(halves * 1'000'000'000LL / (2LL * s.BaudRate));
+}
+
+std::chrono::nanoseconds DrainWait(int queued, std::chrono::nanoseconds characterTime,
+                                   std::chrono::nanoseconds pace) {
+    if (characterTime.count() <= 0) return pace;
+    return std::min(characterTime * std::max(queued, 1), pace);
 }
 
 bool ApplyLineSettings(termios& t, const CommLineSettings& s) {

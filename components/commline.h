@@ -3,6 +3,7 @@
 // combination can be checked without one.
 #include "commtypes.h"
 
+#include <chrono>
 #include <termios.h>
 
 namespace rk {
@@ -21,5 +22,17 @@ bool ApplyLineSettings(termios& t, const CommLineSettings& s);
 
 // The termios rate constant for a speed in baud, or B0 when there is none.
 speed_t TermiosSpeed(std::uint32_t baud);
+
+// How long one character takes on the line: start bit, data bits, parity
+// bit and stop bits at the line's speed. Zero for a speed of 0.
+std::chrono::nanoseconds CharacterTime(const CommLineSettings& s);
+
+// How long a writer that waits for its output queue to empty waits before
+// it looks again: until the `queued` characters should be out at
+// `characterTime` each, at most `pace` (and `pace` when the character time
+// is unknown). A fixed pace would hold every frame up to a whole period
+// after its last byte has left, and the printer's answer with it.
+std::chrono::nanoseconds DrainWait(int queued, std::chrono::nanoseconds characterTime,
+                                   std::chrono::nanoseconds pace);
 
 } // namespace rk

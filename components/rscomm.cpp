@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
@@ -339,9 +340,12 @@ int TRSComm::Write(const void* buffer, std::size_t n) {
 
     // The bytes are in the driver's queue; the write is complete once they
     // have left it, so that a reply's time limit starts when the frame is out
-    // and a close cannot cut off its tail.
+    // and a close cannot cut off its tail. The queue is looked at again when
+    // what it holds should be out: the printer answers as soon as the last
+    // byte is through, and the next frame is not to wait for a poll period.
     lastQueued = -1;
     lastProgress = Clock::now();
+    const std::chrono::nanoseconds characterTime(characterTimeNs_.load());
     for (;;) {
         int queued = 0;
         if (::ioctl(fd_.Get(), TIOCOUTQ, &queued) != 0 || queued == 0) break;
@@ -351,8 +355,10 @@ int TRSComm::Write(const void* buffer, std::size_t n) {
         } else if (Clock::now() - lastProgress > kWriteTimeout) {
             return -3;
         }
+        const auto wait = DrainWait(queued, characterTime, milliseconds(kDrainPollMs));
+        const timespec timeout{time_t(wait.count() / 1'000'000'000), long(wait.count() % 1'000'000'000)};
         pollfd stop{stopFd_.Get(), POLLIN, 0};
-        if (::poll(&stop, 1, kDrainPollMs) > 0) return -1;
+        if (::ppoll(&stop, 1, &timeout, nullptr) > 0) return -1;
     }
     ::tcdrain(fd_.Get()); // the UART's own buffer; bounded by the driver
 
@@ -417,6 +423,24 @@ int TRSComm::GetRecvBytes() const {
     return n;
 }
 
+int TRSComm::WaitReceive(int wakeFd, Clock::time_point until) const {
+    std::shared_lock gate(gate_);
+    if (!fd_ || closing_.load()) return -1;
+    pollfd fds[3] = {{fd_.Get(), POLLIN, 0}, {stopFd_.Get(), POLLIN, 0}, {wakeFd, POLLIN, 0}};
+    for (;;) {
+        const auto left = std::max(Clock::duration::zero(), until - Clock::now());
+        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+        const timespec timeout{time_t(ns / 1'000'000'000), long(ns % 1'000'000'000)};
+        const int r = ::ppoll(fds, wakeFd >= 0 ? 3 : 2, &timeout, nullptr);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0 || fds[1].revents != 0) return -1;
+        if (fds[0].revents & POLLIN) return 1;
+        // A line that hung up stays "ready" without bytes: no waiting here.
+        if (fds[0].revents != 0) return -1;
+        return 0;
+    }
+}
+
 int TRSComm::OutQueue() const {
     std::shared_lock gate(gate_);
     if (!fd_ || closing_.load()) return -1;
@@ -432,6 +456,7 @@ bool TRSComm::SetDcb() {
     termios t{};
     if (::tcgetattr(fd_.Get(), &t) != 0 || !ApplyLineSettings(t, Line())) return false;
     if (::tcsetattr(fd_.Get(), TCSANOW, &t) != 0) return false;
+    characterTimeNs_.store(CharacterTime(Line()).count());
     // DTR and RTS are simply raised unless a handshake drives them.
     int lines = TIOCM_DTR;
     if (!Flow.Contains(cfRtsCts)) lines |= TIOCM_RTS;

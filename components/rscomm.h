@@ -8,13 +8,15 @@
 //
 // Threads: handlers run on the GUI thread while the event thread waits for
 // them (the receive handler may be moved to the event thread itself). Write may be called from any thread;
-// one Write's bytes go out whole, never mixed with another thread's. Read is meant for the receive handler.
+// one Write's bytes go out whole, never mixed with another thread's. Read is meant for the receive handler
+// and for a thread that waits for the answers itself (WaitReceive).
 // Close may be called from any thread, including from inside a handler.
 #include "commtypes.h"
 #include "platform/guicall.h"
 #include "platform/uniquefd.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -127,6 +129,12 @@ public:
     int GetCtsState() const;
     // Bytes waiting to be read; 0 while closed.
     int GetRecvBytes() const;
+    // For a thread that reads the answers itself rather than waiting for
+    // the receive handler: waits until bytes can be read (1), `wakeFd`
+    // becomes readable or `until` has come (0); -1 at once when the port is
+    // closed, closing or hung up. Whoever reads first takes the bytes; the
+    // receive handler then finds fewer waiting than it was told.
+    int WaitReceive(int wakeFd, std::chrono::steady_clock::time_point until) const;
 
     // Applies the line settings to the open port; false while closed or when
     // the line cannot take them.
@@ -188,6 +196,8 @@ private:
 
     // One Write on the line at a time.
     std::mutex writeMutex_;
+    // One character's time on the line as last set, in nanoseconds (0 unknown).
+    std::atomic<std::int64_t> characterTimeNs_{0};
 
     // Shared with the event thread.
     std::atomic<std::uint32_t> mask_{0};

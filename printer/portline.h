@@ -11,6 +11,10 @@ public:
     explicit PortLine(TRSComm& port) : port_(port) {}
     int Write(const std::uint8_t* data, std::size_t size) override { return port_.Write(data, size); }
     int Read(std::uint8_t* data, std::size_t size) override { return port_.Read(data, size); }
+    int Waiting() override { return port_.GetRecvBytes(); }
+    int WaitReadable(int wakeFd, std::chrono::steady_clock::time_point until) override {
+        return port_.WaitReceive(wakeFd, until);
+    }
 
 private:
     TRSComm& port_;

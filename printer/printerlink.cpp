@@ -4,6 +4,8 @@
 #include <QThread>
 
 #include <cstring>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 namespace rk {
 
@@ -33,6 +35,8 @@ bool ClearsItsFlag(std::uint8_t letter) {
 }
 
 } // namespace
+
+PrinterLink::PrinterLink(SerialLine* line) : line_(line), wakeFd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
 
 const char* LinkFaultText(LinkFault fault) {
     switch (fault) {
@@ -77,12 +81,59 @@ void PrinterLink::AbortWaits() {
         aborted_ = true;
     }
     replied_.notify_all();
+    WakeReader();
+}
+
+void PrinterLink::WakeReader() {
+    if (!wakeFd_) return;
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t n = ::write(wakeFd_.Get(), &one, sizeof one);
+}
+
+bool PrinterLink::WaitReading(const std::function<bool()>& done,
+                              std::chrono::steady_clock::time_point deadline) {
+    if (!line_ || !wakeFd_) return false;
+    std::unique_lock reader(readerMutex_, std::try_to_lock);
+    if (!reader) return false;
+    // While this thread reads, the receive handler leaves the bytes to it,
+    // so that the two do not both wake for one answer and then queue for
+    // the parser; what came after the handler stepped aside is read on the
+    // way out.
+    reading_ = true;
+    const auto read = [&] {
+        for (;;) {
+            // Taken before the look at the flag: a wake-up after the look is
+            // still there for the wait.
+            std::uint64_t count = 0;
+            [[maybe_unused]] const ssize_t n = ::read(wakeFd_.Get(), &count, sizeof count);
+            {
+                std::lock_guard lock(waitMutex_);
+                if (done()) return true;
+            }
+            if (std::chrono::steady_clock::now() >= deadline) return true;
+            const int ready = line_->WaitReadable(wakeFd_.Get(), deadline);
+            if (ready < 0) return false;
+            // Bytes that cannot be taken (a read that failed) would keep the
+            // line ready: the wait goes on as usual then.
+            if (ready > 0 && Parse(line_->Waiting()) == 0 && line_->Waiting() > 0) return false;
+        }
+    };
+    const bool waited = read();
+    reading_ = false;
+    Parse(line_->Waiting());
+    return waited;
 }
 
 void PrinterLink::Wait(std::uint8_t letter, int polls) {
     const int i = FlagIndex(letter);
     const auto deadline = std::chrono::steady_clock::now() + PollInterval * polls;
     const auto done = [&] { return !waiting_[std::size_t(i)].load() || aborted_.load(); };
+    if (!OnGuiThread() && WaitReading(done, deadline)) {
+        std::lock_guard lock(waitMutex_);
+        if (!done()) throw PrinterLinkError(LinkFault::Timeout);
+        if (aborted_.load()) throw PrinterLinkError(LinkFault::Cancel);
+        return;
+    }
     std::unique_lock lock(waitMutex_);
     if (OnGuiThread()) {
         // The parser runs on this thread: keep handing it the port's events.
@@ -172,6 +223,7 @@ void PrinterLink::Cleared(std::uint8_t letter) {
         waiting_[std::size_t(i)] = false;
     }
     replied_.notify_all();
+    WakeReader();
 }
 
 void PrinterLink::Handle(const Reply& r) {
@@ -214,16 +266,29 @@ void PrinterLink::Handle(const Reply& r) {
     }
 }
 
-void PrinterLink::ParseReply(int count) {
-    if (count <= 0 || !line_) return;
+int PrinterLink::ParseReply(int count) {
+    // Left to the reading worker only where it can tell what is left over
+    // when it stops.
+    if (reading_.load() && line_ && line_->Waiting() >= 0) return 0;
+    return Parse(count);
+}
+
+int PrinterLink::Parse(int count) {
+    if (count <= 0 || !line_) return 0;
+    std::lock_guard parsing(parseMutex_);
+    // Another thread may have read some of them meanwhile; a read of more
+    // than is there would wait for the next answer's bytes.
+    if (const int waiting = line_->Waiting(); waiting >= 0) count = std::min(count, waiting);
+    if (count <= 0) return 0;
     Bytes bytes(std::min<std::size_t>(std::size_t(count), parser_.FreeRoom()));
-    if (bytes.empty()) return;
+    if (bytes.empty()) return 0;
     if (line_->Read(bytes.data(), bytes.size()) != 0) {
         parser_.Reset();
-        return;
+        return 0;
     }
     for (const Reply& r : parser_.Feed(bytes))
         Handle(r);
+    return int(bytes.size());
 }
 
 StatusBlock PrinterLink::Status() const {

@@ -9,6 +9,12 @@
 // neither thread can read the other's answer. A wait keeps the protocol's
 // limit (41 polls of 50 ms, 40 for the control command) but ends as soon
 // as its reply is there; on the GUI thread it keeps the window alive.
+//
+// A waiting worker thread reads the answer itself where the line lets it
+// wait for bytes: the answer then costs one thread's wake-up, not the port
+// thread's and then the worker's. The receive handler still runs; whichever
+// comes first parses what has come, one at a time.
+#include "platform/uniquefd.h"
 #include "printer/frames.h"
 #include "printer/printerstatus.h"
 #include "printer/replyparser.h"
@@ -59,7 +65,7 @@ public:
     static constexpr int kReplyPolls = 41;
     static constexpr int kControlPolls = 40;
 
-    explicit PrinterLink(SerialLine* line = nullptr) : line_(line) {}
+    explicit PrinterLink(SerialLine* line = nullptr);
     void SetLine(SerialLine* line) { line_ = line; }
 
     // One poll of a wait; tests shorten it.
@@ -101,8 +107,10 @@ public:
     int SendAndWait(const Bytes& frame, std::uint8_t letter, int polls = kReplyPolls,
                     const std::function<void()>& written = {});
 
-    // The port's receive handler: `count` bytes are waiting.
-    void ParseReply(int count);
+    // The port's receive handler: `count` bytes are waiting (fewer when a
+    // waiting thread has read some meanwhile). Any thread. The bytes taken:
+    // none while a waiting worker reads the line itself.
+    int ParseReply(int count);
 
     StatusBlock Status() const;
     void ClearStatus();
@@ -117,6 +125,12 @@ private:
     static int FlagIndex(std::uint8_t letter);
     void Write(const Bytes& frame);
     void Wait(std::uint8_t letter, int polls);
+    // A worker's wait that reads the answers itself; false when the line
+    // cannot be waited on that way (the wait then goes on as usual).
+    bool WaitReading(const std::function<bool()>& done, std::chrono::steady_clock::time_point deadline);
+    void WakeReader();
+    // Reads up to `count` waiting bytes and handles the replies in them.
+    int Parse(int count);
     void Cleared(std::uint8_t letter);
     void Handle(const Reply& reply);
 
@@ -130,12 +144,18 @@ private:
     std::atomic<bool> aborted_{false};
     std::mutex waitMutex_;
     std::condition_variable replied_;
+    // Wakes the thread that waits on the line when a wait ends; one such
+    // thread at a time, the others wait on replied_.
+    UniqueFd wakeFd_;
+    std::mutex readerMutex_;
+    std::atomic<bool> reading_{false}; // a worker waits on the line
 
     mutable std::mutex statusMutex_;
     StatusBlock status_;
     SensorBytes sensors_;
 
-    ReplyParser parser_; // the receive handler's thread only
+    std::mutex parseMutex_;
+    ReplyParser parser_; // under parseMutex_
 };
 
 } // namespace rk

@@ -184,9 +184,12 @@ int TPrinterThread::NoteStatus(int code) {
     return shown;
 }
 
+// The monitor's displays are queued in order with the calls the thread
+// waits for, but not waited for themselves: the next frame goes out while
+// the GUI thread draws, and a busy GUI thread costs the line nothing.
 void TPrinterThread::ShowStatus(int code) {
     const int shown = NoteStatus(code);
-    if (sink_) OnGui([this, shown] { sink_->DisplayStatus(shown); });
+    if (sink_) OnGuiNoWait([this, shown] { sink_->DisplayStatus(shown); });
 }
 
 void TPrinterThread::ShowPrinterStatus(int code) {
@@ -195,15 +198,15 @@ void TPrinterThread::ShowPrinterStatus(int code) {
 }
 
 void TPrinterThread::SetLoopDisplay(int n) {
-    if (sink_) OnGui([this, n] { sink_->SetLoopDisplay(n); });
+    if (sink_) OnGuiNoWait([this, n] { sink_->SetLoopDisplay(n); });
 }
 
 void TPrinterThread::SetProgress(int percent) {
-    if (sink_) OnGui([this, percent] { sink_->SetProgress(percent); });
+    if (sink_) OnGuiNoWait([this, percent] { sink_->SetProgress(percent); });
 }
 
 void TPrinterThread::ShowMonitor() {
-    if (sink_) OnGui([this] { sink_->ShowMonitor(); });
+    if (sink_) OnGuiNoWait([this] { sink_->ShowMonitor(); });
 }
 
 // The sound is the GUI thread's, but the job never waits for it.

@@ -4,9 +4,12 @@
 // printer's progress and errors and hands the end of the job back.
 //
 // The thread itself only talks to the port; displays, alarms, pole drawing
-// and the end-of-job step run on the GUI thread through calls it waits
-// for, which give up when the thread is told to stop, so stopping never
-// deadlocks. The document and the job flags are shared as atomics.
+// and the end-of-job step run on the GUI thread, in the order the thread
+// asks for them. It waits for those whose outcome it needs (pole drawing,
+// the job's set-up, the end-of-job step), with calls that give up when the
+// thread is told to stop, so stopping never deadlocks; displays and alarms
+// are queued without waiting. The document and the job flags are shared as
+// atomics.
 #include "components/rscomm.h"
 #include "document/settings.h"
 #include "platform/guicall.h"

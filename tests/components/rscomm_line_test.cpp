@@ -138,5 +138,47 @@ TEST(CommLineTest, TheEventMaskAlwaysHoldsReceiveAndTransmitAndAddsWhatIsAsked) 
         EXPECT_EQ(CommEventMaskFor(c.events), c.mask);
 }
 
+TEST(CommLineTest, ACharacterTakesItsStartDataParityAndStopBitsAtTheLineSpeed) {
+    using std::chrono::nanoseconds;
+    struct Case {
+        std::uint32_t baud;
+        TCommByteSize size;
+        TCommParity parity;
+        TCommStopBits stop;
+        nanoseconds time;
+    };
+    const Case cases[] = {
+        {38400, cbs8, cpNone, csb1, nanoseconds(260'416)},   // 10 bits
+        {115200, cbs8, cpNone, csb1, nanoseconds(86'805)},   // 10 bits
+        {9600, cbs7, cpEven, csb2, nanoseconds(1'145'833)},  // 11 bits
+        {1200, cbs5, cpNone, csb15, nanoseconds(6'250'000)}, // 7.5 bits
+        {300, cbs6, cpMark, csb1, nanoseconds(30'000'000)},  // 9 bits
+        {0, cbs8, cpNone, csb1, nanoseconds(0)},             // no speed: unknown
+    };
+    for (const auto& c : cases) {
+        CommLineSettings s;
+        s.BaudRate = c.baud;
+        s.ByteSize = c.size;
+        s.Parity = c.parity;
+        s.StopBits = c.stop;
+        EXPECT_EQ(CharacterTime(s).count(), c.time.count()) << c.baud << " baud";
+    }
+}
+
+TEST(CommLineTest, AWriterLooksAtItsQueueAgainWhenTheQueuedCharactersShouldBeOut) {
+    using namespace std::chrono;
+    const nanoseconds pace = milliseconds(5);
+    const nanoseconds at38400(260'416);
+    // The last few characters: looked at again once they are through, not a
+    // whole pace later.
+    EXPECT_EQ(DrainWait(1, at38400, pace), at38400);
+    EXPECT_EQ(DrainWait(3, at38400, pace), 3 * at38400);
+    EXPECT_EQ(DrainWait(0, at38400, pace), at38400) << "at least one character";
+    // A long queue: still looked at every pace, for progress and a close.
+    EXPECT_EQ(DrainWait(1000, at38400, pace), pace);
+    // A line of unknown speed keeps the pace.
+    EXPECT_EQ(DrainWait(1, nanoseconds(0), pace), pace);
+}
+
 } // namespace
 } // namespace rk

@@ -1,6 +1,7 @@
 // Whole print jobs through the real serial port to the printer emulator.
 #include "document/glyphsetlist.h"
 #include "platform/cp932.h"
+#include "printer/portline.h"
 #include "printjobfixture.h"
 
 #include <atomic>
@@ -116,6 +117,29 @@ TEST_F(PrintJobTest, AnAnswerEndsItsWaitWhileTheGuiThreadIsBusy) {
     EXPECT_TRUE(PumpUntil([&] { return sink.Showed(psWorkOut); }));
 }
 
+TEST_F(PrintJobTest, TheJobGoesOnTheLineWhileTheMonitorIsStillShowingIt) {
+    // The GUI thread is held inside the monitor's display of "sending" until
+    // the printer has the opening copy boundary: the printer thread must not
+    // wait for the display, nor for the progress and copies shown with it.
+    bool held = false, opened = false;
+    sink.onStatus = [&](int code) {
+        if (code != psSending || held) return;
+        held = true;
+        opened = emu.WaitForCommands(1, 'E');
+    };
+    auto doc = Document(wtTube, 2);
+    doc->PrintJob.Loops = 2;
+    ASSERT_EQ(thread->StartJob(doc.get()), 0);
+    ASSERT_TRUE(RunUntilFinished()) << emu.Transcript();
+    EXPECT_TRUE(held);
+    EXPECT_TRUE(opened) << emu.Transcript();
+    // Shown all the same, in the order the thread asked for them.
+    EXPECT_LT(sink.FirstShown(psSending), sink.FirstShown(psComplete));
+    ASSERT_FALSE(sink.progress.empty());
+    EXPECT_EQ(sink.progress.back(), 0) << "the bar is cleared at the end";
+    EXPECT_EQ(sink.loops.front(), 1) << "one copy after this one";
+}
+
 TEST_F(PrintJobTest, ShowStatusSoundsTheAlarmOfEachNewCode) {
     settings.Buzzer = true;
     for (int kind = 0; kind <= 8; ++kind)
@@ -146,6 +170,63 @@ TEST_F(PrintJobTest, ShowStatusSoundsTheAlarmOfEachNewCode) {
     thread->ShowStatus(psWorkJam);
     EXPECT_TRUE(sound.Played().empty());
     EXPECT_EQ(sink.statuses.back(), psWorkJam);
+}
+
+// A printer link on a real port to the emulator, without a printer thread.
+class LinkOnPortTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(emu.ok()) << emu.error();
+        port.PortName = "COM8";
+        port.BaudRate = 38400;
+        port.ReceiveOnEventThread = true;
+    }
+    // The handlers use the link: the port's thread ends first.
+    void TearDown() override { port.Close(); }
+    // Asks for the status from a worker thread, `times` times; the requests
+    // that failed.
+    int RequestFromWorker(int times) {
+        std::atomic<int> failed{0};
+        std::thread worker([&] {
+            for (int i = 0; i < times; ++i) {
+                try {
+                    link.RequestStatus();
+                } catch (const PrinterLinkError&) {
+                    ++failed;
+                }
+            }
+        });
+        worker.join(); // the GUI thread serves nothing meanwhile
+        return failed.load();
+    }
+
+    PrinterEmulator emu;
+    ScopedComPort com{8, emu.SlavePath()};
+    TRSComm port;
+    PortLine line{port};
+    PrinterLink link{&line};
+};
+
+TEST_F(LinkOnPortTest, AWaitingWorkerReadsItsAnswerItselfWithoutTheReceiveHandler) {
+    // The receive handler only looks: the answer reaches the worker because
+    // it reads the line itself, not by way of the port's thread.
+    std::atomic<int> events{0};
+    port.OnCommReceive = [&](TRSComm*, std::uint32_t) { ++events; };
+    ASSERT_EQ(port.Open(), 0);
+    emu.RaiseError({kWorkOut});
+    EXPECT_EQ(RequestFromWorker(1), 0) << emu.Transcript();
+    EXPECT_EQ(StatusToCode(link.Status()), psWorkOut);
+}
+
+TEST_F(LinkOnPortTest, TheWorkerAndTheReceiveHandlerShareTheAnswersWithoutLosingOne) {
+    // Both read what comes, whichever is first: every request is answered
+    // within its wait, none waits for bytes the other took.
+    port.OnCommReceive = [&](TRSComm*, std::uint32_t size) { link.ParseReply(int(size)); };
+    ASSERT_EQ(port.Open(), 0);
+    emu.RaiseError({kWorkOut});
+    EXPECT_EQ(RequestFromWorker(200), 0) << emu.Transcript();
+    EXPECT_EQ(emu.CommandCount('R'), 200u);
+    EXPECT_EQ(StatusToCode(link.Status()), psWorkOut);
 }
 
 } // namespace

@@ -89,7 +89,8 @@ TEST_P(WireOrderTest, OneCopyInTheOrderOfItsWork) {
     EXPECT_EQ(sink.enabled, 1);
     EXPECT_TRUE(sink.Showed(psSending));
     EXPECT_TRUE(sink.Showed(psComplete));
-    EXPECT_EQ(sink.statuses.back(), psReady);
+    // The displays are not waited for: the last one may still be on its way.
+    EXPECT_TRUE(PumpUntil([&] { return sink.statuses.back() == psReady; })) << sink.statuses.back();
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -57,8 +57,12 @@ struct RecordingSink : PrintMonitorSink {
     // The monitor's end of a job (it starts the next queued job here).
     std::function<void()> onFinished;
     std::function<void(int)> onProgress;
+    std::function<void(int)> onStatus;
 
-    void DisplayStatus(int code) override { statuses.push_back(code); }
+    void DisplayStatus(int code) override {
+        statuses.push_back(code);
+        if (onStatus) onStatus(code);
+    }
     void SetLoopDisplay(int n) override { loops.push_back(n); }
     void SetProgress(int percent) override {
         progress.push_back(percent);
