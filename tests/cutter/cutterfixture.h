@@ -11,6 +11,7 @@
 #include "cutter/cutterrun.h"
 #include "platform/programdir.h"
 #include "printer/fakesound.h"
+#include "printer/portline.h"
 #include "support/framesgolden.h"
 #include "support/printeremulator.h"
 #include "support/pump.h"
@@ -20,13 +21,40 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace rk::cutter::test {
+
+// The link's port with a short clock only for the exchanges a test means to
+// go unanswered: the wait for the letter the printer is told to ignore (or
+// for every letter once `always` is set) shows the answer missing in about
+// 200 ms, while the answered exchanges keep the link's own limit, which a
+// busy machine does not run out before the answer is through.
+class ShortClockFor : public SerialLine {
+public:
+    ShortClockFor(PrinterLink& link, TRSComm& port) : link_(link), port_(port), full_(link.PollInterval) {}
+    std::atomic<char> letter{0};
+    std::atomic<bool> always{false};
+
+    // Called by the link on its own thread just before it starts the wait.
+    int Write(const std::uint8_t* data, std::size_t size) override {
+        const bool unanswered = always.load() || (size > 1 && data[1] == letter.load());
+        link_.PollInterval = unanswered ? std::chrono::milliseconds(5) : full_;
+        return port_.Write(data, size);
+    }
+    int Read(std::uint8_t* data, std::size_t size) override { return port_.Read(data, size); }
+
+private:
+    PrinterLink& link_;
+    PortLine port_;
+    std::chrono::milliseconds full_;
+};
 
 using namespace rk::test;
 
@@ -116,8 +144,14 @@ protected:
         session->Show();
         ASSERT_TRUE(session->Link().Port.IsOpen());
     }
-    // Waits of 5 ms: a missing answer shows in about 200 ms.
-    void ShortClock() { session->Link().Link.PollInterval = std::chrono::milliseconds(5); }
+    // After Start: from then on only the waits for `letter` are short.
+    ShortClockFor& ShortClockForLetter(char letter) {
+        TPrinterThread& link = session->Link();
+        line = std::make_unique<ShortClockFor>(link.Link, link.Port);
+        line->letter = letter;
+        link.Link.SetLine(line.get());
+        return *line;
+    }
 
     std::vector<std::string> CommandLines() const {
         std::vector<std::string> lines;
@@ -127,6 +161,8 @@ protected:
     }
     std::string CounterText() const { return ReadAll(dir / "cutter.txt"); }
 
+    // Outlives the session, which TearDown ends.
+    std::unique_ptr<ShortClockFor> line;
     TempDir dir;
     PrinterEmulator emu;
     ScopedComPort com{1, emu.SlavePath()};

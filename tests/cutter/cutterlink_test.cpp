@@ -3,48 +3,12 @@
 // from the printer's status reports, and the alarm sounds.
 #include "cutterfixture.h"
 
-#include "printer/portline.h"
 #include "support/printerframes.h"
 
 namespace rk::cutter::test {
 namespace {
 
-// The link's port with a short clock for the one letter the printer is told
-// to ignore: the wait for that answer shows it missing in about 200 ms,
-// while the answered exchanges keep the link's own limit, which a busy
-// machine does not run out before the answer is through.
-class ShortClockFor : public SerialLine {
-public:
-    ShortClockFor(PrinterLink& link, TRSComm& port) : link_(link), port_(port), full_(link.PollInterval) {}
-    char letter = 0;
-
-    // Called by the link on its own thread just before it starts the wait.
-    int Write(const std::uint8_t* data, std::size_t size) override {
-        link_.PollInterval = size > 1 && data[1] == letter ? std::chrono::milliseconds(5) : full_;
-        return port_.Write(data, size);
-    }
-    int Read(std::uint8_t* data, std::size_t size) override { return port_.Read(data, size); }
-
-private:
-    PrinterLink& link_;
-    PortLine port_;
-    std::chrono::milliseconds full_;
-};
-
-class CutterLinkTest : public CutterTest {
-protected:
-    // After Start: from then on only the waits for `letter` are short.
-    ShortClockFor& ShortClockForLetter(char letter) {
-        TPrinterThread& link = session->Link();
-        line = std::make_unique<ShortClockFor>(link.Link, link.Port);
-        line->letter = letter;
-        link.Link.SetLine(line.get());
-        return *line;
-    }
-
-    // Outlives the session, which TearDown ends.
-    std::unique_ptr<ShortClockFor> line;
-};
+using CutterLinkTest = CutterTest;
 
 TEST_F(CutterLinkTest, StartCutSendsResetTransferModeAndTheOrderEachAfterItsAcknowledgement) {
     Start();

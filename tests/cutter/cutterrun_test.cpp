@@ -127,7 +127,7 @@ TEST_F(CutterRunTest, ErrorTextsOfThePrinterCodes) {
 
 TEST_F(CutterRunTest, APrinterThatDoesNotTakeTheOrderEndsTheRunAndTheWindowStaysUsable) {
     Start();
-    ShortClock();
+    ShortClockForLetter('G');
     emu.SilenceLetter('G', 1);
     session->StartBtnClick();
     EXPECT_TRUE(MatchesFramesGolden("cutter/no_reply", emu));
@@ -146,12 +146,16 @@ TEST_F(CutterRunTest, APrinterThatDoesNotTakeTheOrderEndsTheRunAndTheWindowStays
 
 TEST_F(CutterRunTest, APrinterThatFallsSilentDuringTheRunEndsItAsACommunicationError) {
     Start();
-    ShortClock();
+    ShortClockFor& clock = ShortClockForLetter(0);
     session->QuietLimit = std::chrono::milliseconds(60);
     emu.HoldPrinting(true);
     Script script;
     // Quiet but there: the run asks for the status and goes on.
-    script.On([&] { return Cutting() && emu.CommandCount('R') >= 2; }, [&] { emu.SetSilent(true); });
+    script.On([&] { return Cutting() && emu.CommandCount('R') >= 2; },
+              [&] {
+                  clock.always = true;
+                  emu.SetSilent(true);
+              });
     const auto start = Clock::now();
     session->StartBtnClick();
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
@@ -164,6 +168,7 @@ TEST_F(CutterRunTest, APrinterThatFallsSilentDuringTheRunEndsItAsACommunicationE
     EXPECT_EQ(lines[lines.size() - 2], "> R StatusRequest unanswered");
     EXPECT_EQ(lines.back(), "> T TransferMode data=0 unanswered") << "the end of the sequence is tried";
 
+    clock.always = false;
     emu.SetSilent(false);
     emu.HoldPrinting(false);
     session->QuietLimit = std::chrono::seconds(60);
