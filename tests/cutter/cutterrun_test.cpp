@@ -138,6 +138,7 @@ TEST_F(CutterRunTest, APrinterThatDoesNotTakeTheOrderEndsTheRunAndTheWindowStays
     EXPECT_EQ(session->PieceCounter(), 0) << "an order the printer did not take is not counted";
 
     // The operator presses again once the printer is back.
+    line->letter = 0;
     emu.ClearRecords();
     session->StartBtnClick();
     ExpectIdleWith(RunText::Finished);
