@@ -22,10 +22,7 @@ TJumpDialog::TJumpDialog(QWidget* owner) : QDialog(owner) {
     Select = new TFloatEdit(this);
     // Decimals, minimum, maximum, then the value: each setter checks the
     // range the earlier ones left.
-    Select->SetFMajor(4);
-    Select->SetFMiner(0);
-    Select->SetFltMin(1);
-    Select->SetFltMax(9999);
+    Select->SetShape(4, 0, 1, 9999);
     Select->SetValue(1);
     Select->OnKeyPress = [this](QChar& key) { SelectKeyPress(key); };
 

@@ -303,10 +303,7 @@ void TNewEditForm::SetFontNames(const QStringList& names) {
 
 void TNewEditForm::SetRange(TFloatEdit* edit, int major, int decimals, double min, double max, double value) {
     const double old = edit->Value();
-    edit->SetFMajor(major);
-    edit->SetFMiner(decimals);
-    edit->SetFltMin(min);
-    edit->SetFltMax(max);
+    edit->SetShape(major, decimals, min, max);
     if (edit->InRange(value))
         edit->SetValue(value);
     else

@@ -77,10 +77,7 @@ namespace {
 
 TFloatEdit* NumberEdit(QWidget* parent, int major, int miner, double min, double max, double value) {
     auto* edit = new TFloatEdit(parent);
-    edit->SetFMajor(major);
-    edit->SetFMiner(miner);
-    edit->SetFltMin(min);
-    edit->SetFltMax(max);
+    edit->SetShape(major, miner, min, max);
     edit->SetValue(value);
     return edit;
 }

@@ -33,10 +33,7 @@ TRenbanForm::TRenbanForm(QWidget* owner) : QDialog(owner) {
     RenModeSel->setCurrentIndex(0);
     RenDanSel = new QComboBox(this);
     RenStep = new TFloatEdit(this);
-    RenStep->SetFMajor(2);
-    RenStep->SetFMiner(0);
-    RenStep->SetFltMin(1);
-    RenStep->SetFltMax(20);
+    RenStep->SetShape(2, 0, 1, 20);
     RenStep->SetValue(1);
     OkBtn = new QPushButton(QStringLiteral("ＯＫ"), this);
     CanselBtn = new QPushButton(kCancelCaption, this);

@@ -64,10 +64,7 @@ QString Name(const char* prefix, const char* rest) {
 
 TFloatEdit* FloatBox(QWidget* parent, const EditShape& shape, const QString& name) {
     auto* edit = new TFloatEdit(parent);
-    edit->SetFMajor(shape.major);
-    edit->SetFMiner(shape.miner);
-    edit->SetFltMin(shape.min);
-    edit->SetFltMax(shape.max);
+    edit->SetShape(shape.major, shape.miner, shape.min, shape.max);
     edit->setObjectName(name);
     edit->setMaximumWidth(80);
     return edit;

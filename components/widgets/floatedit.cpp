@@ -88,6 +88,13 @@ void TFloatEdit::SetFMiner(int n) {
     update();
 }
 
+void TFloatEdit::SetShape(int major, int miner, double min, double max) {
+    SetFMajor(major);
+    SetFMiner(miner);
+    SetFltMin(min);
+    SetFltMax(max);
+}
+
 bool TFloatEdit::SetTextToVal(bool force) {
     QString s = text();
     if (s.isEmpty())

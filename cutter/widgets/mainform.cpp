@@ -42,10 +42,7 @@ TFloatEdit* NumberEdit(const char* name, QWidget* parent, int major, int miner, 
                        double value) {
     auto* edit = new TFloatEdit(parent);
     edit->setObjectName(QLatin1String(name));
-    edit->SetFMajor(major);
-    edit->SetFMiner(miner);
-    edit->SetFltMin(min);
-    edit->SetFltMax(max);
+    edit->SetShape(major, miner, min, max);
     edit->SetValue(value);
     return edit;
 }

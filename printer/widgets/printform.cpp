@@ -116,10 +116,7 @@ void TPrintForm::BuildForm() {
     layout->addWidget(Panel(QStringLiteral(" 進行状況 "), ProgressBar));
 
     Loop = new TFloatEdit;
-    Loop->SetFMajor(4);
-    Loop->SetFMiner(0);
-    Loop->SetFltMin(0);
-    Loop->SetFltMax(9999);
+    Loop->SetShape(4, 0, 0, 9999);
     Loop->SetValue(0);
     Loop->setReadOnly(true);
     layout->addWidget(Panel(QStringLiteral(" 残ループ "), Loop));

@@ -55,10 +55,7 @@ QWidget* BarRow(QSlider* bar, const QString& low, const QString& high) {
 
 TFloatEdit* ScopeEdit(int poleCount) {
     auto* edit = new TFloatEdit;
-    edit->SetFMajor(4);
-    edit->SetFMiner(0);
-    edit->SetFltMin(1);
-    edit->SetFltMax(std::max(1, poleCount));
+    edit->SetShape(4, 0, 1, std::max(1, poleCount));
     edit->SetValue(1);
     return edit;
 }

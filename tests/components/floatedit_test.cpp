@@ -434,6 +434,27 @@ TEST_F(FloatEditTest, ChangingTheDecimalsEmptiesTheTextUntilAValueIsSet) {
     EXPECT_EQ(edit->text(), "3.00");
 }
 
+// The whole shape at once, as the forms give their boxes: digits and range;
+// the value shows again with the new decimals only when the range holds it.
+TEST_F(FloatEditTest, AShapeSetsDigitsAndRangeAndShowsOnlyAValueInIt) {
+    edit->SetValue(7);
+    edit->SetShape(3, 1, 0.5, 99.9);
+    EXPECT_EQ(edit->Major(), 3);
+    EXPECT_EQ(edit->Miner(), 1);
+    EXPECT_DOUBLE_EQ(edit->Min(), 0.5);
+    EXPECT_DOUBLE_EQ(edit->Max(), 99.9);
+    EXPECT_EQ(edit->text(), "7.0");
+    edit->SetValue(100);
+    EXPECT_EQ(edit->text(), "7.0") << "outside the range";
+    edit->SetValue(12.5);
+    EXPECT_EQ(edit->text(), "12.5");
+
+    edit->SetShape(4, 0, 20, 9999);
+    EXPECT_EQ(edit->text(), "") << "12.5 is below the new range";
+    edit->SetValue(20);
+    EXPECT_EQ(edit->text(), "20");
+}
+
 TEST_F(FloatEditTest, ANumberIsShownRoundedHalfAwayFromZero) {
     Range(4, 0);
     edit->SetValue(2.5);
