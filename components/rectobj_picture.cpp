@@ -2,7 +2,7 @@
 // the canvas.
 #include "rectobj.h"
 
-#include <QImageReader>
+#include "platform/picturefile.h"
 
 namespace rk {
 
@@ -21,11 +21,11 @@ QImage PictureMask(const QImage& picture) {
 }
 
 talk* TRectObj::NewIMG(const char* path) {
-    QImageReader reader(QString::fromUtf8(path ? path : ""), "bmp");
-    const QImage picture = reader.read();
+    QString why;
+    const QImage picture = ReadPictureFile(std::filesystem::path(path ? path : ""), "bmp", &why);
     if (picture.isNull())
         throw EReadError("Cannot read the picture " + std::string(path ? path : "") + ": " +
-                         reader.errorString().toStdString());
+                         why.toStdString());
     talk* item = New(otImage);
     *item->Image = PictureMask(picture);
     CentreAndSelect(item, picture.width(), picture.height());

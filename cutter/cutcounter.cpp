@@ -1,9 +1,10 @@
 #include "cutcounter.h"
 
 #include "platform/filereplace.h"
+#include "platform/regularfile.h"
 
 #include <charconv>
-#include <fstream>
+#include <cstdio>
 #include <string>
 
 namespace rk::cutter {
@@ -30,19 +31,19 @@ bool ParseCounterLine(std::string_view line, int& counter) {
 CounterReading ReadCutCounter(const std::filesystem::path& file, std::ostream& log) {
     std::error_code ec;
     if (!std::filesystem::exists(file, ec) && !ec) return {};
-    std::ifstream in(file, std::ios::binary);
     std::string line;
     bool read = false;
-    if (in) {
-        char c = 0;
-        while (line.size() <= kMaxLine + 1 && in.get(c) && c != '\n')
-            line += c;
-        read = !in.bad();
+    // A FIFO or a folder in the file's place is no counter either, and is
+    // not waited on.
+    if (const FilePtr in = OpenRegularFileStream(file)) {
+        int c = 0;
+        while (line.size() <= kMaxLine + 1 && (c = std::fgetc(in.get())) != EOF && c != '\n')
+            line += char(c);
+        read = !std::ferror(in.get());
     }
     if (read && !line.empty() && line.back() == '\r') line.pop_back();
     int counter = 0;
     if (read && line.size() <= kMaxLine && ParseCounterLine(line, counter)) return {counter, true};
-    in.close();
 
     const auto backup = file.parent_path() / kCounterBackupName;
     std::filesystem::rename(file, backup, ec);

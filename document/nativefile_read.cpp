@@ -3,6 +3,7 @@
 
 #include "document/readprogress.h"
 #include "platform/cp932.h"
+#include "platform/regularfile.h"
 #include "platform/sjis.h"
 
 #include <algorithm>
@@ -452,7 +453,7 @@ std::unique_ptr<EditDocument> ReadTempDataSet(const std::filesystem::path& path,
                                               const Glyphset* glyphsets, int* page) {
     try {
         auto doc = std::make_unique<EditDocument>(settings, glyphsets);
-        std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+        const FilePtr file = OpenRegularFileStream(path);
         NativeReadInfo info;
         if (!file || !ReadNativeFile(file.get(), *doc, nullptr, &info)) return nullptr;
         if (page) *page = info.page;

@@ -15,23 +15,12 @@ namespace rk {
 
 namespace {
 
-using FilePtr = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
-
 // Data files are regular files. Anything else (a FIFO, a device, a folder)
 // is refused before it is read: opening a FIFO or reading a device would
 // hold the window for as long as nothing comes, or for ever.
 bool IsRegularFile(const std::filesystem::path& path) {
     std::error_code ec;
     return std::filesystem::is_regular_file(path, ec);
-}
-
-// Opens a regular file for reading; a FIFO put in place of the file after
-// the check above is refused here without waiting.
-FilePtr OpenFile(const std::filesystem::path& path, const char* mode) {
-    UniqueFd fd = OpenRegularFile(path);
-    FilePtr file(fd ? ::fdopen(fd.Get(), mode) : nullptr, &std::fclose);
-    if (file) fd.Release();
-    return file;
 }
 
 // The extension with its dot, in upper case.
@@ -107,24 +96,24 @@ ReadResult ReaderRegistry::Open(const std::filesystem::path& path, ReadProgress*
     try {
         switch (builtin.reader) {
         case DataReader::Native: {
-            auto file = OpenFile(path, "rb");
+            auto file = OpenRegularFileStream(path, "rb");
             NativeReadInfo info;
             read = file && ReadNativeFile(file.get(), *doc, progress, &info);
             result.page = info.page;
             break;
         }
         case DataReader::Custom: {
-            auto file = OpenFile(path, "rb");
+            auto file = OpenRegularFileStream(path, "rb");
             read = file && ReadCustomFile(file.get(), *doc, progress);
             break;
         }
         case DataReader::LineText: {
-            auto file = OpenFile(path, "r");
+            auto file = OpenRegularFileStream(path, "r");
             read = file && ReadLineTextFile(file.get(), *doc, progress);
             break;
         }
         case DataReader::PrinterText: {
-            auto file = OpenFile(path, "rb");
+            auto file = OpenRegularFileStream(path, "rb");
             read = file && ReadPrinterTextFile(file.get(), *doc, progress);
             break;
         }

@@ -2,7 +2,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <csignal>
 #include <fcntl.h>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,6 +31,62 @@ int WriteAllBytes(int fd, std::string_view bytes) {
     return 0;
 }
 
+// The temporary file a replace of `target` writes first. The process id and
+// a counter keep two writers apart.
+std::string TempFileName(const std::string& target, pid_t pid, unsigned counter) {
+    return "." + target + "." + std::to_string(pid) + "." + std::to_string(counter) + ".tmp";
+}
+
+// A decimal number as std::to_string writes it: digits only, no sign and no
+// leading zero.
+template <class Number> bool ParseCanonical(std::string_view text, Number& value) {
+    if (text.empty() || (text.size() > 1 && text[0] == '0')) return false;
+    for (const char c : text)
+        if (c < '0' || c > '9') return false;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+// The process that made `name` when it is named as TempFileName names them.
+std::optional<pid_t> TempFileOwner(std::string_view name) {
+    constexpr std::string_view kSuffix = ".tmp";
+    if (name.size() < 2 || name.front() != '.' || !name.ends_with(kSuffix)) return std::nullopt;
+    name.remove_prefix(1);
+    name.remove_suffix(kSuffix.size());
+    const auto counterDot = name.rfind('.');
+    if (counterDot == std::string_view::npos) return std::nullopt;
+    unsigned counter = 0;
+    if (!ParseCanonical(name.substr(counterDot + 1), counter)) return std::nullopt;
+    name = name.substr(0, counterDot);
+    const auto pidDot = name.rfind('.');
+    pid_t pid = 0;
+    // The target's own name comes first and is never empty.
+    if (pidDot == std::string_view::npos || pidDot == 0 || !ParseCanonical(name.substr(pidDot + 1), pid) ||
+        pid <= 0)
+        return std::nullopt;
+    return pid;
+}
+
+// Removes the temporary files a replace in `folder` left when its process
+// was killed before it could remove them (a power cut, kill -9): only
+// regular files of exactly that naming, and only of processes that no
+// longer run. This process's own are never touched, another thread may be
+// writing one this moment; a process that runs but is not ours to signal
+// (EPERM) keeps its files too.
+void RemoveLeftoverTempFiles(const std::filesystem::path& folder) {
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const std::optional<pid_t> owner = TempFileOwner(name);
+        if (!owner || *owner == ::getpid()) continue;
+        // The entry itself, never what a link points to.
+        std::error_code statError;
+        if (it->symlink_status(statError).type() == std::filesystem::file_type::regular &&
+            ::kill(*owner, 0) == -1 && errno == ESRCH)
+            ::unlink(it->path().c_str());
+    }
+}
+
 } // namespace
 
 ReplaceResult ReplaceFileContents(const std::filesystem::path& target, std::string_view bytes,
@@ -46,16 +105,16 @@ ReplaceResult ReplaceFileContents(const std::filesystem::path& target, std::stri
     }
     std::filesystem::path folder = file.parent_path();
     if (folder.empty()) folder = ".";
+    RemoveLeftoverTempFiles(folder);
 
     // Created with 0666 so that the kernel applies the umask itself: reading
     // the umask would mean setting it, which races with other threads
-    // creating files. The process id and a counter keep two writers apart.
+    // creating files.
     static std::atomic<unsigned> counter{0};
     std::filesystem::path temp;
     int fd = -1;
     for (int attempt = 0; fd < 0; ++attempt) {
-        temp = folder / ("." + file.filename().string() + "." + std::to_string(::getpid()) + "." +
-                         std::to_string(counter++) + ".tmp");
+        temp = folder / TempFileName(file.filename().string(), ::getpid(), counter++);
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && (errno != EEXIST || attempt > 100)) {
             failure = errno;

@@ -2,7 +2,9 @@
 // Replacing a file's contents without ever leaving a half-written file: the
 // bytes go to a temporary file in the target's folder and are renamed over
 // the target in one step. Every writer of the suite's own files goes through
-// here, so that none of them can leave a torn file behind.
+// here, so that none of them can leave a torn file behind. A program killed
+// mid-write leaves its temporary file; the next replace in that folder, by
+// any program of the suite, removes it.
 #include <filesystem>
 #include <string_view>
 

@@ -2,14 +2,13 @@
 
 #include "filereplace.h"
 #include "numbers.h"
+#include "regularfile.h"
 #include "sjis.h"
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <optional>
 #include <stdexcept>
-#include <unistd.h>
 #include <unordered_map>
 
 namespace rk {
@@ -71,30 +70,11 @@ ParsedLine Parse(std::string_view text) {
     throw std::runtime_error("Unable to write to " + path.string() + " (" + why + ")");
 }
 
-// The whole file: nullopt when it exists but cannot be read, "" when absent.
+// The whole file: nullopt when it exists but cannot be read (a FIFO or a
+// folder in its place included), "" when absent.
 std::optional<std::string> ReadBytes(const std::filesystem::path& path, int& error) {
-    error = 0;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error = errno;
-        if (error == ENOENT) return std::string();
-        return std::nullopt;
-    }
-    std::string bytes;
-    char buf[8192];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n > 0) {
-            bytes.append(buf, size_t(n));
-        } else if (n == 0) {
-            break;
-        } else if (errno != EINTR) {
-            error = errno;
-            ::close(fd);
-            return std::nullopt;
-        }
-    }
-    ::close(fd);
+    auto bytes = ReadRegularFile(path, &error);
+    if (!bytes && error == ENOENT) return std::string();
     return bytes;
 }
 

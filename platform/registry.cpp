@@ -2,11 +2,11 @@
 
 #include "platform/filereplace.h"
 #include "platform/inifile.h"
+#include "platform/regularfile.h"
 #include "platform/sjis.h"
 
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -163,8 +163,9 @@ struct Key {
 class Hive {
 public:
     Hive() {
-        std::ifstream in(UserRegistryFile(), std::ios::binary);
-        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        int error = 0;
+        const std::string text = ReadRegularFile(UserRegistryFile(), &error).value_or(std::string());
+        readable_ = error == 0 || error == ENOENT;
         Key* current = nullptr;
         std::size_t start = 0;
         while (start < text.size()) {
@@ -237,6 +238,9 @@ public:
     }
 
     bool Save() const {
+        // A file there that could not be read (a FIFO or a folder in its
+        // place, no permission) is not replaced by what little is known.
+        if (!readable_) return false;
         std::string text;
         for (const auto& key : keys_) {
             if (key.path.empty() && key.values.empty()) continue;
@@ -260,6 +264,7 @@ public:
 
 private:
     std::vector<Key> keys_;
+    bool readable_ = true;
 };
 
 } // namespace

@@ -1,11 +1,13 @@
 #include "serialports.h"
 
+#include "regularfile.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <fstream>
 #include <sys/file.h>
 #include <termios.h>
 #include <unistd.h>
@@ -38,9 +40,9 @@ constexpr std::array<std::string_view, 3> kKinds{"ttyS", "ttyUSB", "ttyACM"};
 // A ttyS node exists for every possible UART; the kernel reports type 0
 // (unknown) for those with nothing behind them.
 bool UartPresent(const std::filesystem::path& sysDir, const std::string& name) {
-    std::ifstream in(sysDir / name / "type");
+    const auto text = ReadRegularFile(sysDir / name / "type");
     int type = 0;
-    if (!(in >> type)) return true; // no information: keep the device
+    if (!text || std::sscanf(text->c_str(), "%d", &type) != 1) return true; // no information: keep the device
     return type != 0;
 }
 

@@ -71,10 +71,11 @@ SoundOutput& SystemSound() {
 
 std::filesystem::path FindSoundFile(const std::string& name) {
     std::error_code ec;
+    // Only a regular file: the player would wait on a FIFO for ever.
     const auto here = FindInFolder(std::filesystem::current_path(ec), name);
-    if (std::filesystem::exists(here, ec)) return here;
+    if (std::filesystem::is_regular_file(here, ec)) return here;
     const auto beside = FindBesideProgram(name);
-    if (std::filesystem::exists(beside, ec)) return beside;
+    if (std::filesystem::is_regular_file(beside, ec)) return beside;
     return {};
 }
 

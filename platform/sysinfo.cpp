@@ -1,18 +1,19 @@
 #include "sysinfo.h"
 
+#include "regularfile.h"
+
 #include <cstdio>
 #include <cstring>
 
 namespace rk {
 
 std::uint64_t AvailablePhysicalMemory() {
-    std::FILE* f = std::fopen("/proc/meminfo", "r");
+    const FilePtr f = OpenRegularFileStream("/proc/meminfo", "r");
     if (!f) return 0;
     char line[256];
     unsigned long long kib = 0;
-    while (std::fgets(line, sizeof line, f))
+    while (std::fgets(line, sizeof line, f.get()))
         if (std::sscanf(line, "MemAvailable: %llu kB", &kib) == 1) break;
-    std::fclose(f);
     return static_cast<std::uint64_t>(kib) * 1024;
 }
 

@@ -1,10 +1,10 @@
 #include "maintenance.h"
 
+#include "platform/regularfile.h"
+
 #include <sys/utsname.h>
 
 #include <charconv>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -15,8 +15,7 @@ namespace {
 const QString kUnknown = QStringLiteral("不明");
 
 std::string ReadText(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
+    return ReadRegularFile(file).value_or(std::string());
 }
 
 // The value of "Key:   1234 kB"; false when the key is missing.

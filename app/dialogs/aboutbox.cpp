@@ -2,6 +2,7 @@
 
 #include "components/widgets/controlnames.h"
 #include "platform/color.h"
+#include "platform/picturefile.h"
 #include "platform/programdir.h"
 
 #include <QApplication>
@@ -41,9 +42,9 @@ QLabel* Label(QWidget* parent, const QString& text, int pixels, QRect bounds) {
 }
 
 bool LoadPicture(QLabel* image, const char* name) {
-    QPixmap picture;
-    if (!picture.load(QString::fromStdString(FindBesideProgram(name).string()))) return false;
-    image->setPixmap(picture);
+    const QImage picture = ReadPictureFile(FindBesideProgram(name));
+    if (picture.isNull()) return false;
+    image->setPixmap(QPixmap::fromImage(picture));
     return true;
 }
 

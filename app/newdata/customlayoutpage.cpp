@@ -11,6 +11,7 @@
 #include "platform/cp932.h"
 #include "platform/messagebox.h"
 #include "platform/prompts.h"
+#include "platform/regularfile.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -27,8 +28,6 @@
 #include <QVBoxLayout>
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
 
 namespace rk {
 
@@ -494,10 +493,9 @@ std::filesystem::path TCustomLayoutPage::LayoutPath(std::filesystem::path chosen
 }
 
 bool TCustomLayoutPage::LoadLayout(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return false;
-    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    ByteReader in(bytes);
+    const std::optional<std::string> bytes = ReadRegularFile(path);
+    if (!bytes) return false;
+    ByteReader in(*bytes);
     CustomFileHeader header;
     // The file is read whole into a copy first: a damaged or foreign file
     // leaves the wizard's layout as it was.

@@ -2,6 +2,7 @@
 
 #include "platform/color.h"
 #include "platform/cp932.h"
+#include "platform/picturefile.h"
 #include "platform/programdir.h"
 
 #include <QCheckBox>
@@ -197,9 +198,9 @@ void TStartForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     NewBtn->setIcon(ButtonPicture(false));
     OpenBtn->setIcon(ButtonPicture(true));
-    QPixmap back;
-    if (back.load(QString::fromStdString(FindBesideProgram("START.JPG").string()))) {
-        BackImg->setPixmap(back);
+    const QImage back = ReadPictureFile(FindBesideProgram("START.JPG"));
+    if (!back.isNull()) {
+        BackImg->setPixmap(QPixmap::fromImage(back));
     } else {
         // Without its picture the menu still works, on a plain colour.
         BackImg->setPixmap({});

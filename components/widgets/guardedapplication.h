@@ -2,8 +2,10 @@
 // The application object of each program of the suite: an exception that
 // escapes an event handler is shown to the operator under the program's
 // title instead of ending the program unseen. The suite's exceptions carry
-// CP932 texts.
+// CP932 texts. Made at the start of main, it also sets up the process the
+// same way for every program.
 #include "platform/cp932.h"
+#include "platform/filesizesignal.h"
 #include "platform/messagebox.h"
 
 #include <QApplication>
@@ -17,7 +19,11 @@ public:
     // With `quitOnException` the program ends after the message, as one that
     // reaches main would; otherwise it goes on.
     GuardedApplication(int& argc, char** argv, QString caption, bool quitOnException = false)
-        : QApplication(argc, argv), caption_(std::move(caption)), quitOnException_(quitOnException) {}
+        : QApplication(argc, argv), caption_(std::move(caption)), quitOnException_(quitOnException) {
+        // A save beyond the file-size limit fails with its message instead
+        // of ending the program.
+        IgnoreFileSizeSignal();
+    }
 
     bool notify(QObject* receiver, QEvent* event) override {
         try {

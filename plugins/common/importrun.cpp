@@ -10,24 +10,13 @@
 
 namespace rk::import {
 
-namespace {
-using FilePtr = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
-
-// Only a regular file is read: a FIFO or a device named by mistake would
-// hold the host's window for as long as nothing comes.
-FilePtr OpenForReading(const std::filesystem::path& path) {
-    UniqueFd fd = OpenRegularFile(path);
-    FilePtr file(fd ? ::fdopen(fd.Get(), "rb") : nullptr, &std::fclose);
-    if (file) fd.Release();
-    return file;
-}
-} // namespace
-
 int LoadFramed(const char* path, PluginData* record, std::uint8_t workType, const FramedReader& read) {
     if (!path || !record) return -1;
     const std::unique_ptr<TImportProgressForm> window = MakeProgressWindow();
     const std::filesystem::path file(path);
-    FilePtr stream = OpenForReading(file);
+    // Only a regular file is read: a FIFO or a device named by mistake would
+    // hold the host's window for as long as nothing comes.
+    FilePtr stream = OpenRegularFileStream(file);
     if (!stream) {
         ShowOpenFailure();
         return -1;

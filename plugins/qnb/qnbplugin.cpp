@@ -20,11 +20,8 @@ RK_PLUGIN_EXPORT int LoadRkData(const char* path, PluginData* record) {
     return import::Guarded([&] {
         if (!path || !record) return -1;
         const std::filesystem::path file(path);
-        UniqueFd fd = OpenRegularFile(file);
-        std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(fd ? ::fdopen(fd.Get(), "rb") : nullptr,
-                                                               &std::fclose);
+        const FilePtr stream = OpenRegularFileStream(file);
         if (!stream) return -1;
-        fd.Release();
         import::SetDocumentName(*record, file);
         ByteReader in(stream.get());
         ReadQnbFile(in, *record);

@@ -3,11 +3,10 @@
 #include "components/inikv.h"
 #include "platform/cp932.h"
 #include "platform/programdir.h"
+#include "platform/regularfile.h"
 #include "platform/sjis.h"
 
 #include <charconv>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -78,11 +77,9 @@ std::string FormatCsvOptions(const CsvOptions& options) {
 }
 
 CsvOptions ReadCsvOptions(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return {};
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) return {};
-    return ParseCsvOptions(text);
+    const std::optional<std::string> text = ReadRegularFile(file);
+    if (!text) return {};
+    return ParseCsvOptions(*text);
 }
 
 ReplaceResult WriteCsvOptions(const std::filesystem::path& file, const CsvOptions& options, int* error) {

@@ -1,6 +1,7 @@
 #include "adjustdialog.h"
 
 #include "platform/messagebox.h"
+#include "platform/picturefile.h"
 #include "platform/programdir.h"
 #include "platform/serialports.h"
 
@@ -169,9 +170,8 @@ void TAdjustDialog::showEvent(QShowEvent* event) {
 }
 
 void TAdjustDialog::FormShow() {
-    QPixmap picture;
-    if (picture.load(QString::fromStdString(FindBesideProgram("SENSOR.BMP").string())))
-        MahineImg->setPixmap(picture);
+    const QImage picture = ReadPictureFile(FindBesideProgram("SENSOR.BMP"));
+    if (!picture.isNull()) MahineImg->setPixmap(QPixmap::fromImage(picture));
     ListSerialPorts();
 
     const MemoryState m = ReadMemoryState(MeminfoPath);

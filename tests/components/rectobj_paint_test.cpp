@@ -3,6 +3,7 @@
 #include "components/rectobj.h"
 #include "platform/cp932.h"
 #include "platform/gdi.h"
+#include "support/fifowatchdog.h"
 #include "support/golden.h"
 
 #include <QFile>
@@ -12,6 +13,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace rk::test {
 namespace {
@@ -153,8 +156,14 @@ TEST_F(PaintTest, UnreadablePictureAddsNothing) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("BM not really a bitmap");
     }
-    for (const QString& path : {file, dir.filePath(QStringLiteral("missing.bmp"))}) {
+    // A FIFO in the picture's place fails like a missing file, at once.
+    const QString fifo = dir.filePath(QStringLiteral("fifo.bmp"));
+    ASSERT_EQ(::mkfifo(fifo.toUtf8().constData(), 0600), 0);
+    for (const QString& path : {file, dir.filePath(QStringLiteral("missing.bmp")), fifo}) {
+        FifoWatchdog watchdog(fifo.toStdString(), 5);
         EXPECT_THROW(canvas.NewIMG(path.toUtf8().constData()), EReadError);
+        watchdog.Done();
+        EXPECT_FALSE(watchdog.Fired()) << "the picture waited for a writer";
         EXPECT_EQ(canvas.ObjCount, 0);
         EXPECT_EQ(canvas.GetFastTalk(), nullptr);
     }

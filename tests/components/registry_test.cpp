@@ -2,6 +2,7 @@
 
 #include "platform/cp932.h"
 #include "platform/registry.h"
+#include "tests/support/fifowatchdog.h"
 #include "tests/support/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace rk {
 namespace {
@@ -151,6 +153,21 @@ TEST_F(Registry, MissingValuesReadAsTheirDefaults) {
     std::array<char, 3> read{'x', 'x', 'x'};
     EXPECT_FALSE(reg.ReadData("none", read.data(), def.data(), read.size()));
     EXPECT_EQ(read, def);
+}
+
+// A FIFO in the file's place is read as unreadable at once, and no write
+// puts a file in its place.
+TEST_F(Registry, AFifoInTheFilesPlaceIsNotWaitedOnNorWrittenOver) {
+    std::filesystem::create_directories(File().parent_path());
+    ASSERT_EQ(::mkfifo(File().c_str(), 0600), 0);
+    test::FifoWatchdog watchdog(File(), 5);
+    TRegEdit reg;
+    EXPECT_FALSE(reg.OpenKey("Software\\RK", false));
+    EXPECT_FALSE(reg.OpenKey("Software\\RK", true));
+    EXPECT_FALSE(RegKeyExists("Software\\RK"));
+    watchdog.Done();
+    EXPECT_FALSE(watchdog.Fired()) << "the registry waited for a writer";
+    EXPECT_TRUE(std::filesystem::is_fifo(File()));
 }
 
 TEST_F(Registry, AStringOfMoreThan255BytesReadsAsTheDefault) {

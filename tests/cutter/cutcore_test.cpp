@@ -4,6 +4,7 @@
 #include "cutter/cutcounter.h"
 #include "cutter/cutsteps.h"
 #include "cutter/cuttersettings.h"
+#include "support/fifowatchdog.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -13,12 +14,14 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 namespace rk::cutter {
 namespace {
 
+using test::FifoWatchdog;
 using test::ReadAll;
 using test::TempDir;
 using test::WriteAll;
@@ -143,6 +146,26 @@ TEST(CutCounterTest, AnUnreadableCounterStartsFromZeroAndIsKeptAside) {
         EXPECT_FALSE(std::filesystem::exists(dir / "cutter.txt"));
         EXPECT_EQ(ReadAll(dir / "cutter.bak"), text) << "the file itself is kept";
     }
+}
+
+// A FIFO in the counter's place would keep the window from ever showing if
+// the read waited for a writer: it is no counter, read at once as 0 and
+// kept aside like any other file that is not one.
+TEST(CutCounterTest, AFifoInTheCountersPlaceIsNoCounterAndIsNotWaitedOn) {
+    TempDir dir;
+    const auto fifo = dir / "cutter.txt";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    FifoWatchdog watchdog(fifo, 5);
+    std::ostringstream log;
+    const CounterReading r = ReadCutCounter(fifo, log);
+    watchdog.Done();
+    EXPECT_FALSE(watchdog.Fired()) << "the read waited for a writer";
+    EXPECT_EQ(r.counter, 0);
+    EXPECT_TRUE(r.mayWrite);
+    EXPECT_NE(log.str().find("cutter.bak"), std::string::npos) << log.str();
+    EXPECT_TRUE(std::filesystem::is_fifo(dir / "cutter.bak"));
+    ASSERT_TRUE(WriteCutCounter(fifo, 5, log));
+    EXPECT_EQ(ReadAll(fifo), "5");
 }
 
 TEST(CutCounterTest, ACounterThatCannotBeMovedAsideIsNeverOverwritten) {

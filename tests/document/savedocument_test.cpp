@@ -5,12 +5,14 @@
 #include "platform/messagebox.h"
 #include "rvf_builder.h"
 #include "support/fakeprompts.h"
+#include "support/fifowatchdog.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace rk::test {
 namespace {
@@ -275,6 +277,14 @@ TEST_F(SaveTest, SwapFileIsReadBackOrGivesNothing) {
     foreign[16] = 'X'; // the version text no longer names the program
     WriteAll(swap, foreign);
     EXPECT_EQ(ReadTempDataSet(swap, settings, glyphs.Head()), nullptr);
+
+    // A FIFO in a swap file's place gives nothing, at once.
+    const auto fifo = dir / "RVT0000.tmp";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    FifoWatchdog watchdog(fifo, 5);
+    EXPECT_EQ(ReadTempDataSet(fifo, settings, glyphs.Head()), nullptr);
+    watchdog.Done();
+    EXPECT_FALSE(watchdog.Fired()) << "the read waited for a writer";
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "document/settings.h"
 
 #include "platform/programdir.h"
+#include "support/fifowatchdog.h"
 #include "support/tempdir.h"
 
 #include <gmock/gmock.h>
@@ -10,6 +11,8 @@
 
 #include <algorithm>
 #include <sstream>
+#include <stdexcept>
+#include <sys/stat.h>
 
 namespace rk {
 namespace {
@@ -235,6 +238,23 @@ TEST_F(SettingsTest, WithoutAFileEveryFieldHasItsDefault) {
     expected.NormalBounds = {3, 4, 500, 400};
     EXPECT_EQ(s, expected);
     EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+// RK40Win.INI as a FIFO: the program starts with the defaults instead of
+// waiting for ever, and closing does not put a file in the FIFO's place.
+TEST_F(SettingsTest, AFifoInTheFilesPlaceGivesTheDefaultsAtOnce) {
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    test::FifoWatchdog watchdog(file, 5);
+    Settings s = Changed();
+    s.NormalBounds = {3, 4, 500, 400};
+    LoadSettings(file, s);
+    EXPECT_THROW(SaveSettings(file, s), std::runtime_error);
+    watchdog.Done();
+    EXPECT_FALSE(watchdog.Fired()) << "the settings waited for a writer";
+    Settings expected;
+    expected.NormalBounds = {3, 4, 500, 400};
+    EXPECT_EQ(s, expected);
+    EXPECT_TRUE(std::filesystem::is_fifo(file));
 }
 
 TEST_F(SettingsTest, DefaultsFollowTheKeyTables) {

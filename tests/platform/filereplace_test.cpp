@@ -7,7 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace rk {
 namespace {
@@ -83,6 +87,66 @@ TEST_F(FileReplaceTest, AFailureSaysWhyAndLeavesNothingBehind) {
     EXPECT_EQ(error, EISDIR);
     EXPECT_TRUE(fs::is_directory(dir / "taken"));
     EXPECT_EQ(EntriesInDir(), 1u);
+}
+
+// The id of a process that has ended.
+pid_t EndedProcessId() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+// A program killed mid-save (kill -9, a power cut) leaves its temporary file;
+// the next replace in that folder removes it, and nothing that is not
+// exactly such a leftover.
+TEST_F(FileReplaceTest, TheNextReplaceRemovesLeftoversOfEndedProcessesOnly) {
+    const std::string ended = std::to_string(EndedProcessId());
+    const std::string self = std::to_string(::getpid());
+    const std::string parent = std::to_string(::getppid());
+    const std::vector<std::string> removed = {
+        ".data.rvf." + ended + ".0.tmp",
+        ".RK40Win.INI." + ended + ".17.tmp",
+        "..hidden." + ended + ".3.tmp",
+        ".a.b." + ended + ".0.tmp",
+    };
+    const std::vector<std::string> kept = {
+        ".data.rvf." + self + ".0.tmp",   // this process's own: another thread may be writing it
+        ".data.rvf." + parent + ".0.tmp", // a process that runs
+        ".data.rvf.1.0.tmp",              // one that runs, whoever's it is
+        "data.rvf." + ended + ".0.tmp",   // names that are not the replace's own
+        "." + ended + ".0.tmp",
+        ".data.rvf." + ended + ".tmp",
+        ".data.rvf." + ended + ".0.tmp.bak",
+        ".data.rvf." + ended + ".0.TMP",
+        ".data.rvf.0" + ended + ".0.tmp",
+        ".data.rvf." + ended + ".00.tmp",
+        ".data.rvf.-" + ended + ".0.tmp",
+        ".data.rvf." + ended + ".x.tmp",
+        ".data.rvf.0.0.tmp",
+    };
+    for (const auto& name : removed)
+        WriteAll(dir / name, "left");
+    for (const auto& name : kept)
+        WriteAll(dir / name, "kept");
+    // Of the naming but no regular file: a link (and the file it names), a
+    // folder; and a leftover in another folder.
+    WriteAll(dir / "linked.txt", "kept");
+    fs::create_symlink("linked.txt", dir / (".link." + ended + ".0.tmp"));
+    fs::create_directory(dir / (".folder." + ended + ".0.tmp"));
+    fs::create_directory(dir / "sub");
+    WriteAll(dir / "sub" / (".data.rvf." + ended + ".0.tmp"), "kept");
+
+    ASSERT_EQ(ReplaceFileContents(dir / "other.txt", "new"), ReplaceResult::Ok);
+    for (const auto& name : removed)
+        EXPECT_FALSE(fs::exists(fs::symlink_status(dir / name))) << name;
+    for (const auto& name : kept)
+        EXPECT_EQ(ReadAll(dir / name), "kept") << name;
+    EXPECT_TRUE(fs::is_symlink(dir / (".link." + ended + ".0.tmp")));
+    EXPECT_EQ(ReadAll(dir / "linked.txt"), "kept");
+    EXPECT_TRUE(fs::is_directory(dir / (".folder." + ended + ".0.tmp")));
+    EXPECT_TRUE(fs::exists(dir / "sub" / (".data.rvf." + ended + ".0.tmp")));
+    EXPECT_EQ(ReadAll(dir / "other.txt"), "new");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // leave a damaged file behind.
 #include "platform/inifile.h"
 
+#include "support/fifowatchdog.h"
 #include "support/tempdir.h"
 
 #include <gmock/gmock.h>
@@ -353,6 +354,29 @@ TEST_F(IniFileTest, MissingOrUnreadableFileReadsAsEmpty) {
     const IniFile folder(dir / "folder.ini");
     EXPECT_EQ(folder.ReadString("S", "k", "def"), "def");
     EXPECT_TRUE(folder.ReadSection("S").empty());
+}
+
+// A FIFO in the settings file's place (RK40Win.INI) would keep a program from
+// ever starting if the read waited for a writer: it reads as unreadable, at
+// once, and is not written over.
+TEST_F(IniFileTest, AFifoInTheFilesPlaceReadsAsEmptyAtOnceAndIsNotWrittenOver) {
+    const auto fifo = dir / "RK40Win.INI";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    test::FifoWatchdog watchdog(fifo, 5);
+    IniFile ini(fifo);
+    EXPECT_EQ(ini.ReadString("Sirial", "Port", "COM1"), "COM1");
+    EXPECT_FALSE(ini.SectionExists("Sirial"));
+    EXPECT_THROW(ini.WriteString("Sirial", "Port", "COM2"), std::runtime_error);
+    {
+        IniHold hold(ini);
+        EXPECT_EQ(ini.ReadInteger("Sirial", "Baud", 9600), 9600);
+        EXPECT_THROW(ini.WriteInteger("Sirial", "Baud", 4800), std::runtime_error);
+        hold.Commit();
+    }
+    watchdog.Done();
+    EXPECT_FALSE(watchdog.Fired()) << "the read waited for a writer";
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    EXPECT_TRUE(LeftoverFiles(dir.path(), "RK40Win.INI").empty());
 }
 
 TEST_F(IniFileTest, WriteOverSomethingUnreadableFailsInsteadOfDiscardingIt) {

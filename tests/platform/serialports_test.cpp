@@ -1,5 +1,6 @@
 // Port names onto devices, the list of serial devices, and the probe.
 #include "platform/serialports.h"
+#include "support/fifowatchdog.h"
 #include "support/pty.h"
 #include "support/tempdir.h"
 
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -64,12 +66,18 @@ TEST(SerialPortsTest, TheListShowsTheSerialDevicesThatExistInOrder) {
     for (const char* name : {"ttyS10", "ttyS2", "ttyS0", "ttyS1", "ttyUSB1", "ttyUSB0", "ttyACM0", "tty5",
                              "ttyS", "ttySX", "ttyprintk", "null", "ttyUSB1.bak"})
         test::WriteAll(dev / name, "");
-    // ttyS1 is a node without a UART behind it; ttyS10 has no information.
-    for (const auto& [name, type] : {std::pair{"ttyS0", "4"}, {"ttyS1", "0"}, {"ttyS2", "4"}}) {
+    // ttyS1 is a node without a UART behind it; ttyS10 has no information,
+    // nor has ttyS2, whose information is a FIFO that is not waited on.
+    for (const auto& [name, type] : {std::pair{"ttyS0", "4"}, {"ttyS1", "0"}}) {
         std::filesystem::create_directories(sys / name);
         test::WriteAll(sys / name / "type", std::string(type) + "\n");
     }
+    std::filesystem::create_directories(sys / "ttyS2");
+    ASSERT_EQ(::mkfifo((sys / "ttyS2" / "type").c_str(), 0600), 0);
+    test::FifoWatchdog watchdog(sys / "ttyS2" / "type", 5);
     const auto ports = ListSerialPorts(dev.path(), sys.path());
+    watchdog.Done();
+    EXPECT_FALSE(watchdog.Fired()) << "the list waited for a writer";
     std::vector<std::string> names;
     for (const auto& p : ports) {
         EXPECT_EQ(p.parent_path(), dev.path());

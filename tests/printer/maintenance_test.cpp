@@ -3,9 +3,12 @@
 #include "printer/maintenance.h"
 
 #include "printer/printerlink.h"
+#include "support/fifowatchdog.h"
+#include "support/tempdir.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <vector>
 
 namespace rk::test {
@@ -126,6 +129,14 @@ TEST(Maintenance, MemoryFromMeminfo) {
     EXPECT_FALSE(MemoryStateFrom("").Valid);
     EXPECT_FALSE(MemoryStateFrom("MemTotalX: 5 kB\nMemAvailable: 1 kB\n").Valid);
     EXPECT_FALSE(ReadMemoryState("/nonexistent/meminfo").Valid);
+    {
+        TempDir dir;
+        ASSERT_EQ(::mkfifo((dir / "meminfo").c_str(), 0600), 0);
+        FifoWatchdog watchdog(dir / "meminfo", 5);
+        EXPECT_FALSE(ReadMemoryState(dir / "meminfo").Valid);
+        watchdog.Done();
+        EXPECT_FALSE(watchdog.Fired()) << "the figures waited for a writer";
+    }
     EXPECT_TRUE(ReadMemoryState().Valid) << "this machine's own /proc";
 }
 

@@ -3,9 +3,9 @@
 #include "platform/cp932.h"
 #include "platform/numbers.h"
 #include "platform/programdir.h"
+#include "platform/regularfile.h"
 
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <limits>
 
@@ -300,17 +300,9 @@ std::optional<WorkList> ParseWorkList(std::string_view bytes) {
 LoadedWorkList LoadWorkList() {
     LoadedWorkList loaded{BuiltInWorkList(), std::nullopt};
     const auto path = FindBesideProgram(WorkListFileName);
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return loaded;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return loaded;
-    std::string bytes;
-    char buffer[8192];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
-        bytes.append(buffer, n);
-    const bool failed = std::ferror(file);
-    std::fclose(file);
-    if (failed) return loaded;
+    std::optional<std::string> read = ReadRegularFile(path);
+    if (!read) return loaded;
+    std::string bytes = std::move(*read);
     if (auto list = ParseWorkList(bytes))
         loaded.Entries = std::move(*list);
     else

@@ -14,6 +14,7 @@
 #include "document/customfile.h"
 #include "platform/messagebox.h"
 #include "support/fakeprompts.h"
+#include "support/fifowatchdog.h"
 #include "support/glyphfixture.h"
 #include "support/tempdir.h"
 
@@ -31,6 +32,7 @@
 #include <cstdio>
 #include <fstream>
 #include <optional>
+#include <sys/stat.h>
 #include <vector>
 
 namespace rk::test {
@@ -332,6 +334,14 @@ TEST_F(CustomLayoutTest, DamagedFileChangesNothing) {
         out << std::string("\x01\x0c\x00\x1e\x00\x00\x05\x00\x7f", 9);
     }
     EXPECT_FALSE(page->LoadLayout(bad));
+    EXPECT_EQ(Areas(), designed);
+    // A FIFO in a layout file's place is refused at once.
+    const auto fifo = dir / "fifo.RCX";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    FifoWatchdog watchdog(fifo, 5);
+    EXPECT_FALSE(page->LoadLayout(fifo));
+    watchdog.Done();
+    EXPECT_FALSE(watchdog.Fired()) << "the layout waited for a writer";
     EXPECT_EQ(Areas(), designed);
     EXPECT_EQ(Background(), 2);
     EXPECT_EQ(page->AreaCount(), 6);

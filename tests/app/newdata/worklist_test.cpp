@@ -2,11 +2,13 @@
 
 #include "platform/cp932.h"
 #include "platform/programdir.h"
+#include "tests/support/fifowatchdog.h"
 #include "tests/support/tempdir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace rk {
@@ -295,6 +297,12 @@ TEST_F(WorkListFileTest, ForeignBytesNeverCrashAndGiveTheBuiltIns) {
     fs::remove(dir / "worklist.txt");
     fs::create_directory(dir / "worklist.txt"); // not a file at all
     EXPECT_EQ(LoadWorkList().Entries, BuiltInWorkList());
+    fs::remove(dir / "worklist.txt");
+    ASSERT_EQ(::mkfifo((dir / "worklist.txt").c_str(), 0600), 0);
+    test::FifoWatchdog watchdog(dir / "worklist.txt", 5);
+    EXPECT_EQ(LoadWorkList().Entries, BuiltInWorkList());
+    watchdog.Done();
+    EXPECT_FALSE(watchdog.Fired()) << "the list waited for a writer";
 }
 
 TEST(WorkListReadOnly, FolderNobodyCanWriteGivesAFailureAndBuiltIns) {

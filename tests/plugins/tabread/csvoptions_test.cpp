@@ -4,11 +4,13 @@
 
 #include "platform/cp932.h"
 #include "platform/programdir.h"
+#include "support/fifowatchdog.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <csignal>
@@ -56,6 +58,12 @@ TEST(CsvOptionsTest, WrittenExactlyAndReadBack) {
     ASSERT_EQ(WriteCsvOptions(file, {3, 5, false}), ReplaceResult::Ok);
     EXPECT_EQ(test::ReadAll(file), "Work=3\r\nLine=5\r\nSpace=0\r\n");
     EXPECT_EQ(ReadCsvOptions(dir / "missing.ini"), CsvOptions{});
+    // A FIFO in the file's place reads like a missing file, at once.
+    ASSERT_EQ(::mkfifo((dir / "fifo.ini").c_str(), 0600), 0);
+    test::FifoWatchdog watchdog(dir / "fifo.ini", 5);
+    EXPECT_EQ(ReadCsvOptions(dir / "fifo.ini"), CsvOptions{});
+    watchdog.Done();
+    EXPECT_FALSE(watchdog.Fired()) << "the options waited for a writer";
 }
 
 TEST(CsvOptionsTest, AFailedWriteKeepsTheOldFile) {

@@ -1,0 +1,14 @@
+#include "filesizesignal.h"
+
+#include <csignal>
+
+namespace rk {
+
+void IgnoreFileSizeSignal() {
+    struct sigaction action {};
+    action.sa_handler = SIG_IGN;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGXFSZ, &action, nullptr);
+}
+
+} // namespace rk
