@@ -76,7 +76,10 @@ TEditFrm::TEditFrm(std::unique_ptr<EditDocument> document, PoleClipboard& clipbo
 
     TextGrid->PopupRequested = [this](const QPoint& at) { ShowPopup(at); };
     PreviewPage->PopupRequested = [this](const QPoint& at) { ShowPopup(at); };
-    PreviewPage->SelectionChanged = [this] { TextGrid->viewport()->update(); };
+    PreviewPage->SelectionChanged = [this] {
+        TextGrid->ApplyDocumentSelection();
+        TextGrid->viewport()->update();
+    };
     InputPanel->QuickEditText = [this] { return QuickEditText ? QuickEditText() : QString(); };
     InputPanel->QuantityFixed = [this] { return ToolQuantBtn->isChecked(); };
     InputPanel->DocumentChanged = [this] { DocumentEdited(); };
