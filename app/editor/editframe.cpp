@@ -323,7 +323,9 @@ void TEditFrm::Activate() {
     Refresh();
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
         if (auto* area = sub->mdiArea()) area->setActiveSubWindow(sub);
-        sub->show();
+        // An editor kept in memory while others came and went (its print
+        // job holds it) was restored when they were maximized over it.
+        sub->showMaximized();
     }
     if (PropertyPanel) PropertyPanel->RefreshPropertyPanel(this);
     if (PreviewPageActive())
