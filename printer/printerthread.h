@@ -138,12 +138,12 @@ private:
     void OnGuiNoWait(std::function<void()> work);
     // Stores the code and sounds its alarm; the code to show.
     int NoteStatus(int code);
-    // The PC has sent the whole job: the display follows the printer.
-    void SendingEnded();
     // The same for what the printer reports, from the port's thread: shown
     // without waiting for the GUI thread, which may be closing the port and
     // waiting for that thread.
     void ShowPrinterStatus(int code);
+    // The PC has sent the whole job: the display follows the printer.
+    void SendingEnded();
 
     bool TakenAway(const EditDocument* doc) const;
     void CheckJob(const EditDocument* doc) const;
