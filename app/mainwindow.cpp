@@ -575,6 +575,10 @@ bool TMainForm::InUseByPrinter(const EditDocument& document) const {
     return monitor_.DocumentInUse && monitor_.DocumentInUse(document);
 }
 
+bool TMainForm::PrintJobsQueued() const {
+    return monitor_.PrintJobCount && monitor_.PrintJobCount() > 0;
+}
+
 void TMainForm::FocusPrintMonitor() {
     if (monitor_.Show) monitor_.Show();
 }
@@ -817,7 +821,7 @@ void TMainForm::SpeedShowPrinterBtnClick() {
 }
 
 void TMainForm::MenuConfigClick() {
-    if (monitor_.PrintJobCount && monitor_.PrintJobCount() > 0) {
+    if (PrintJobsQueued()) {
         MessageBox(QStringLiteral("印字中は環境設定を変更できません"), kTitle);
         return;
     }
@@ -1029,7 +1033,19 @@ bool TMainForm::QueryCloseAll() {
 
 void TMainForm::closeEvent(QCloseEvent* event) {
     // A close while a file is read would pull the window from under the reader.
-    if (opening_ || !QueryCloseAll()) {
+    if (opening_) {
+        event->ignore();
+        return;
+    }
+    // The printer thread reads the queued documents: the program stays
+    // until their jobs are done or cancelled at the monitor, and says why.
+    if (PrintJobsQueued()) {
+        event->ignore();
+        MessageBox(QStringLiteral("印字中は終了できません"), kTitle);
+        FocusPrintMonitor();
+        return;
+    }
+    if (!QueryCloseAll()) {
         event->ignore();
         return;
     }

@@ -239,6 +239,8 @@ private:
     void DestroyEditor(DataSetEditor* editor) override;
     bool InUseByPrinter(const EditDocument& document) const override;
     void FocusPrintMonitor() override;
+    // Print jobs are queued, the printing one included.
+    bool PrintJobsQueued() const;
 
     void BuildActions();
     void ShowMaintenance(bool sensorPage);

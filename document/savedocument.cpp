@@ -85,6 +85,9 @@ SaveStatus SaveDocument(EditDocument& doc, Settings& settings, int page) {
 SaveAsResult FileSaveAs(EditDocument& doc, Settings& settings, const AskSavePath& ask, int page) {
     SaveDialogRequest request;
     request.filter = QStringLiteral("RK Win版データ(*.rvf)");
+    // The one question before a file is replaced is ours, about the file
+    // the save really writes (the name typed may lack its ".rvf").
+    request.confirmOverwrite = false;
     if (!settings.LastOpenDir.empty()) {
         const std::filesystem::path dir = PathFromCp932(settings.LastOpenDir);
         std::error_code ec;

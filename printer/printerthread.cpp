@@ -186,15 +186,24 @@ int TPrinterThread::NoteStatus(int code) {
 
 // The monitor's displays are queued in order with the calls the thread
 // waits for, but not waited for themselves: the next frame goes out while
-// the GUI thread draws, and a busy GUI thread costs the line nothing.
+// the GUI thread draws, and a busy GUI thread costs the line nothing. What
+// "ready" stands for is decided when it is shown: a report queued just
+// before the job's state changed (its sending ended, it was held) shows
+// the state as it is by then.
 void TPrinterThread::ShowStatus(int code) {
-    const int shown = NoteStatus(code);
-    if (sink_) OnGuiNoWait([this, shown] { sink_->DisplayStatus(shown); });
+    NoteStatus(code);
+    if (sink_) OnGuiNoWait([this, code] { sink_->DisplayStatus(DisplayedCode(code)); });
 }
 
 void TPrinterThread::ShowPrinterStatus(int code) {
-    const int shown = NoteStatus(code);
-    if (sink_) OnGuiNoWait([this, shown] { sink_->DisplayStatus(shown); });
+    ShowStatus(code);
+}
+
+void TPrinterThread::SendingEnded() {
+    sending_ = false;
+    // A "ready" shown as sending is now what the printer last reported.
+    if (const int state = Link.Status().State(); lastShown_.load() == psSending && state < psSending)
+        ShowStatus(state);
 }
 
 void TPrinterThread::SetLoopDisplay(int n) {
@@ -318,6 +327,7 @@ void TPrinterThread::PrintJob(EditDocument* doc) {
                     --pcLeft;
                     pcCounts = true;
                 }
+                if (pcLeft == 0) SendingEnded();
                 if (!Sleep(CopyPause)) {
                     sending_ = false;
                     return;

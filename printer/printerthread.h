@@ -142,6 +142,8 @@ private:
     // without waiting for the GUI thread, which may be closing the port and
     // waiting for that thread.
     void ShowPrinterStatus(int code);
+    // The PC has sent the whole job: the display follows the printer.
+    void SendingEnded();
 
     bool TakenAway(const EditDocument* doc) const;
     void CheckJob(const EditDocument* doc) const;

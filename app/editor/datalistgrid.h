@@ -22,6 +22,9 @@ public:
     void DocumentChanged();
     // The document selected pole `number`: the grid's row follows.
     void ShowRow(int number);
+    // The document's selected rows (a band on the print image, say) onto
+    // the grid, the current pole's row being the grid's current row.
+    void ApplyDocumentSelection();
     // Shift+Up/Down moves the range's free end (the key preview of the
     // editor form); true when the key was used.
     bool ExtendSelection(int key);
@@ -51,9 +54,6 @@ private:
     void TextGridMouseDown(int x, int y);
     void DrawMarkedText(QPainter& canvas, int x, int y, const std::string& text);
     void TextListPnlResize();
-    // The document's selected rows onto the grid, the current pole's row
-    // being the grid's current row.
-    void ApplyDocumentSelection();
     void SetRange(RowRange rows);
 
     EditDocument* document_ = nullptr;

@@ -76,7 +76,10 @@ TEditFrm::TEditFrm(std::unique_ptr<EditDocument> document, PoleClipboard& clipbo
 
     TextGrid->PopupRequested = [this](const QPoint& at) { ShowPopup(at); };
     PreviewPage->PopupRequested = [this](const QPoint& at) { ShowPopup(at); };
-    PreviewPage->SelectionChanged = [this] { TextGrid->viewport()->update(); };
+    PreviewPage->SelectionChanged = [this] {
+        TextGrid->ApplyDocumentSelection();
+        TextGrid->viewport()->update();
+    };
     InputPanel->QuickEditText = [this] { return QuickEditText ? QuickEditText() : QString(); };
     InputPanel->QuantityFixed = [this] { return ToolQuantBtn->isChecked(); };
     InputPanel->DocumentChanged = [this] { DocumentEdited(); };
@@ -320,7 +323,9 @@ void TEditFrm::Activate() {
     Refresh();
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
         if (auto* area = sub->mdiArea()) area->setActiveSubWindow(sub);
-        sub->show();
+        // An editor kept in memory while others came and went (its print
+        // job holds it) was restored when they were maximized over it.
+        sub->showMaximized();
     }
     if (PropertyPanel) PropertyPanel->RefreshPropertyPanel(this);
     if (PreviewPageActive())

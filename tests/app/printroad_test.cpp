@@ -13,12 +13,16 @@
 #include "printer/widgets/printform.h"
 #include "printer/widgets/printstartdialog.h"
 #include "printroadfile.h"
+#include "support/editorwindow.h"
 #include "support/fakeprompts.h"
 #include "support/printeremulator.h"
 #include "support/tempdir.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -97,6 +101,31 @@ protected:
             const bool accepted = dialog.result() == QDialog::Accepted;
             dialog.hide();
             return accepted;
+        });
+    }
+
+    // The program started on a data file that it prints at once, on a
+    // printer that holds the print until the test lets it go: the job
+    // stays queued and its editor disabled. The job's editor.
+    TEditFrm* StartHeldJob() {
+        const auto file = dir / "job.RVF";
+        EXPECT_EQ(WriteTubeDataFile(file, {"A1", "B22"}), 0);
+        window = std::make_unique<TMainForm>(SettingsFile());
+        window->SetStartFile(file);
+        window->show();
+        if (!PumpUntil([&] { return window->ActiveEditor() != nullptr; })) return nullptr;
+        emu.HoldPrinting(true);
+        WhenDialogOpens(
+            [](TPrintStartDialog& dialog) { QTest::mouseClick(dialog.StartBtn, Qt::LeftButton); });
+        QTest::keyClick(window.get(), Qt::Key_F4);
+        TEditFrm* editor = window->ActiveEditor();
+        if (window->PrintForm->PrintJobCount() != 1 || editor->isEnabled()) return nullptr;
+        return editor;
+    }
+    bool JobsDone() {
+        return PumpUntil([&] {
+            return window->PrintForm->PrintJobCount() == 0 &&
+                   !window->PrintForm->PrinterThread().JobDocument();
         });
     }
 
@@ -198,6 +227,59 @@ TEST_F(PrintRoadTest, AMissingPortIsReportedAndTheMonitorStillComesAndGoes) {
     window->close();
     EXPECT_FALSE(window->PrintForm->isVisible());
     window.reset();
+}
+
+TEST_F(PrintRoadTest, SteppingOntoThePrintingDataSetShowsItLikeAnyOther) {
+    TEditFrm* printing = StartHeldJob();
+    ASSERT_NE(printing, nullptr) << emu.Transcript();
+    const QString printingTitle = printing->windowTitle();
+    prompts.AnswerDialog<TNewEditForm>(AcceptWizard);
+    window->ActionNewExecute();
+    ASSERT_NE(window->ActiveEditor(), printing);
+    EXPECT_EQ(window->windowTitle().toStdString(), "ソルヴァ - [新規1]");
+
+    // Onto the printing data set and back: each is shown maximized with
+    // its name in the title, and the printing one leaves the operator at
+    // the monitor.
+    window->ActionPrevWin->trigger();
+    auto* sub = qobject_cast<QMdiSubWindow*>(printing->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(window->MdiArea->currentSubWindow(), sub);
+    EXPECT_TRUE(sub->isMaximized()) << sub->width() << "x" << sub->height();
+    EXPECT_TRUE(PumpUntil([&] { return window->PrintForm->isActiveWindow(); }));
+    EXPECT_EQ(window->windowTitle().toStdString(), "ソルヴァ - [" + printingTitle.toStdString() + "]");
+    EXPECT_FALSE(printing->isEnabled());
+
+    window->ActionNextWin->trigger();
+    TEditFrm* fresh = window->ActiveEditor();
+    ASSERT_NE(fresh, printing);
+    EXPECT_TRUE(fresh->parentWidget()->isMaximized());
+    EXPECT_EQ(window->windowTitle().toStdString(), "ソルヴァ - [新規1]");
+
+    emu.HoldPrinting(false);
+    EXPECT_TRUE(JobsDone()) << emu.Transcript();
+}
+
+TEST_F(PrintRoadTest, TheProgramEndsOnlyWithoutJobsAndSaysWhyNot) {
+    ASSERT_NE(StartHeldJob(), nullptr) << emu.Transcript();
+    window->PrintForm->showMinimized();
+    boxes.clear();
+    window->FileExitItem->trigger();
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("印字中は終了できません"));
+    EXPECT_EQ(boxes[0].caption, QStringLiteral("ソルヴァ"));
+    EXPECT_FALSE(window->PrintForm->isMinimized()) << "the monitor, where the job can be cancelled";
+    EXPECT_EQ(window->PrintForm->PrintJobCount(), 1) << "the job goes on";
+    // The window's own close button is told the same.
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(boxes.size(), 2u);
+
+    emu.HoldPrinting(false);
+    ASSERT_TRUE(JobsDone()) << emu.Transcript();
+    window->FileExitItem->trigger();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(boxes.size(), 2u);
 }
 
 } // namespace

@@ -183,32 +183,40 @@ TEST_F(SaveTest, SaveAsStartsInTheLastFolderWithTheFilter) {
     EXPECT_TRUE(asked[1].startFolder.empty());
 }
 
-TEST_F(SaveTest, SaveAsAsksBeforeOverwritingTheFileItWillWrite) {
+TEST_F(SaveTest, SaveAsAsksOnceBeforeOverwritingTheFileItWillWrite) {
     const auto existing = dir / "data.rvf";
-    for (const int answer : {IDNO, IDYES}) {
-        WriteAll(existing, "OLD");
-        AnsweringBoxes boxes(answer);
-        auto doc = SmallDocument();
-        doc->Caption = "before";
-        // The operator types the name without its extension.
-        const SaveAsResult r = FileSaveAs(*doc, settings, [&](const SaveDialogRequest&) {
-            return std::optional<std::filesystem::path>(dir / "data");
-        });
-        ASSERT_EQ(boxes.requests.size(), 1u);
-        const MessageBoxRequest& q = boxes.requests[0];
-        EXPECT_EQ(q.text, QStringLiteral("ファイルは既に存在します．上書きしてもよろしいですか？"));
-        EXPECT_EQ(q.caption, QStringLiteral("ソルヴァ"));
-        EXPECT_EQ(q.flags, unsigned(MB_YESNO | MB_ICONQUESTION));
-        if (answer == IDNO) {
-            EXPECT_FALSE(r.path);
-            EXPECT_EQ(doc->Caption, "before");
-            EXPECT_EQ(ReadAll(existing), "OLD");
-        } else {
-            ASSERT_TRUE(r.path);
-            EXPECT_EQ(*r.path, dir / "data");
-            EXPECT_EQ(r.status, SaveStatus::Saved);
-            EXPECT_EQ(doc->Caption, Cp(existing));
-            EXPECT_EQ(ReadAll(existing), NativeFileBytes(*doc));
+    // The operator types the name without its extension, or picks the file.
+    for (const char* typed : {"data", "data.rvf"}) {
+        for (const int answer : {IDNO, IDYES}) {
+            SCOPED_TRACE(std::string(typed) + (answer == IDYES ? " yes" : " no"));
+            WriteAll(existing, "OLD");
+            AnsweringBoxes boxes(answer);
+            auto doc = SmallDocument();
+            doc->Caption = "before";
+            // A file dialog asks on its own about a file that is there, unless told not to.
+            int dialogQuestions = 0;
+            const SaveAsResult r = FileSaveAs(*doc, settings, [&](const SaveDialogRequest& request) {
+                const auto chosen = dir / typed;
+                if (request.confirmOverwrite && std::filesystem::exists(chosen)) ++dialogQuestions;
+                return std::optional<std::filesystem::path>(chosen);
+            });
+            EXPECT_EQ(dialogQuestions, 0);
+            ASSERT_EQ(boxes.requests.size(), 1u);
+            const MessageBoxRequest& q = boxes.requests[0];
+            EXPECT_EQ(q.text, QStringLiteral("ファイルは既に存在します．上書きしてもよろしいですか？"));
+            EXPECT_EQ(q.caption, QStringLiteral("ソルヴァ"));
+            EXPECT_EQ(q.flags, unsigned(MB_YESNO | MB_ICONQUESTION));
+            if (answer == IDNO) {
+                EXPECT_FALSE(r.path);
+                EXPECT_EQ(doc->Caption, "before");
+                EXPECT_EQ(ReadAll(existing), "OLD");
+            } else {
+                ASSERT_TRUE(r.path);
+                EXPECT_EQ(*r.path, dir / typed);
+                EXPECT_EQ(r.status, SaveStatus::Saved);
+                EXPECT_EQ(doc->Caption, Cp(existing));
+                EXPECT_EQ(ReadAll(existing), NativeFileBytes(*doc));
+            }
         }
     }
 }

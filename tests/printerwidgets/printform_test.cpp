@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -46,6 +47,22 @@ int FindLine(const std::vector<Record>& records, const std::string& text, int fr
     return -1;
 }
 
+// The monitor, keeping every text its status line showed, in order.
+class RecordingPrintForm : public TPrintForm {
+public:
+    using TPrintForm::TPrintForm;
+    void DisplayStatus(int code) override {
+        TPrintForm::DisplayStatus(code);
+        if (texts.empty() || texts.back() != Status->text()) texts.push_back(Status->text());
+    }
+    // The texts shown from the first time `code`'s showed; empty when it never did.
+    std::vector<QString> ShownFrom(int code) const {
+        const auto first = std::find(texts.begin(), texts.end(), PrinterStatusText(code));
+        return {first, texts.end()};
+    }
+    std::vector<QString> texts;
+};
+
 class PrintFormTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -59,7 +76,7 @@ protected:
             if (onBox) onBox();
             return IDOK;
         };
-        form = std::make_unique<TPrintForm>(settings, nullptr, sound);
+        form = std::make_unique<RecordingPrintForm>(settings, nullptr, sound);
         form->OnEnableEditor = [this](EditDocument* d, bool enabled) { editor.push_back({d, enabled}); };
         TPrinterThread& thread = form->PrinterThread();
         thread.IdlePause = std::chrono::milliseconds(10);
@@ -96,6 +113,17 @@ protected:
         return doc;
     }
 
+    EditDocument* PlateDocument(int poles) {
+        EditDocument* doc = TubeDocument(12, poles);
+        doc->SetWorkType(wtPlate);
+        for (KDat* p = doc->HeadPole; p; p = p->NextPole) {
+            p->Font.Name = Cp932("端子文字");
+            p->FontHeight = 12;
+            p->RebuildPole(0);
+        }
+        return doc;
+    }
+
     bool AllJobsDone() {
         return PumpUntil([&] { return form->PrintJobCount() == 0 && !form->PrinterThread().JobDocument(); });
     }
@@ -111,7 +139,7 @@ protected:
     std::vector<std::pair<EditDocument*, bool>> editor;
     std::vector<std::unique_ptr<EditDocument>> docs; // outlive the monitor
     FakeSound sound;
-    std::unique_ptr<TPrintForm> form;
+    std::unique_ptr<RecordingPrintForm> form;
 };
 
 TEST_F(PrintFormTest, EveryControlIsFoundByItsName) {
@@ -338,6 +366,23 @@ TEST_F(PrintFormTest, WhileThePcSendsTheMonitorShowsSendingWithThePause) {
     EXPECT_TRUE(PumpUntil([&] { return form->Status->text() == PrinterStatusText(psReady); }));
 }
 
+TEST_F(PrintFormTest, OnceThePcHasSentItAllTheTextIsWhatThePrinterDoes) {
+    // The plate goes as one raster and the printer makes it while the PC
+    // pauses after the copy; it is done well before the pause ends.
+    form->PrinterThread().CopyPause = std::chrono::milliseconds(400);
+    emu.SetPrintPace({std::chrono::milliseconds(10), 50});
+    EditDocument* plate = PlateDocument(2);
+    plate->PrintJob.Loops = 3;
+    ASSERT_EQ(form->AddPrintJob(plate), 0);
+    ASSERT_TRUE(AllJobsDone()) << emu.Transcript();
+    EXPECT_TRUE(PumpUntil([&] { return form->Status->text() == PrinterStatusText(psReady); }));
+    const std::vector<QString> shown = form->ShownFrom(psPrinting);
+    ASSERT_FALSE(shown.empty()) << "the printer reported its printing";
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), PrinterStatusText(psSending)), 0)
+        << "shown after 印字中: " << QStringList(shown.begin(), shown.end()).join(u' ').toStdString();
+    EXPECT_NE(std::find(shown.begin(), shown.end(), PrinterStatusText(psComplete)), shown.end());
+}
+
 TEST_F(PrintFormTest, ThePrintersCallsBringTheMonitorInFrontOfTheMainWindow) {
     QWidget mainWindow;
     mainWindow.setWindowTitle(QStringLiteral("RK40Win"));
@@ -400,6 +445,7 @@ TEST_F(PrintFormTest, AJobTheLineBreaksOffStaysOnTheMonitorUntilTheOperatorActs)
     EXPECT_GE(taken, 2);
     EXPECT_EQ(row->text(3), QStringLiteral("%1/5").arg(taken)) << emu.Transcript();
     EXPECT_EQ(row->text(4), PrinterStatusText(psCommError));
+    EXPECT_TRUE(PumpUntil([&] { return form->Status->text() == PrinterStatusText(psCommError); }));
     // Once the printer answers, it is reset and leaves transfer mode; the
     // failure stays.
     ASSERT_TRUE(PumpUntil([&] { return !emu.TransferMode() && emu.CommandCount('T') >= 2; }))
@@ -408,6 +454,9 @@ TEST_F(PrintFormTest, AJobTheLineBreaksOffStaysOnTheMonitorUntilTheOperatorActs)
     EXPECT_EQ(form->PrintJobCount(), 1);
     EXPECT_FALSE(form->isMinimized());
     EXPECT_EQ(form->Status->text(), PrinterStatusText(psCommError));
+    const std::vector<QString> shown = form->ShownFrom(psCommError);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), PrinterStatusText(psSending)), 0)
+        << "shown since the failure: " << QStringList(shown.begin(), shown.end()).join(u' ').toStdString();
     EXPECT_EQ(form->StopBtn->text(), QStringLiteral("印字再開"));
     EXPECT_TRUE(form->StopBtn->isEnabled());
     EXPECT_TRUE(editor.size() == 1 && !editor[0].second) << "the document stays with its job";
@@ -529,7 +578,7 @@ TEST_F(PrintFormTest, BuzzerButtonShowsWithTheBuzzerSetting) {
     EXPECT_TRUE(form->BuzzerBtn->isHidden());
     form.reset();
     settings.Buzzer = true;
-    form = std::make_unique<TPrintForm>(settings, nullptr, sound);
+    form = std::make_unique<RecordingPrintForm>(settings, nullptr, sound);
     form->show();
     EXPECT_FALSE(form->BuzzerBtn->isHidden());
     EXPECT_FALSE(form->BuzzerBtn->isChecked());
@@ -538,7 +587,7 @@ TEST_F(PrintFormTest, BuzzerButtonShowsWithTheBuzzerSetting) {
 TEST_F(PrintFormTest, BuzzerButtonMutesAndReleasingItPlaysTheAlarmAgain) {
     form.reset();
     settings.Buzzer = true;
-    form = std::make_unique<TPrintForm>(settings, nullptr, sound);
+    form = std::make_unique<RecordingPrintForm>(settings, nullptr, sound);
     sound.Clear(); // the first monitor's end stopped the alarm
     AlarmPlayer& alarm = form->PrinterThread().Alarm;
     alarm.Find = [](const std::string& name) { return std::filesystem::path("/sounds") / name; };

@@ -373,6 +373,35 @@ TEST_F(EditFrameTest, PrintImagePageDrawsTheStripOnceWhenShown) {
     EXPECT_FALSE(editor->PreviewDirty());
 }
 
+TEST_F(EditFrameTest, ABandOnThePrintImageIsTheDataListsSelection) {
+    for (const char* text : {"P1", "P2", "P3"})
+        TypePole(QString::fromLatin1(text), QStringLiteral("1"));
+    editor->MenuPreview->trigger();
+    test::PumpUntil([&] { return !editor->PreviewDirty(); });
+    // A band from the middle of pole 2 to the middle of pole 3.
+    const auto middle = [&](int number) {
+        const KDat* p = Doc().PoleByNumber(number);
+        return QPoint(p->StripPos.x - Doc().ScrollPos + p->Width / 2, p->StripPos.y + p->Height / 2);
+    };
+    QWidget* box = editor->PreviewPage->DrawPBox;
+    QTest::mousePress(box, Qt::LeftButton, {}, middle(2));
+    QTest::mouseMove(box, middle(3));
+    QTest::mouseRelease(box, Qt::LeftButton, {}, middle(3));
+    ASSERT_EQ(Doc().SelectedRows.Top, 2);
+    ASSERT_EQ(Doc().SelectedRows.Bottom, 3);
+
+    editor->MenuDataList->trigger();
+    const GridRect marked = editor->TextGrid->Selection();
+    EXPECT_EQ(marked.Top, 2);
+    EXPECT_EQ(marked.Bottom, 3);
+    EXPECT_EQ(editor->TextGrid->Row(), 2) << "the current pole's row";
+    // What is marked is what the commands take.
+    editor->PopMenu_Copy->trigger();
+    Doc().JumpToPole(4);
+    editor->PopMenu_Paste->trigger();
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"P1", "P2", "P3", "P2", "P3", "<none>"}));
+}
+
 TEST_F(EditFrameTest, QuickInputIsWhatABackslashStandsFor) {
     TInputBox* quick = window->HojyoPage->QuickEdit;
     // "\" and Enter mean nothing in the quick input itself.
