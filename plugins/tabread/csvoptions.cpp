@@ -1,13 +1,13 @@
 #include "csvoptions.h"
 
+#include "filepieces.h"
+
 #include "components/inikv.h"
 #include "platform/cp932.h"
 #include "platform/programdir.h"
 #include "platform/sjis.h"
 
 #include <charconv>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -78,11 +78,14 @@ std::string FormatCsvOptions(const CsvOptions& options) {
 }
 
 CsvOptions ReadCsvOptions(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return {};
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) return {};
-    return ParseCsvOptions(text);
+    // A file that is missing, not a file or fails half-way gives the
+    // defaults, as a bad line does: the options never stop an import.
+    std::string text;
+    const bool read = ReadFilePieces(file, [&text](std::string_view bytes) {
+        text.append(bytes);
+        return true;
+    });
+    return read ? ParseCsvOptions(text) : CsvOptions{};
 }
 
 ReplaceResult WriteCsvOptions(const std::filesystem::path& file, const CsvOptions& options, int* error) {

@@ -210,6 +210,41 @@ TEST_F(TabreadExportsTest, TheOptionsExportSavesTabreadIniBesideTheHost) {
     EXPECT_EQ(test::ReadAll(program / "tabread.ini"), "Work=2\r\nLine=5\r\nSpace=1\r\n");
 }
 
+// A tabread.ini that cannot be read stops neither an import nor the options
+// dialog: both go on with the default options and say nothing. A folder of
+// that name, and a file whose reading fails once it is open (a write-only
+// file of the kernel's).
+TEST_F(TabreadExportsTest, AnUnreadableOptionsFileGivesTheDefaultOptions) {
+    const auto ini = program / "tabread.ini";
+    const std::function<void()> shapes[] = {
+        [&] { std::filesystem::create_directory(ini); },
+        [&] { std::filesystem::create_symlink("/proc/self/clear_refs", ini); },
+    };
+    const auto file = File("list.csv", "a1,b1\r\n");
+    for (const auto& make : shapes) {
+        std::filesystem::remove_all(ini);
+        make();
+        const auto shown = AnswerDialog("CsvCfgDlg", [](QDialog& dlg) {
+            EXPECT_EQ(dlg.findChild<QComboBox*>("WorkSel")->currentIndex(), 0);
+            EXPECT_EQ(dlg.findChild<QComboBox*>("LineSel")->currentIndex(), 0);
+            EXPECT_FALSE(dlg.findChild<QCheckBox*>("SpaceDel")->isChecked());
+            dlg.findChild<QPushButton*>("CancelBtn")->click();
+        });
+        EXPECT_EQ(options(), 0);
+        EXPECT_EQ(*shown, 1);
+
+        const auto answered = AnswerDialog("CSVreadForm", [](QDialog& form) {
+            EXPECT_EQ(form.findChild<QComboBox*>("WorkSel")->currentIndex(), 0);
+            ChooseColumnsAndAccept(form, {"2"});
+        });
+        ASSERT_EQ(load(file.c_str(), &record), 0);
+        EXPECT_EQ(*answered, 1);
+        EXPECT_EQ(Texts(), (std::vector<std::string>{"b1", ""}));
+        EXPECT_TRUE(messages.empty());
+        free(&record);
+    }
+}
+
 class TabreadOpenTest : public TabreadPluginTest {
 protected:
     void SetUp() override {
