@@ -4,6 +4,7 @@
 #include "app/mainwindow.h"
 
 #include "components/widgets/floatedit.h"
+#include "components/widgets/mygrid.h"
 #include "document/kdat.h"
 #include "document/pluginapi.h"
 #include "platform/cp932.h"
@@ -280,6 +281,41 @@ TEST_F(TabreadOpenTest, TheOpenCommandImportsACsvFileIntoANewDocument) {
     // Without SpaceDel the grid's empty last row gives a pole without text,
     // and the editor keeps its own empty pole at the end.
     EXPECT_EQ(texts, (std::vector<std::string>{"X-01", "X-02", "X-03", "", ""}));
+}
+
+// A file with more lines than a document holds poles: the dialog takes as
+// many as it holds, says so before it shows them, and its default range
+// then fits the document.
+TEST_F(TabreadOpenTest, AFileLongerThanADocumentHoldsIsCutToItWithAMessage) {
+    for (const auto& ini : {dir / "RK40Win.INI", program / "RK40Win.INI"})
+        test::WriteAll(ini, "[MainWindow]\r\nEditMax=5\r\n");
+    window.reset();
+    window = std::make_unique<TMainForm>(dir / "RK40Win.INI");
+    std::string csv;
+    for (int i = 1; i <= 9; ++i)
+        csv += std::to_string(i) + ",X-0" + std::to_string(i) + "\r\n";
+    const auto file = File("Long.csv", csv);
+
+    std::size_t messagesBeforeDialog = 0;
+    const auto answered = AnswerDialog("CSVreadForm", [&](QDialog& form) {
+        messagesBeforeDialog = messages.size();
+        const auto* grid = form.findChild<TMyGrid*>("CSVGrid");
+        EXPECT_EQ(grid->RowCount(), 6) << "the header row and the five lines taken";
+        EXPECT_EQ(grid->Cells(2, 5), "X-05");
+        EXPECT_EQ(form.findChild<TFloatEdit*>("HaniEdit2")->Value(), 5);
+        ChooseColumnsAndAccept(form, {"2"});
+    });
+    ASSERT_EQ(window->OpenDataFile(file), 0);
+    ASSERT_EQ(*answered, 1);
+    EXPECT_EQ(messagesBeforeDialog, 1u);
+    EXPECT_EQ(messages,
+              std::vector<QString>{QStringLiteral("データが多すぎます。\nファイルの先頭から 5 行だけを"
+                                                  "読み込みました（1つのデータに入るのは 5 極までです）。")});
+    ASSERT_EQ(window->DataSets().Count(), 1);
+    std::vector<std::string> texts;
+    for (const KDat* p = window->ActiveEditor()->Document().HeadPole; p; p = p->NextPole)
+        texts.push_back(EditDocument::PoleHasText(p) ? p->FindItemByTag(tagLine1)->Text : "");
+    EXPECT_EQ(texts, (std::vector<std::string>{"X-01", "X-02", "X-03", "X-04", "X-05"}));
 }
 
 TEST_F(TabreadOpenTest, ACancelledImportShowsTheOpenFailure) {
