@@ -47,7 +47,7 @@ int ImportCsvFile(const std::filesystem::path& path, PluginData& record) {
     FillCsvRecord(choice, record);
     TWeitDialog weit;
     weit.SetRange(form.HaniEdit1->Value(), form.HaniEdit2->Value());
-    weit.show();
+    weit.ShowAndDraw();
     const TMyGrid* grid = form.CSVGrid;
     RunCsvImport(
         choice, grid->ColCount(), [grid](int col, int row) { return grid->Cells(col, row); }, record,

@@ -54,6 +54,11 @@ void TWeitDialog::showEvent(QShowEvent* event) {
     events_.Restart();
 }
 
+void TWeitDialog::ShowAndDraw() {
+    show();
+    events_.Pump();
+}
+
 void TWeitDialog::ShowRow(int row) {
     Gauge->setValue(row);
     if (isVisible()) events_.Pump();

@@ -28,6 +28,9 @@ public:
 
     // Takes the range from the import dialog's two row edits, in either order.
     void SetRange(double a, double b);
+    // Shows the window and draws it before the first row is built: that row
+    // may take a while, the fonts being looked up for it.
+    void ShowAndDraw();
     // Shows row `row` done; the window is drawn when it is time to.
     void ShowRow(int row);
 

@@ -21,14 +21,17 @@ namespace rk {
 namespace {
 
 // Counts the paint events of the progress window's message and gauge that
-// arrive while the window is shown.
+// arrive while the window is shown, and whether the first came before any
+// pole was built.
 class PaintCounter : public QObject {
 public:
+    explicit PaintCounter(const PluginData& record) : record_(record) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint) {
             const auto* widget = qobject_cast<QWidget*>(watched);
             if (widget && widget->window()->objectName() == QLatin1String("WeitDialog") &&
                 widget->window()->isVisible()) {
+                if (message + gauge == 0) beforeThePoles = record_.FirstPole == nullptr;
                 if (watched->objectName() == QLatin1String("WeitMsg")) ++message;
                 if (watched->objectName() == QLatin1String("Gauge")) ++gauge;
             }
@@ -37,6 +40,10 @@ public:
     }
     int message = 0;
     int gauge = 0;
+    bool beforeThePoles = false;
+
+private:
+    const PluginData& record_;
 };
 
 TEST(WeitDialogTest, TheWindowIsDrawnWhileThePolesAreBuilt) {
@@ -56,9 +63,9 @@ TEST(WeitDialogTest, TheWindowIsDrawnWhileThePolesAreBuilt) {
         csv += "P-" + std::to_string(i) + "\r\n";
     test::WriteAll(dir / "list.csv", csv);
 
-    PaintCounter painted;
-    qApp->installEventFilter(&painted);
     PluginData record;
+    PaintCounter painted(record);
+    qApp->installEventFilter(&painted);
     const int result = ImportCsvFile(dir / "list.csv", record);
     qApp->removeEventFilter(&painted);
     SetProgramDirForTesting({});
@@ -67,6 +74,9 @@ TEST(WeitDialogTest, TheWindowIsDrawnWhileThePolesAreBuilt) {
     EXPECT_EQ(record.PoleCount, 301);
     EXPECT_GT(painted.message, 0);
     EXPECT_GT(painted.gauge, 0);
+    // The first pole may take a while (the fonts are looked up for it): the
+    // window is drawn before it.
+    EXPECT_TRUE(painted.beforeThePoles);
     import::FreeImportedPoles(&record);
 }
 
