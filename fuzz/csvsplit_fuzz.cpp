@@ -132,6 +132,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const rk::CsvTable table = rk::ParseCsv(text);
     if (table.Lines.size() != lines.size()) Fail("table and lines differ");
+    // A file arrives in pieces, and may be cut after some lines.
+    if (size > 0) {
+        const std::size_t limit = data[0] % 8;
+        rk::CsvTableBuilder builder(limit);
+        const std::size_t cut = data[size - 1] % (size + 1);
+        if (builder.Feed(text.substr(0, cut))) builder.Feed(text.substr(cut));
+        const rk::CsvTable pieces = builder.Finish();
+        const std::size_t kept = std::min(limit, table.Lines.size());
+        if (pieces.Lines.size() != kept ||
+            !std::equal(pieces.Lines.begin(), pieces.Lines.end(), table.Lines.begin()))
+            Fail("a table read in pieces differs");
+        if (pieces.Cut != (table.Lines.size() > limit)) Fail("cut wrongly");
+    }
     CheckImport(table, data, size);
 
     const rk::CsvOptions options = rk::ParseCsvOptions(text);

@@ -4,7 +4,6 @@
 #include "components/widgets/controlnames.h"
 #include "platform/captions.h"
 
-#include <QCoreApplication>
 #include <QPushButton>
 
 #include <algorithm>
@@ -63,7 +62,7 @@ void TCancelDialog::SetBlinkRate(int rate) {
 }
 
 void TCancelDialog::Show() {
-    sinceEvents_.invalidate();
+    events_.Restart();
     show();
 }
 
@@ -76,12 +75,7 @@ bool TCancelDialog::Visible() const {
 }
 
 void TCancelDialog::ProcessEvents() {
-    // Fifty times a second keeps the Cancel button and the blinking message
-    // as lively as the operator can tell.
-    constexpr qint64 kEventIntervalMs = 20;
-    if (sinceEvents_.isValid() && sinceEvents_.elapsed() < kEventIntervalMs) return;
-    QCoreApplication::processEvents();
-    sinceEvents_.start();
+    events_.Pump();
 }
 
 } // namespace rk

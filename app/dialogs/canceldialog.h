@@ -3,10 +3,10 @@
 // expansion show while they work. It stays on top without blocking; the
 // worker updates the message, lets window events through and stops when it
 // finds the box hidden, which Cancel and the close box do.
+#include "components/widgets/eventpump.h"
 #include "document/readprogress.h"
 
 #include <QDialog>
-#include <QElapsedTimer>
 
 class QPushButton;
 
@@ -29,10 +29,8 @@ public:
     void Show() override;
     void Hide() override;
     bool Visible() const override;
-    // Lets window events through, at most every few milliseconds: a reader
-    // calls it once per pole, and handling the events each time cost more
-    // than reading the pole. The first call after Show always lets them
-    // through.
+    // Lets window events through, at most every few milliseconds (EventPump);
+    // the first call after Show always lets them through.
     void ProcessEvents() override;
 
 public slots:
@@ -42,7 +40,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    QElapsedTimer sinceEvents_;
+    EventPump events_;
 };
 
 } // namespace rk

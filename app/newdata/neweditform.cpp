@@ -5,6 +5,7 @@
 #include "app/newdata/workimages.h"
 #include "app/newdata/worklistdialog.h"
 #include "app/properties/propertypanel.h"
+#include "app/properties/sortedfontbox.h"
 #include "components/widgets/controlnames.h"
 #include "components/widgets/cp932validator.h"
 #include "components/widgets/floatedit.h"
@@ -296,8 +297,7 @@ TNewEditForm::~TNewEditForm() {
 
 void TNewEditForm::SetFontNames(const QStringList& names) {
     const QString current = FontName->currentText();
-    FontName->clear();
-    FontName->addItems(names);
+    SetSortedFontNames(FontName, names);
     FontName->setCurrentIndex(FontName->findText(current));
 }
 
@@ -314,15 +314,9 @@ void TNewEditForm::SetRange(TFloatEdit* edit, int major, int decimals, double mi
 }
 
 void TNewEditForm::SelectFont(const std::string& name) {
-    const QString text = FromCp932(name);
-    int index = FontName->findText(text);
     // A font that is not installed keeps its name: the settings and
     // documents that name it are not to lose it.
-    if (index < 0 && !text.isEmpty()) {
-        FontName->addItem(text);
-        index = FontName->count() - 1;
-    }
-    FontName->setCurrentIndex(index);
+    SelectSortedFont(FontName, FromCp932(name));
 }
 
 void TNewEditForm::SetSizeIndex(int index) {

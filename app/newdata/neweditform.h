@@ -51,7 +51,7 @@ public:
     std::uint8_t DividingChanged = 0;
     std::uint8_t DirectionChanged = 0;
 
-    // The font names the list offers (the main window's list).
+    // The font names the list offers (the main window's list), sorted.
     void SetFontNames(const QStringList& names);
 
     // Results.

@@ -1,5 +1,6 @@
 #include "configform.h"
 
+#include "app/properties/sortedfontbox.h"
 #include "app/settings/logic/configrules.h"
 #include "components/widgets/floatedit.h"
 #include "platform/captions.h"
@@ -115,8 +116,6 @@ TConfigForm::TConfigForm(const QStringList& fontNames, const Glyphset* glyphsets
     : QDialog(owner), fontNames_(fontNames), glyphsets_(glyphsets) {
     setWindowTitle(QStringLiteral("環境設定"));
     setObjectName(QStringLiteral("ConfigForm"));
-    fontNames_.removeDuplicates();
-    fontNames_.sort();
 
     PageCtl = new QTabWidget(this);
     PageCtl->setObjectName(QStringLiteral("PageCtl"));
@@ -266,7 +265,7 @@ void TConfigForm::BuildWorkPage(int section) {
     w.FontName = new QComboBox(font);
     w.FontName->setObjectName(Name(x, "FontName"));
     w.FontName->setAttribute(Qt::WA_InputMethodEnabled, false);
-    w.FontName->addItems(fontNames_);
+    SetSortedFontNames(w.FontName, fontNames_);
     w.FontName->setCurrentIndex(-1);
     w.FSize = new QComboBox(font);
     w.FSize->setObjectName(Name(x, "FSize"));
@@ -370,20 +369,7 @@ void TConfigForm::ConfigRebuildSizeList(int page, bool glyph) {
 }
 
 void TConfigForm::SelectFont(QComboBox* box, const std::string& name) {
-    if (name.empty()) {
-        box->setCurrentIndex(-1);
-        return;
-    }
-    const QString text = FromCp932(name);
-    int index = box->findText(text, Qt::MatchExactly);
-    if (index < 0) {
-        // Not installed here: shown all the same, in its sorted place.
-        index = 0;
-        while (index < box->count() && box->itemText(index) < text)
-            ++index;
-        box->insertItem(index, text);
-    }
-    box->setCurrentIndex(index);
+    SelectSortedFont(box, FromCp932(name));
 }
 
 void TConfigForm::FontNameChange(int page) {

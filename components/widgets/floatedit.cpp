@@ -91,8 +91,20 @@ void TFloatEdit::SetFMiner(int n) {
 void TFloatEdit::SetShape(int major, int miner, double min, double max) {
     SetFMajor(major);
     SetFMiner(miner);
-    SetFltMin(min);
-    SetFltMax(max);
+    // A minimum above the old maximum would be refused: a range wholly above
+    // the old one takes its maximum first.
+    if (min > max_ && !(min_ == 0 && max_ == 0)) {
+        SetFltMax(max);
+        SetFltMin(min);
+    } else {
+        SetFltMin(min);
+        SetFltMax(max);
+    }
+    // The text follows the value the same way whichever setter came last.
+    if (InRange(value_))
+        SetValue(value_);
+    else
+        clear();
 }
 
 bool TFloatEdit::SetTextToVal(bool force) {

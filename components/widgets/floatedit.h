@@ -36,9 +36,10 @@ public:
     void SetFMajor(int n);
     // Empties the text until a value is set.
     void SetFMiner(int n);
-    // Digits before and after the point, then the range, in the order the
-    // setters above need: the value is shown again, with the new decimals,
-    // when it lies in the new range; otherwise the text stays empty.
+    // Digits before and after the point, then the range, wherever it lies
+    // from the old one: the value is shown again, with the new decimals,
+    // when it lies in the new range; otherwise the text is empty. The value
+    // itself stays as it was until the next SetValue.
     void SetShape(int major, int miner, double min, double max);
 
     // Reads the text into Value. False when the text is not a number or out

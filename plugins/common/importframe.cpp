@@ -3,6 +3,7 @@
 #include "document/kdat.h"
 #include "document/nativebytes.h"
 #include "document/oldcodes.h"
+#include "document/settings.h"
 #include "platform/cp932.h"
 #include "platform/sjis.h"
 
@@ -11,6 +12,12 @@
 #include <cstring>
 
 namespace rk::import {
+
+int DocumentCapacity() {
+    Settings settings;
+    LoadSettings(SettingsFilePath(), settings);
+    return settings.EditMax;
+}
 
 double Fraction(std::uint8_t v) {
     double f = v;
@@ -132,7 +139,6 @@ template <std::size_t N> void FillField(char (&field)[N], std::string_view text)
     const std::string_view cut = SjisCut(text, N - 1);
     std::memset(field, 0, N);
     if (!cut.empty()) std::memcpy(field, cut.data(), cut.size()); // an empty view may have no data
-
 }
 } // namespace
 

@@ -116,6 +116,10 @@ int FillPluginInfo(ImportInfo* info, std::string_view mask, std::string_view des
 // the name empty, when Shift-JIS cannot hold the name.
 bool SetDocumentName(PluginData& record, const std::filesystem::path& path);
 
+// The poles a document of the host holds: the host's EditMax setting, from
+// its settings file beside the program.
+int DocumentCapacity();
+
 // The font names of the poles the readers build (CP932).
 const std::string& TerminalFontName(); // "端子文字"
 const std::string& TubeFontName();     // "チューブ文字"

@@ -55,6 +55,7 @@ void TImportProgressForm::SetBlinkRate(int rate) {
 }
 
 void TImportProgressForm::Show() {
+    events_.Restart();
     show();
 }
 
@@ -67,7 +68,7 @@ bool TImportProgressForm::Visible() const {
 }
 
 void TImportProgressForm::ProcessEvents() {
-    QCoreApplication::processEvents();
+    events_.Pump();
 }
 
 namespace import {

@@ -3,6 +3,7 @@
 // loading..." in blue over a light-blue shadow and a Cancel button. Only its
 // close box stops a reader (the reader finds the window hidden); the button
 // does nothing, as on the printers' own program.
+#include "components/widgets/eventpump.h"
 #include "document/readprogress.h"
 
 #include <QDialog>
@@ -29,7 +30,12 @@ public:
     void Show() override;
     void Hide() override;
     bool Visible() const override;
+    // Lets window events through, at most every few milliseconds (EventPump);
+    // the first call after Show always lets them through.
     void ProcessEvents() override;
+
+private:
+    EventPump events_;
 };
 
 namespace import {

@@ -1,20 +1,10 @@
 // RKTRead.RKI: the tube files of the RK-75G and RK-75GH.
 #include "document/pluginapi.h"
-#include "document/settings.h"
 #include "plugins/common/importframe.h"
 #include "plugins/common/importrun.h"
 #include "plugins/rkt/rktreader.h"
 
 using namespace rk;
-
-namespace {
-// The poles a document of the host holds: its settings beside the program.
-int DocumentCapacity() {
-    Settings settings;
-    LoadSettings(SettingsFilePath(), settings);
-    return settings.EditMax;
-}
-} // namespace
 
 RK_PLUGIN_EXPORT int GetPluginInfo(ImportInfo* info) {
     return import::Guarded(
@@ -23,7 +13,7 @@ RK_PLUGIN_EXPORT int GetPluginInfo(ImportInfo* info) {
 
 RK_PLUGIN_EXPORT int LoadRkData(const char* path, PluginData* record) {
     return import::Guarded([&] {
-        const int capacity = DocumentCapacity();
+        const int capacity = import::DocumentCapacity();
         return import::LoadFramed(path, record, 0,
                                   [capacity](ByteReader& in, PluginData& r, ReadProgress* p) {
                                       return ReadRktFile(in, r, p, capacity);

@@ -257,14 +257,14 @@ void TCSVreadForm::BuildControls() {
     KazuChkClick();
 }
 
-bool TCSVreadForm::LoadCsvFile(const std::filesystem::path& path) {
-    const auto table = ReadCsvFile(path);
+bool TCSVreadForm::LoadCsvFile(const std::filesystem::path& path, std::size_t maxLines) {
+    auto table = ReadCsvFile(path, maxLines);
     if (!table) return false;
-    LoadCsvTable(*table);
+    LoadCsvTable(std::move(*table));
     return true;
 }
 
-void TCSVreadForm::LoadCsvTable(const CsvTable& table) {
+void TCSVreadForm::LoadCsvTable(CsvTable table) {
     CSVGrid->SetColCount(2);
     CSVGrid->SetRowCount(2);
     for (int c = 0; c < 2; ++c)
@@ -273,13 +273,14 @@ void TCSVreadForm::LoadCsvTable(const CsvTable& table) {
     Separator.ClearSeparators();
     Separator.SetSeparator(',', true);
     // Each line goes into the last row, then a row is added: the grid ends
-    // with one empty row that counts like any other.
+    // with one empty row that counts like any other, unless the file was cut.
+    fileCut_ = table.Cut;
     CSVGrid->SetColCount(std::max(2, table.MaxFields() + 1));
-    CSVGrid->SetRowCount(int(table.Lines.size()) + 2);
+    CSVGrid->SetRowCount(int(table.Lines.size()) + (fileCut_ ? 1 : 2));
     int row = 1;
-    for (const auto& fields : table.Lines) {
+    for (auto& fields : table.Lines) {
         for (std::size_t j = 0; j < fields.size(); ++j)
-            CSVGrid->SetCells(int(j) + 1, row, fields[j]);
+            CSVGrid->SetCells(int(j) + 1, row, std::move(fields[j]));
         ++row;
     }
     for (TFloatEdit* edit : DataSelect)

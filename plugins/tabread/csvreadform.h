@@ -12,6 +12,7 @@
 
 #include <array>
 #include <filesystem>
+#include <limits>
 
 class QAction;
 class QComboBox;
@@ -67,9 +68,15 @@ public:
     int QuantityColumn = 0;
     CsvSeparators Separator;
 
-    // Fills the grid from the file; false when it cannot be read.
-    bool LoadCsvFile(const std::filesystem::path& path);
-    void LoadCsvTable(const CsvTable& table);
+    // Fills the grid from the file's first `maxLines` lines; false when it
+    // cannot be read.
+    bool LoadCsvFile(const std::filesystem::path& path,
+                     std::size_t maxLines = std::numeric_limits<std::size_t>::max());
+    void LoadCsvTable(CsvTable table);
+    // The file held more lines than the grid took. The grid then ends with
+    // the last line taken: an empty row after it would stand for the end of
+    // the file, and would take one more pole than the document holds.
+    bool FileCut() const { return fileCut_; }
 
     // What the import run takes from this dialog and the options dialog.
     CsvImportChoice ImportChoice() const;
@@ -106,6 +113,7 @@ private:
     void SetLineColumn(int line, int column);
 
     TCsvCfgDlg& options_;
+    bool fileCut_ = false;
     int menuCol_ = -1;
     int menuRow_ = -1;
 };

@@ -1,12 +1,11 @@
 #include "csvsplit.h"
 
-#include "platform/regularfile.h"
+#include "filepieces.h"
+
 #include "platform/sjis.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
+#include <utility>
 
 namespace rk {
 
@@ -30,17 +29,42 @@ std::string TrimmedField(const std::string& field) {
 
 } // namespace
 
-std::vector<std::string> SplitCsvText(std::string_view text) {
-    text = text.substr(0, std::min(text.find('\0'), text.size()));
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r' && text[i] != '\n') continue;
-        lines.emplace_back(text.substr(start, i - start));
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        start = i + 1;
+bool CsvLineCutter::Next(std::string_view& bytes) {
+    while (!bytes.empty() && !ended_) {
+        if (afterCr_ && bytes.front() == '\n') {
+            bytes.remove_prefix(1); // the LF of a CR LF
+            afterCr_ = false;
+            continue;
+        }
+        afterCr_ = false;
+        const std::size_t stop = bytes.find_first_of(std::string_view("\r\n\0", 3));
+        line_.append(bytes.substr(0, stop));
+        if (stop == std::string_view::npos) {
+            bytes = {};
+            return false;
+        }
+        const char end = bytes[stop];
+        bytes.remove_prefix(stop + 1);
+        if (end == '\0') {
+            ended_ = true;
+            return false;
+        }
+        afterCr_ = end == '\r';
+        return true;
     }
-    if (start < text.size()) lines.emplace_back(text.substr(start));
+    return false;
+}
+
+std::string CsvLineCutter::TakeLine() {
+    return std::exchange(line_, std::string());
+}
+
+std::vector<std::string> SplitCsvText(std::string_view text) {
+    std::vector<std::string> lines;
+    CsvLineCutter cutter;
+    while (cutter.Next(text))
+        lines.push_back(cutter.TakeLine());
+    if (cutter.Pending()) lines.push_back(cutter.TakeLine());
     return lines;
 }
 
@@ -72,32 +96,50 @@ int CsvTable::MaxFields() const {
     return int(most);
 }
 
-CsvTable ParseCsv(std::string_view text) {
-    CsvSeparators separators;
-    separators.ClearSeparators();
-    separators.SetSeparator(',', true);
-    CsvTable table;
-    for (const std::string& line : SplitCsvText(text)) {
-        std::vector<std::string> fields;
-        SplitCsvLine(line, fields, separators);
-        table.Lines.push_back(std::move(fields));
-    }
-    return table;
+CsvTableBuilder::CsvTableBuilder(std::size_t maxLines) : maxLines_(maxLines) {
+    separators_.ClearSeparators();
+    separators_.SetSeparator(',', true);
 }
 
-std::optional<CsvTable> ReadCsvFile(const std::filesystem::path& path) {
-    UniqueFd fd = OpenRegularFile(path);
-    if (!fd) return std::nullopt;
-    std::string bytes;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return std::nullopt;
-        if (n == 0) break;
-        bytes.append(buffer, std::size_t(n));
+bool CsvTableBuilder::Feed(std::string_view bytes) {
+    if (table_.Cut || cutter_.Ended()) return false;
+    while (cutter_.Next(bytes))
+        if (!AddLine()) return false;
+    // A line past the limit has begun: the rest need not be read.
+    if (cutter_.Pending() && table_.Lines.size() >= maxLines_) {
+        table_.Cut = true;
+        return false;
     }
-    return ParseCsv(bytes);
+    return !cutter_.Ended();
+}
+
+CsvTable CsvTableBuilder::Finish() {
+    if (!table_.Cut && cutter_.Pending()) AddLine();
+    return std::move(table_);
+}
+
+bool CsvTableBuilder::AddLine() {
+    if (table_.Lines.size() >= maxLines_) {
+        table_.Cut = true;
+        return false;
+    }
+    std::vector<std::string> fields;
+    SplitCsvLine(cutter_.TakeLine(), fields, separators_);
+    table_.Lines.push_back(std::move(fields));
+    return true;
+}
+
+CsvTable ParseCsv(std::string_view text) {
+    CsvTableBuilder builder;
+    builder.Feed(text);
+    return builder.Finish();
+}
+
+std::optional<CsvTable> ReadCsvFile(const std::filesystem::path& path, std::size_t maxLines) {
+    CsvTableBuilder builder(maxLines);
+    if (!ReadFilePieces(path, [&builder](std::string_view bytes) { return builder.Feed(bytes); }))
+        return std::nullopt;
+    return builder.Finish();
 }
 
 } // namespace rk

@@ -49,9 +49,19 @@ void TWeitDialog::SetRange(double a, double b) {
     Gauge->setValue(FirstRow);
 }
 
+void TWeitDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    events_.Restart();
+}
+
+void TWeitDialog::ShowAndDraw() {
+    show();
+    events_.Pump();
+}
+
 void TWeitDialog::ShowRow(int row) {
     Gauge->setValue(row);
-    if (isVisible()) repaint();
+    if (isVisible()) events_.Pump();
 }
 
 } // namespace rk

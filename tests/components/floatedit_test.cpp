@@ -455,6 +455,44 @@ TEST_F(FloatEditTest, AShapeSetsDigitsAndRangeAndShowsOnlyAValueInIt) {
     EXPECT_EQ(edit->text(), "20");
 }
 
+// A shape moves the range wherever the new one lies from the old; the value
+// is not changed by it, and shows only when the new range holds it.
+TEST_F(FloatEditTest, AShapeMovesTheRangeAboveBelowOrAcrossTheOldOne) {
+    const struct {
+        const char* name;
+        double oldMin, oldMax, value, newMin, newMax;
+        const char* text;
+    } cases[] = {
+        {"wholly above", 0.5, 10, 7, 20, 100, ""},
+        {"wholly above, value held", 0.5, 10, 50, 20, 100, "50.0"}, // set before the range shrank
+        {"wholly below", 20, 100, 50, 0.5, 10, ""},
+        {"wholly below, value held", 20, 100, 5, 0.5, 10, "5.0"},
+        {"overlapping upwards", 0.5, 10, 7, 5, 50, "7.0"},
+        {"overlapping downwards", 5, 50, 7, 0.5, 10, "7.0"},
+        {"overlapping, value outside", 5, 50, 40, 0.5, 10, ""},
+        {"from no range", 0, 0, 50, 20, 100, "50.0"},
+        {"inside the old", 0.5, 100, 7, 5, 10, "7.0"},
+        {"to no range", 20, 100, 50, 0, 0, "50.0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFloatEdit box;
+        box.SetFltMax(c.oldMax < c.value ? c.value : c.oldMax);
+        box.SetFltMin(c.oldMin > c.value ? c.value : c.oldMin);
+        box.SetValue(c.value);
+        box.SetFltMin(c.oldMin);
+        box.SetFltMax(c.oldMax);
+        ASSERT_DOUBLE_EQ(box.Min(), c.oldMin);
+        ASSERT_DOUBLE_EQ(box.Max(), c.oldMax);
+
+        box.SetShape(3, 1, c.newMin, c.newMax);
+        EXPECT_DOUBLE_EQ(box.Min(), c.newMin);
+        EXPECT_DOUBLE_EQ(box.Max(), c.newMax);
+        EXPECT_DOUBLE_EQ(box.Value(), c.value);
+        EXPECT_EQ(box.text(), c.text);
+    }
+}
+
 TEST_F(FloatEditTest, ANumberIsShownRoundedHalfAwayFromZero) {
     Range(4, 0);
     edit->SetValue(2.5);

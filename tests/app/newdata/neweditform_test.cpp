@@ -9,8 +9,8 @@
 #include "components/widgets/floatedit.h"
 #include "platform/cp932.h"
 #include "platform/messagebox.h"
-#include "support/glyphfixture.h"
 #include "support/fakeprompts.h"
+#include "support/glyphfixture.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -250,6 +250,35 @@ TEST_F(NewEditFormTest, SizeListFollowsGlyphFamilies) {
     EXPECT_EQ(form->FontSize->count(), 9);
     EXPECT_EQ(form->FontSize->currentText(), QStringLiteral("M文字(高さ約 2.5mm)"));
     EXPECT_EQ(form->FontChanged, 1);
+}
+
+// The font list sorts itself: the two glyph families stand among the other
+// names in their sorted places, not last, and a font that is not installed
+// here is shown in its sorted place too.
+TEST_F(NewEditFormTest, TheFontListIsSortedWithTheGlyphFamiliesInTheirPlaces) {
+    const auto items = [this] {
+        QStringList names;
+        for (int i = 0; i < form->FontName->count(); ++i)
+            names << form->FontName->itemText(i);
+        return names;
+    };
+    QStringList sorted = items();
+    sorted.sort();
+    EXPECT_EQ(items(), sorted);
+    EXPECT_TRUE(items().contains(FromCp932(NameplateFamily())));
+    EXPECT_TRUE(items().contains(FromCp932(TubeFamily())));
+
+    const QString nameplate = FromCp932(NameplateFamily());
+    const QString tube = FromCp932(TubeFamily());
+    form->SetFontNames({QStringLiteral("Zeta"), QStringLiteral("ＭＳ 明朝"), QStringLiteral("Alpha"),
+                        QStringLiteral("Zeta"), nameplate, tube});
+    EXPECT_EQ(items(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Zeta"), tube, nameplate,
+                                    QStringLiteral("ＭＳ 明朝")}));
+    WizardResult values = form->Result();
+    values.FontName = "Beta Sans";
+    form->LoadValues(values);
+    EXPECT_EQ(form->FontName->currentIndex(), 1);
+    EXPECT_EQ(form->FontName->currentText(), QStringLiteral("Beta Sans"));
 }
 
 TEST_F(NewEditFormTest, ChangeFlagsCountOnlyWhatChangesWhileShown) {

@@ -66,6 +66,18 @@ TEST(CsvOptionsTest, WrittenExactlyAndReadBack) {
     EXPECT_FALSE(watchdog.Fired()) << "the options waited for a writer";
 }
 
+// A tabread.ini that cannot be read gives the defaults, as a missing one
+// does: a folder of that name, and a file whose reading fails after it has
+// opened (a write-only file of the kernel's; only the superuser opens it, for
+// anyone else it fails at the open).
+TEST(CsvOptionsTest, AFileThatCannotBeReadGivesTheDefaults) {
+    test::TempDir dir;
+    std::filesystem::create_directory(dir / "folder.ini");
+    EXPECT_EQ(ReadCsvOptions(dir / "folder.ini"), CsvOptions{});
+    std::filesystem::create_symlink("/proc/self/clear_refs", dir / "unreadable.ini");
+    EXPECT_EQ(ReadCsvOptions(dir / "unreadable.ini"), CsvOptions{});
+}
+
 TEST(CsvOptionsTest, AFailedWriteKeepsTheOldFile) {
     test::TempDir dir;
     const auto file = dir / "tabread.ini";

@@ -4,6 +4,7 @@
 #include "app/mainwindow.h"
 
 #include "components/widgets/floatedit.h"
+#include "components/widgets/mygrid.h"
 #include "document/kdat.h"
 #include "document/pluginapi.h"
 #include "platform/cp932.h"
@@ -210,6 +211,41 @@ TEST_F(TabreadExportsTest, TheOptionsExportSavesTabreadIniBesideTheHost) {
     EXPECT_EQ(test::ReadAll(program / "tabread.ini"), "Work=2\r\nLine=5\r\nSpace=1\r\n");
 }
 
+// A tabread.ini that cannot be read stops neither an import nor the options
+// dialog: both go on with the default options and say nothing. A folder of
+// that name, and a file whose reading fails once it is open (a write-only
+// file of the kernel's).
+TEST_F(TabreadExportsTest, AnUnreadableOptionsFileGivesTheDefaultOptions) {
+    const auto ini = program / "tabread.ini";
+    const std::function<void()> shapes[] = {
+        [&] { std::filesystem::create_directory(ini); },
+        [&] { std::filesystem::create_symlink("/proc/self/clear_refs", ini); },
+    };
+    const auto file = File("list.csv", "a1,b1\r\n");
+    for (const auto& make : shapes) {
+        std::filesystem::remove_all(ini);
+        make();
+        const auto shown = AnswerDialog("CsvCfgDlg", [](QDialog& dlg) {
+            EXPECT_EQ(dlg.findChild<QComboBox*>("WorkSel")->currentIndex(), 0);
+            EXPECT_EQ(dlg.findChild<QComboBox*>("LineSel")->currentIndex(), 0);
+            EXPECT_FALSE(dlg.findChild<QCheckBox*>("SpaceDel")->isChecked());
+            dlg.findChild<QPushButton*>("CancelBtn")->click();
+        });
+        EXPECT_EQ(options(), 0);
+        EXPECT_EQ(*shown, 1);
+
+        const auto answered = AnswerDialog("CSVreadForm", [](QDialog& form) {
+            EXPECT_EQ(form.findChild<QComboBox*>("WorkSel")->currentIndex(), 0);
+            ChooseColumnsAndAccept(form, {"2"});
+        });
+        ASSERT_EQ(load(file.c_str(), &record), 0);
+        EXPECT_EQ(*answered, 1);
+        EXPECT_EQ(Texts(), (std::vector<std::string>{"b1", ""}));
+        EXPECT_TRUE(messages.empty());
+        free(&record);
+    }
+}
+
 class TabreadOpenTest : public TabreadPluginTest {
 protected:
     void SetUp() override {
@@ -245,6 +281,41 @@ TEST_F(TabreadOpenTest, TheOpenCommandImportsACsvFileIntoANewDocument) {
     // Without SpaceDel the grid's empty last row gives a pole without text,
     // and the editor keeps its own empty pole at the end.
     EXPECT_EQ(texts, (std::vector<std::string>{"X-01", "X-02", "X-03", "", ""}));
+}
+
+// A file with more lines than a document holds poles: the dialog takes as
+// many as it holds, says so before it shows them, and its default range
+// then fits the document.
+TEST_F(TabreadOpenTest, AFileLongerThanADocumentHoldsIsCutToItWithAMessage) {
+    for (const auto& ini : {dir / "RK40Win.INI", program / "RK40Win.INI"})
+        test::WriteAll(ini, "[MainWindow]\r\nEditMax=5\r\n");
+    window.reset();
+    window = std::make_unique<TMainForm>(dir / "RK40Win.INI");
+    std::string csv;
+    for (int i = 1; i <= 9; ++i)
+        csv += std::to_string(i) + ",X-0" + std::to_string(i) + "\r\n";
+    const auto file = File("Long.csv", csv);
+
+    std::size_t messagesBeforeDialog = 0;
+    const auto answered = AnswerDialog("CSVreadForm", [&](QDialog& form) {
+        messagesBeforeDialog = messages.size();
+        const auto* grid = form.findChild<TMyGrid*>("CSVGrid");
+        EXPECT_EQ(grid->RowCount(), 6) << "the header row and the five lines taken";
+        EXPECT_EQ(grid->Cells(2, 5), "X-05");
+        EXPECT_EQ(form.findChild<TFloatEdit*>("HaniEdit2")->Value(), 5);
+        ChooseColumnsAndAccept(form, {"2"});
+    });
+    ASSERT_EQ(window->OpenDataFile(file), 0);
+    ASSERT_EQ(*answered, 1);
+    EXPECT_EQ(messagesBeforeDialog, 1u);
+    EXPECT_EQ(messages,
+              std::vector<QString>{QStringLiteral("データが多すぎます。\nファイルの先頭から 5 行だけを"
+                                                  "読み込みました（1つのデータに入るのは 5 極までです）。")});
+    ASSERT_EQ(window->DataSets().Count(), 1);
+    std::vector<std::string> texts;
+    for (const KDat* p = window->ActiveEditor()->Document().HeadPole; p; p = p->NextPole)
+        texts.push_back(EditDocument::PoleHasText(p) ? p->FindItemByTag(tagLine1)->Text : "");
+    EXPECT_EQ(texts, (std::vector<std::string>{"X-01", "X-02", "X-03", "X-04", "X-05"}));
 }
 
 TEST_F(TabreadOpenTest, ACancelledImportShowsTheOpenFailure) {
