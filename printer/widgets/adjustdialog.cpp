@@ -202,7 +202,7 @@ void TAdjustDialog::ListSerialPorts() {
     // Only the ports free now: one held by another program, or by this
     // program's own printer link, is left out.
     for (const std::filesystem::path& device : ListPorts())
-        if (!ProbePort || ProbePort(device)) PortList->addItem(QString::fromStdString(device.string()));
+        if (!ProbePort || ProbePort(device)) PortList->addItem(PortListText(device));
 }
 
 void TAdjustDialog::ReadSensors(const SensorBytes& sensors) {
