@@ -107,6 +107,9 @@ TAdjustDialog::TAdjustDialog(std::function<int(SensorBytes&)> getSensorBytes, QW
     auto* ports = new QGroupBox(QStringLiteral("選択可能なCOMポート"), WinStatePage);
     PortList = new QListWidget(ports);
     PortList->setObjectName(QStringLiteral("PortList"));
+    // Wide enough for a port with its COM numbers and device path.
+    PortList->setMinimumWidth(
+        PortList->fontMetrics().horizontalAdvance(QStringLiteral("COM1, COM2: /dev/ttyUSB0")) + 24);
     (new QVBoxLayout(ports))->addWidget(PortList);
     LblCPUType = Named(new QLabel(QStringLiteral("不明"), WinStatePage), "LblCPUType");
     PgsLoad = Bar(WinStatePage, "PgsLoad");
