@@ -2,6 +2,7 @@
 
 #include "app/dialogs/aboutbox.h"
 #include "app/dialogs/canceldialog.h"
+#include "app/dialogs/helpwindow.h"
 #include "app/editor/inputpanel.h"
 #include "app/editor/logic/poleclipboard.h"
 #include "app/editor/logic/polecommands.h"
@@ -20,6 +21,7 @@
 #include "platform/captions.h"
 #include "platform/cp932.h"
 #include "platform/font.h"
+#include "platform/help.h"
 #include "platform/messagebox.h"
 #include "platform/programdir.h"
 #include "platform/prompts.h"
@@ -31,7 +33,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -54,6 +55,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 
 namespace rk {
@@ -292,9 +294,16 @@ TMainForm::TMainForm(std::filesystem::path settingsFile, QWidget* parent)
     OpenPrinterPort();
     if (monitor_.ResumePrinterThread) monitor_.ResumePrinterThread();
 
-    // The property panel fills its dividing-line list itself. Help needs
-    // nothing loaded (HelpShow), and the screen saver nothing saved: its
-    // inhibition is simply given back (platform/screensaver.h).
+    // The property panel fills its dividing-line list itself, and the screen
+    // saver needs nothing saved: its inhibition is simply given back
+    // (platform/screensaver.h). Help is the program's own window, made when
+    // first asked for: one per owner, found again among its children.
+    ShowHelpFile = [](const std::filesystem::path& file, std::string_view section, QWidget* owner) {
+        auto* window = owner->findChild<THelpWindow*>(QString(), Qt::FindDirectChildrenOnly);
+        if (!window) window = new THelpWindow(owner);
+        if (!window->Open(file, section))
+            std::fprintf(stderr, "The help file %s could not be read\n", file.string().c_str());
+    };
 }
 
 TMainForm::~TMainForm() {
@@ -612,7 +621,7 @@ void TMainForm::ActionNewExecute() {
     TNewEditForm wizard(settings_, this);
     wizard.setWindowTitle(QStringLiteral("新規作成"));
     wizard.Glyphsets = glyphsets_.Head();
-    wizard.HelpRequested = [this](int) { HelpShow(); };
+    wizard.HelpRequested = [this, &wizard](int topic) { ShowHelpTopic(topic, &wizard); };
     if (!CurrentPrompts().RunDialog(wizard)) return;
     std::unique_ptr<EditDocument> doc;
     try {
@@ -637,7 +646,7 @@ void TMainForm::RunWorkProperties(PropertyTarget& target) {
     wizard.setWindowTitle(QStringLiteral("ワークのプロパティ"));
     wizard.NewData = 0;
     wizard.Glyphsets = glyphsets_.Head();
-    wizard.HelpRequested = [this](int) { HelpShow(); };
+    wizard.HelpRequested = [this, &wizard](int topic) { ShowHelpTopic(topic, &wizard); };
     const int angle = DataPnl->P_Angle->currentIndex();
     const WizardResult shown = WorkPropertiesOf(
         doc, ToCp932(DataPnl->P_FontName->currentText()).value_or(std::string()),
@@ -804,11 +813,11 @@ void TMainForm::FileExit() {
 }
 
 void TMainForm::HelpShow() {
-    // The desktop's viewer opens the help file when one is there; the request
-    // counts as handled either way.
-    const auto file = FindBesideProgram("RK40Win.chm");
-    if (std::filesystem::exists(file))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file.string())));
+    ShowHelpTopic(0);
+}
+
+void TMainForm::ShowHelpTopic(int topic, QWidget* owner) {
+    if (ShowHelpFile) ShowHelpFile(HelpFilePath(), HelpSectionOf(topic), owner ? owner : this);
 }
 
 void TMainForm::HelpAbout() {

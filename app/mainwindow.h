@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 class QAction;
@@ -193,6 +194,14 @@ public:
 
     // The splash while the program starts; FormShow releases it.
     static TAboutBox* Splash;
+
+    // Shows the guide at a section (empty: its start) in a help window owned
+    // by `owner`: a modal dialog that asks for help owns its window, which
+    // stays usable while the dialog is up. Tests put their own viewer here.
+    std::function<void(const std::filesystem::path& file, std::string_view section, QWidget* owner)>
+        ShowHelpFile;
+    // Help topic `topic` (0: the guide's start) for `owner` (null: this window).
+    void ShowHelpTopic(int topic, QWidget* owner = nullptr);
 
 public slots:
     void ActionNewExecute();

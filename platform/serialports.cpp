@@ -59,6 +59,18 @@ std::filesystem::path SerialDevicePath(std::string_view portName) {
     return "/dev/ttyS" + std::to_string(n - 1);
 }
 
+std::vector<int> ComPortsOfDevice(const std::filesystem::path& device, int lastPort) {
+    std::vector<int> ports;
+    for (int n = 1; n <= lastPort; ++n) {
+        const std::filesystem::path mapped = SerialDevicePath("COM" + std::to_string(n));
+        std::error_code ec;
+        if (mapped.lexically_normal() == device.lexically_normal() ||
+            std::filesystem::equivalent(mapped, device, ec))
+            ports.push_back(n);
+    }
+    return ports;
+}
+
 std::vector<std::filesystem::path> ListSerialPorts(const std::filesystem::path& devDir,
                                                    const std::filesystem::path& sysDir) {
     struct Found {

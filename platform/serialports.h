@@ -15,6 +15,11 @@ namespace rk {
 // which no open finds.
 std::filesystem::path SerialDevicePath(std::string_view portName);
 
+// The port numbers n of "COM1" to "COM`lastPort`" whose device is `device`:
+// the same path, or the same file reached through a link. Ascending; empty
+// when none of them names it.
+std::vector<int> ComPortsOfDevice(const std::filesystem::path& device, int lastPort);
+
 // The serial devices that exist: ttyS<n>, ttyUSB<n> and ttyACM<n> in
 // `devDir`, in that order of kinds and by number within a kind. A ttyS node
 // whose UART type in `sysDir` is 0 has no hardware behind it and is left out.

@@ -1,6 +1,10 @@
 #include "maintenance.h"
 
 #include "platform/regularfile.h"
+#include "platform/serialports.h"
+#include "printer/printerport.h"
+
+#include <QStringList>
 
 #include <sys/utsname.h>
 
@@ -142,6 +146,16 @@ QString SystemTypeText() {
     std::string os = ReadText("/etc/os-release");
     if (os.empty()) os = ReadText("/usr/lib/os-release");
     return SystemTypeText(os, ReadText("/proc/sys/kernel/osrelease"));
+}
+
+QString PortListText(const std::filesystem::path& device) {
+    const QString path = QString::fromStdString(device.string());
+    const std::vector<int> ports = ComPortsOfDevice(device, kPrinterPorts);
+    if (ports.empty()) return path;
+    QStringList names;
+    for (int n : ports)
+        names << QStringLiteral("COM%1").arg(n);
+    return names.join(QStringLiteral(", ")) + QStringLiteral(": ") + path;
 }
 
 } // namespace rk

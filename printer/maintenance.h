@@ -59,6 +59,12 @@ struct MemoryState {
 MemoryState MemoryStateFrom(std::string_view meminfo);
 MemoryState ReadMemoryState(const std::filesystem::path& meminfo = "/proc/meminfo");
 
+// A serial device as the PC-state page lists it, so that the operator sees
+// which port of the settings to choose: the ports of COM1 to COM4 that reach
+// it before the path ("COM2: /dev/ttyUSB0", "COM1, COM3: /dev/ttyS0"), the
+// path alone when none does.
+QString PortListText(const std::filesystem::path& device);
+
 // "Pentium系" for the x86 family (uname's machine "i386" to "i686",
 // "x86_64"), else "不明".
 QString ProcessorTypeText(std::string_view machine);

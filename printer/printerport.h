@@ -6,6 +6,9 @@
 
 namespace rk {
 
+// The settings offer COM1 to COM4.
+inline constexpr int kPrinterPorts = 4;
+
 // 1 → "\\.\COM2", 2 → "\\.\COM3", 3 → "\\.\COM4", anything else "\\.\COM1".
 std::string PrinterPortName(int portIndex);
 

@@ -11,6 +11,7 @@
 #include "components/widgets/floatedit.h"
 #include "platform/captions.h"
 #include "platform/cp932.h"
+#include "platform/help.h"
 #include "platform/messagebox.h"
 #include "platform/prompts.h"
 
@@ -40,7 +41,6 @@ namespace {
 
 constexpr int kClientWidth = 494;
 constexpr int kClientHeight = 448;
-constexpr int kHelpTopicSizes = 1000;
 
 const char* const kDividingCaptions[7] = {"なし", "実線", "点線", "太線", "中央線", "両端線", "カット"};
 
@@ -449,7 +449,8 @@ bool TNewEditForm::FitCheck() {
     in.Lines = SelectedLines();
     in.SecondLines = SecondLines;
     in.SecondFontHeight = SecondFontHeight;
-    in.AutoSize = FontSize->count() == kStandardSizeEntries && FontSize->currentIndex() == kAutomaticSizeEntry;
+    in.AutoSize =
+        FontSize->count() == kStandardSizeEntries && FontSize->currentIndex() == kAutomaticSizeEntry;
     in.LineGap = settings_.ForWorkType(std::uint8_t(std::min(in.WorkType, 4))).LineSplit;
     if (rk::FitCheck(in)) return true;
     MessageBox(QStringLiteral("指定された文字サイズ、印字行数ではデータが入りません"), kSolverCaption,

@@ -76,7 +76,7 @@ public:
     void ZentyouBtnClick();
     void CBoxCustomClick();
 
-    // The character-size help (topic 1000 of the help file).
+    // The character-size help (kHelpTopicSizes of platform/help.h).
     std::function<void(int topic)> HelpRequested;
 
     QTabWidget* PageCtl;

@@ -108,6 +108,9 @@ TAdjustDialog::TAdjustDialog(std::function<int(SensorBytes&)> getSensorBytes, QW
     auto* ports = new QGroupBox(QStringLiteral("選択可能なCOMポート"), WinStatePage);
     PortList = new QListWidget(ports);
     PortList->setObjectName(QStringLiteral("PortList"));
+    // Wide enough for a port with its COM numbers and device path.
+    PortList->setMinimumWidth(
+        PortList->fontMetrics().horizontalAdvance(QStringLiteral("COM1, COM2: /dev/ttyUSB0")) + 24);
     (new QVBoxLayout(ports))->addWidget(PortList);
     LblCPUType = Named(new QLabel(QStringLiteral("不明"), WinStatePage), "LblCPUType");
     PgsLoad = Bar(WinStatePage, "PgsLoad");
@@ -202,7 +205,7 @@ void TAdjustDialog::ListSerialPorts() {
     // Only the ports free now: one held by another program, or by this
     // program's own printer link, is left out.
     for (const std::filesystem::path& device : ListPorts())
-        if (!ProbePort || ProbePort(device)) PortList->addItem(QString::fromStdString(device.string()));
+        if (!ProbePort || ProbePort(device)) PortList->addItem(PortListText(device));
 }
 
 void TAdjustDialog::ReadSensors(const SensorBytes& sensors) {

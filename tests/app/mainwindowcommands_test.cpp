@@ -3,12 +3,14 @@
 // emulator; the window state at every activation, the hint panel and the
 // tool bar's pictures.
 #include "app/mainwindow.h"
+#include "app/newdata/neweditform.h"
 #include "app/printmonitorwiring.h"
 #include "app/settings/configform.h"
 #include "app/startmenu/startform.h"
 
 #include "components/widgets/floatedit.h"
 #include "platform/cp932.h"
+#include "platform/help.h"
 #include "platform/messagebox.h"
 #include "platform/programdir.h"
 #include "printer/widgets/adjustdialog.h"
@@ -25,6 +27,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QStatusBar>
@@ -313,6 +316,49 @@ TEST_F(MainWindowCommandsTest, MaintenanceCommandsOpenTheirPage) {
     window->MenuWinState->trigger();
     ASSERT_TRUE(*stateRan);
     EXPECT_TRUE(boxes.empty());
+}
+
+// Every help command opens the guide beside the program at its start, for
+// the main window; the wizard's 文字サイズヘルプ opens its character-size
+// section, for the wizard, whose modal run would otherwise lock the window.
+TEST_F(MainWindowCommandsTest, HelpCommandsOpenTheGuideAtTheirSection) {
+    window = std::make_unique<TMainForm>(SettingsFile());
+    window->show();
+    struct Request {
+        std::filesystem::path file;
+        std::string section;
+        QWidget* owner;
+    };
+    std::vector<Request> asked;
+    window->ShowHelpFile = [&](const std::filesystem::path& file, std::string_view section, QWidget* owner) {
+        asked.push_back({file, std::string(section), owner});
+    };
+    const auto guide = dir / "RK40Win.html";
+    const auto expectAsked = [&](const char* command, const std::string& section, QWidget* owner) {
+        ASSERT_EQ(asked.size(), 1u) << command;
+        EXPECT_EQ(asked[0].file, guide) << command;
+        EXPECT_EQ(asked[0].section, section) << command;
+        EXPECT_EQ(asked[0].owner, owner) << command;
+        asked.clear();
+    };
+
+    window->HelpContentsItem->trigger();
+    expectAsked("目次", "", window.get());
+    window->SpeedHelpBtn->click();
+    expectAsked("SpeedHelpBtn", "", window.get());
+    QAction* f1Help = nullptr;
+    for (QAction* a : window->F1Menu->actions())
+        if (a->text() == QStringLiteral("ヘルプ")) f1Help = a;
+    ASSERT_NE(f1Help, nullptr);
+    f1Help->trigger();
+    expectAsked("F1 ヘルプ", "", window.get());
+
+    auto ran = WhenShown<TNewEditForm>([&](TNewEditForm& wizard) {
+        wizard.FListBtn->click();
+        expectAsked("文字サイズヘルプ", "sizes", &wizard);
+    });
+    window->ActionNew->trigger();
+    ASSERT_TRUE(*ran);
 }
 
 TEST_F(MainWindowCommandsTest, HintsStandInTheirOwnPanel) {

@@ -1,7 +1,8 @@
 // The maintenance dialog against the printer emulator through a real
 // serial port: the sensor fields, a job that refuses the request, a
 // printer that does not answer, no printer at all, the other page in
-// front, and the port list with and without free serial devices.
+// front, the port list with and without free serial devices, and the
+// settings' port named beside each device.
 #include "printer/widgets/adjustdialog.h"
 
 #include "platform/messagebox.h"
@@ -229,6 +230,38 @@ TEST_F(AdjustDialogTest, PortListHoldsTheFreePortsOnly) {
     e->ListPorts = [&] { return rk::ListSerialPorts(empty.path(), sys.path()); };
     e->show();
     EXPECT_EQ(e->PortList->count(), 0);
+}
+
+// Each listed device carries the settings' ports that reach it: COM2 is the
+// emulator's port through RK40_COM2, COM3 a link to a device, COM1 and COM4
+// the same ttyS device (COM1's default, COM4 named outright). ttyS1 is not
+// COM2 while RK40_COM2 names another device, ttyS4 would be COM5, which the
+// settings do not offer, and ttyUSB0 no port names: those show the path only.
+TEST_F(AdjustDialogTest, PortListNamesTheSettingsPortsOfEachDevice) {
+    TempDir dev;
+    std::ofstream(dev.path() / "ttyUSB0").put('\0');
+    std::ofstream(dev.path() / "ttyACM0").put('\0');
+    std::filesystem::create_symlink(dev.path() / "ttyACM0", dev.path() / "printer");
+    ScopedComPort com1{1, ""};
+    ScopedComPort com3{3, (dev.path() / "printer").string()};
+    ScopedComPort com4{4, "/dev/ttyS0"};
+    auto d = Dialog(false);
+    d->ListPorts = [&] {
+        return std::vector<std::filesystem::path>{"/dev/ttyS0",           "/dev/ttyS1",
+                                                  "/dev/ttyS4",           emu.SlavePath(),
+                                                  dev.path() / "ttyUSB0", dev.path() / "ttyACM0"};
+    };
+    d->ProbePort = [](const std::filesystem::path&) { return true; };
+    d->show();
+    const std::string expected[] = {"COM1, COM4: /dev/ttyS0",
+                                    "/dev/ttyS1",
+                                    "/dev/ttyS4",
+                                    "COM2: " + emu.SlavePath(),
+                                    (dev.path() / "ttyUSB0").string(),
+                                    "COM3: " + (dev.path() / "ttyACM0").string()};
+    ASSERT_EQ(d->PortList->count(), int(std::size(expected)));
+    for (int i = 0; i < d->PortList->count(); ++i)
+        EXPECT_EQ(d->PortList->item(i)->text().toStdString(), expected[i]) << i;
 }
 
 } // namespace
