@@ -1,5 +1,6 @@
 #include "cutterlink.h"
 
+#include "platform/logging.h"
 #include "printer/portline.h"
 
 #include <QCoreApplication>
@@ -92,7 +93,9 @@ void TPrinterThread::EndCut() {
     try {
         Link.SendTransferMode(false);
         SendControlCode(ccReset);
-    } catch (const PrinterLinkError&) {
+    } catch (const PrinterLinkError& e) {
+        // The run is over either way; the next start resets the printer first.
+        qCWarning(lcCutter, "end of the cut sequence not taken: %s", e.what());
     }
 }
 

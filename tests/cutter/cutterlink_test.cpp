@@ -1,8 +1,9 @@
 // The cutter link against the printer emulator: the start sequence on the
 // wire, where it stops when the printer does not answer, what PollCut reads
-// from the printer's status reports, and the alarm sounds.
+// from the printer's status reports, what it logs, and the alarm sounds.
 #include "cutterfixture.h"
 
+#include "support/logcapture.h"
 #include "support/printerframes.h"
 
 namespace rk::cutter::test {
@@ -105,6 +106,22 @@ TEST_F(CutterLinkTest, PollCutReadsTheLastStatusReport) {
         })) << c.name;
         EXPECT_EQ(session->Link().PollCut(), c.expected) << c.name;
     }
+}
+
+TEST_F(CutterLinkTest, AnEndSequenceThePrinterDoesNotTakeIsLoggedOnlyWhenTheCategoryIsOn) {
+    Start();
+    emu.SilenceLetter('T');
+    ShortClockForLetter('T');
+    {
+        LogCapture quiet;
+        session->Link().EndCut();
+        EXPECT_TRUE(quiet.Taken().empty());
+    }
+    LogCapture log(QStringLiteral("rk.cutter.warning=true"));
+    session->Link().EndCut();
+    const std::vector<std::string> expected = {std::string("rk.cutter: end of the cut sequence not taken: ") +
+                                               kTimeoutError};
+    EXPECT_EQ(log.Taken(), expected);
 }
 
 TEST_F(CutterLinkTest, AlarmsFollowTheStateTheyFirstSee) {
