@@ -128,7 +128,7 @@ TEST_F(CutterLinkTest, AlarmsFollowTheStateTheyFirstSee) {
     for (const char* name : {"alarm00.wav", "alarm01.wav", "alarm02.wav", "alarm03.wav", "alarm04.wav"})
         WriteAll(dir / name, "RIFF");
     Start();
-    TPrinterThread& link = session->Link();
+    CutterLink& link = session->Link();
     ASSERT_TRUE(link.SoundAvailable());
     ASSERT_TRUE(link.Alarm00Found());
     const struct {
@@ -165,7 +165,7 @@ TEST_F(CutterLinkTest, NoAlarmWithoutTheMarkerFilesOrADevice) {
 
     WriteAll(dir / "alarm00.wav", "RIFF");
     sound.available = false;
-    TPrinterThread silent(sound);
+    CutterLink silent(sound);
     EXPECT_FALSE(silent.SoundAvailable());
     EXPECT_FALSE(silent.Alarm00Found());
     silent.ShowStatus(1);
