@@ -233,6 +233,13 @@ protected:
     TPoint ClampedPoint(int x, int y) const;
 
 private:
+    // The release that ends each kind of drag: a band selection, a new
+    // item's outline, a move, a resize.
+    void EndBandSelect();
+    void EndCreate(TPoint p);
+    void EndMove(TPoint p);
+    void EndResize(TPoint p);
+
     bool editEnabled_ = true;
     TRectStyle style_ = rsClear;
     TColor sheipeColor_ = clBlack;

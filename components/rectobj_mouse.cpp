@@ -280,113 +280,125 @@ void TRectObj::WMLButtonUp(int x, int y, unsigned /*keys*/) {
     MouseCaptured = false;
     const TPoint p = ClampedPoint(x, y);
     switch (JobType) {
-    case jtIdle: {
-        const int n = RectSelect({DragFrom.x, DragFrom.y, DragTo.x, DragTo.y});
-        DrawReSizeObj();
-        if (n == 0) return;
-        JobChg(jtGroup);
-        if (n == 1) JobChg(jtSelected);
-        Invalidate();
+    case jtIdle:
+        EndBandSelect();
         break;
-    }
     case jtSelected:
         Invalidate();
         break;
-    case jtCreate: {
-        talk* item = FindActtive(Head);
-        if (!item) {
-            JobType = jtIdle;
-            Invalidate();
-            break;
-        }
-        TRect& r = item->Rect;
-        if (p.x == r.Left && p.y == r.Top) {
-            // A click without a drag draws nothing; the tool stays chosen.
-            WorkRect = r;
-            WorkKind = item->ObjType;
-            DrawSelObjPoint(false);
-            JobType = jtIdle;
-            Del(item);
-            Invalidate();
-            break;
-        }
-        const TPoint press{r.Left, r.Top};
-        if (p.x > press.x)
-            r.Right = p.x;
-        else
-            r.Left = p.x;
-        if (item->ObjType == otLine) {
-            if (p.x > press.x) {
-                r.Bottom = p.y;
-            } else {
-                r.Top = p.y;
-                r.Bottom = press.y;
-            }
-        } else if (r.Top < p.y) {
-            r.Bottom = p.y;
-        } else {
-            r.Top = p.y;
-        }
-        WorkRect = r;
-        WorkKind = item->ObjType;
-        if (item->ObjType == otText) OpenInEdit(item, {});
-        NewKind = otNone;
-        JobChg(jtSelected);
-        if (OnCreateShape) OnCreateShape(this);
-        Invalidate();
+    case jtCreate:
+        EndCreate(p);
         break;
-    }
-    case jtMove: {
-        const int dx = p.x - DragTo.x;
-        const int dy = p.y - DragTo.y;
-        int moved = 0;
-        for (talk* t = Head; t; t = t->Next) {
-            if (t->Active != 1) continue;
-            t->Rect = Shifted(t->Rect, dx, dy);
-            ++moved;
-        }
-        JobChg(jtSelected);
-        if (moved > 1) {
-            GroupRect = Shifted(GroupRect, dx, dy);
-            JobChg(jtGroup);
-        }
-        Invalidate();
+    case jtMove:
+        EndMove(p);
         break;
-    }
-    case jtResize: {
-        talk* item = FindActtive(Head);
-        if (!item) {
-            JobType = jtIdle;
-            Invalidate();
-            break;
-        }
-        TPoint a = DragFrom;
-        TPoint q = p;
-        TRect& r = item->Rect;
-        if (a.x < q.x) {
-            r.Left = a.x;
-            r.Right = q.x;
-        } else {
-            r.Left = q.x;
-            r.Right = a.x;
-            if (item->ObjType == otLine) std::swap(a.y, q.y);
-        }
-        if (item->ObjType == otLine) {
-            r.Top = a.y;
-            r.Bottom = q.y;
-        } else {
-            r.Top = std::min(a.y, q.y);
-            r.Bottom = std::max(a.y, q.y);
-        }
-        WorkRect = r;
-        WorkKind = item->ObjType;
-        JobChg(jtSelected);
-        Invalidate();
+    case jtResize:
+        EndResize(p);
         break;
-    }
     default:
         break;
     }
+}
+
+void TRectObj::EndBandSelect() {
+    const int n = RectSelect({DragFrom.x, DragFrom.y, DragTo.x, DragTo.y});
+    DrawReSizeObj();
+    if (n == 0) return;
+    JobChg(jtGroup);
+    if (n == 1) JobChg(jtSelected);
+    Invalidate();
+}
+
+void TRectObj::EndCreate(TPoint p) {
+    talk* item = FindActtive(Head);
+    if (!item) {
+        JobType = jtIdle;
+        Invalidate();
+        return;
+    }
+    TRect& r = item->Rect;
+    if (p.x == r.Left && p.y == r.Top) {
+        // A click without a drag draws nothing; the tool stays chosen.
+        WorkRect = r;
+        WorkKind = item->ObjType;
+        DrawSelObjPoint(false);
+        JobType = jtIdle;
+        Del(item);
+        Invalidate();
+        return;
+    }
+    const TPoint press{r.Left, r.Top};
+    if (p.x > press.x)
+        r.Right = p.x;
+    else
+        r.Left = p.x;
+    if (item->ObjType == otLine) {
+        if (p.x > press.x) {
+            r.Bottom = p.y;
+        } else {
+            r.Top = p.y;
+            r.Bottom = press.y;
+        }
+    } else if (r.Top < p.y) {
+        r.Bottom = p.y;
+    } else {
+        r.Top = p.y;
+    }
+    WorkRect = r;
+    WorkKind = item->ObjType;
+    if (item->ObjType == otText) OpenInEdit(item, {});
+    NewKind = otNone;
+    JobChg(jtSelected);
+    if (OnCreateShape) OnCreateShape(this);
+    Invalidate();
+}
+
+void TRectObj::EndMove(TPoint p) {
+    const int dx = p.x - DragTo.x;
+    const int dy = p.y - DragTo.y;
+    int moved = 0;
+    for (talk* t = Head; t; t = t->Next) {
+        if (t->Active != 1) continue;
+        t->Rect = Shifted(t->Rect, dx, dy);
+        ++moved;
+    }
+    JobChg(jtSelected);
+    if (moved > 1) {
+        GroupRect = Shifted(GroupRect, dx, dy);
+        JobChg(jtGroup);
+    }
+    Invalidate();
+}
+
+void TRectObj::EndResize(TPoint p) {
+    talk* item = FindActtive(Head);
+    if (!item) {
+        JobType = jtIdle;
+        Invalidate();
+        return;
+    }
+    TPoint a = DragFrom;
+    TPoint q = p;
+    TRect& r = item->Rect;
+    if (a.x < q.x) {
+        r.Left = a.x;
+        r.Right = q.x;
+    } else {
+        r.Left = q.x;
+        r.Right = a.x;
+        if (item->ObjType == otLine) std::swap(a.y, q.y);
+    }
+    if (item->ObjType == otLine) {
+        r.Top = a.y;
+        r.Bottom = q.y;
+    } else {
+        r.Top = std::min(a.y, q.y);
+        r.Bottom = std::max(a.y, q.y);
+    }
+    WorkRect = r;
+    WorkKind = item->ObjType;
+    JobChg(jtSelected);
+    Invalidate();
 }
 
 void TRectObj::WMLButtonDblClk(int x, int y, unsigned /*keys*/) {

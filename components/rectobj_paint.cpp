@@ -3,6 +3,8 @@
 // screen and which rendering hands to the printer.
 #include "rectobj.h"
 
+#include "components/canvaspainter.h"
+#include "components/charspread.h"
 #include "platform/cp932.h"
 #include "platform/gdi.h"
 #include "platform/sjis.h"
@@ -11,34 +13,8 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <optional>
 
 namespace rk {
-
-namespace {
-
-// The painter of a paint in progress, or a painter of its own for a single
-// drawing step outside a paint.
-class CanvasPainter {
-public:
-    explicit CanvasPainter(TBitmap& bitmap) {
-        if (bitmap.Painter) {
-            p_ = bitmap.Painter;
-        } else if (!bitmap.Image.isNull()) {
-            own_.emplace(&bitmap.Image);
-            p_ = &*own_;
-            p_->setRenderHint(QPainter::Antialiasing, false);
-        }
-    }
-    explicit operator bool() const { return p_ != nullptr; }
-    QPainter& operator*() const { return *p_; }
-
-private:
-    std::optional<QPainter> own_;
-    QPainter* p_ = nullptr;
-};
-
-} // namespace
 
 void TRectObj::Paint() {
     if (!Offscreen) return;
@@ -166,40 +142,30 @@ void TRectObj::DrawStr(TRect box, const char* text, int angle, bool vertical) {
     const int textHeight = fm.height();
     const int textWidth = fm.horizontalAdvance(FromCp932(original));
 
-    const int W = box.Width(), H = box.Height();
-    int X, Y;
-    if (turned) {
-        X = vertical ? textHeight : n * textHeight;
-        Y = textWidth;
-    } else {
-        X = textWidth;
-        Y = vertical ? n * textHeight : textHeight;
+    // The line's length along its direction: the whole text's advance, or
+    // a line height for every character.
+    const int used = vertical == turned ? textWidth : n * textHeight;
+
+    std::vector<QString> chars;
+    std::vector<CellSize> cells;
+    for (std::size_t i = 0; i < working.size();) {
+        const std::size_t len = SjisCharLen(working, i);
+        chars.push_back(FromCp932(std::string_view(working).substr(i, len)));
+        i += len;
+        const int advance = fm.horizontalAdvance(chars.back());
+        cells.push_back(turned ? CellSize{textHeight, advance} : CellSize{advance, textHeight});
     }
-    int gap = 0, rest = 0;
-    if (n != 1) {
-        const int D = vertical ? H - Y : W - X;
-        gap = D / (n - 1);
-        rest = D - (n - 1) * gap;
-    }
+    const std::vector<TPoint> corners = SpreadCharacters(box, vertical, cells, used, true);
 
     QPainter& p = *canvas;
     p.save();
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     p.setFont(qfont);
     p.setPen(ToQColor(SheipeColor()));
-    if (!RectOut()) p.setClipRect(QRect(box.Left, box.Top, W, H));
-    int x = box.Left, y = box.Top;
-    for (std::size_t i = 0; i < working.size();) {
-        const std::size_t len = SjisCharLen(working, i);
-        const QString ch = FromCp932(std::string_view(working).substr(i, len));
-        i += len;
-        const int advance = fm.horizontalAdvance(ch);
-        const int cx = turned ? textHeight : advance;
-        const int cy = turned ? advance : textHeight;
-        if (vertical)
-            x = box.Left + (W - cx) / 2;
-        else
-            y = box.Top + (H - cy) / 2;
+    if (!RectOut()) p.setClipRect(QRect(box.Left, box.Top, box.Width(), box.Height()));
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+        const int x = corners[i].x, y = corners[i].y;
+        const int cx = cells[i].Width, cy = cells[i].Height;
         QPoint origin(x, y);
         if (angle == 90)
             origin = {x, y + cy};
@@ -210,14 +176,8 @@ void TRectObj::DrawStr(TRect box, const char* text, int angle, bool vertical) {
         p.save();
         p.translate(origin);
         p.rotate(-angle);
-        p.drawText(0, fm.ascent(), ch);
+        p.drawText(0, fm.ascent(), chars[i]);
         p.restore();
-        int step = (vertical ? cy : cx) + gap;
-        if (rest > 0) {
-            ++step;
-            --rest;
-        }
-        (vertical ? y : x) += step;
     }
     p.restore();
 }

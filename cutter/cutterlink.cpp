@@ -1,5 +1,6 @@
 #include "cutterlink.h"
 
+#include "platform/logging.h"
 #include "printer/portline.h"
 
 #include <QCoreApplication>
@@ -9,18 +10,18 @@
 namespace rk::cutter {
 
 // Counts an exchange for Busy while it waits.
-class TPrinterThread::Exchange {
+class CutterLink::Exchange {
 public:
-    explicit Exchange(TPrinterThread& link) : link_(link) { ++link_.exchanges_; }
+    explicit Exchange(CutterLink& link) : link_(link) { ++link_.exchanges_; }
     ~Exchange() { --link_.exchanges_; }
     Exchange(const Exchange&) = delete;
     Exchange& operator=(const Exchange&) = delete;
 
 private:
-    TPrinterThread& link_;
+    CutterLink& link_;
 };
 
-TPrinterThread::TPrinterThread(SoundOutput& sound) : Alarm(sound), line_(std::make_unique<PortLine>(Port)) {
+CutterLink::CutterLink(SoundOutput& sound) : Alarm(sound), line_(std::make_unique<PortLine>(Port)) {
     // As the program creates it; the window then sets the port and speed
     // from the settings and reopens it.
     Port.PortName = "\\\\.\\COM1";
@@ -38,28 +39,28 @@ TPrinterThread::TPrinterThread(SoundOutput& sound) : Alarm(sound), line_(std::ma
     alarm00Found_ = device && !Alarm.Find("alarm00.wav").empty();
 }
 
-TPrinterThread::~TPrinterThread() {
+CutterLink::~CutterLink() {
     Terminate();
 }
 
-void TPrinterThread::Terminate() {
+void CutterLink::Terminate() {
     cancelled_ = true;
     Link.AbortWaits();
     Port.Close();
 }
 
-void TPrinterThread::SendControlCode(std::uint16_t code) {
+void CutterLink::SendControlCode(std::uint16_t code) {
     // Every wait of the cut sequence allows the full 41 polls, the control
     // acknowledgement's included.
     Link.SendAndWait(ControlFrame(code), cmdControl, PrinterLink::kReplyPolls);
 }
 
-void TPrinterThread::SendCutOrder(int steps, int quantity) {
+void CutterLink::SendCutOrder(int steps, int quantity) {
     const auto pieces = std::uint16_t(std::clamp(quantity, 0, 0xFFFF));
     Link.SendAndWait(CutOrderFrame(std::int32_t(steps), pieces), cmdCutOrder);
 }
 
-int TPrinterThread::StartCut(int steps, int quantity) {
+int CutterLink::StartCut(int steps, int quantity) {
     Exchange exchange(*this);
     // A close that came while a step waited must not let the next step go
     // out: the printer has been reset by then.
@@ -78,7 +79,7 @@ int TPrinterThread::StartCut(int steps, int quantity) {
     }
 }
 
-int TPrinterThread::PollCut() {
+int CutterLink::PollCut() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     const StatusBlock status = Link.Status();
     if (status.PercentDone() == 100) return 100;
@@ -87,16 +88,18 @@ int TPrinterThread::PollCut() {
     return state;
 }
 
-void TPrinterThread::EndCut() {
+void CutterLink::EndCut() {
     Exchange exchange(*this);
     try {
         Link.SendTransferMode(false);
         SendControlCode(ccReset);
-    } catch (const PrinterLinkError&) {
+    } catch (const PrinterLinkError& e) {
+        // The run is over either way; the next start resets the printer first.
+        qCWarning(lcCutter, "end of the cut sequence not taken: %s", e.what());
     }
 }
 
-int TPrinterThread::SendControl(std::uint16_t code) {
+int CutterLink::SendControl(std::uint16_t code) {
     Exchange exchange(*this);
     try {
         SendControlCode(code);
@@ -108,7 +111,7 @@ int TPrinterThread::SendControl(std::uint16_t code) {
     }
 }
 
-bool TPrinterThread::RequestStatus() {
+bool CutterLink::RequestStatus() {
     Exchange exchange(*this);
     try {
         Link.RequestStatus();
@@ -118,7 +121,7 @@ bool TPrinterThread::RequestStatus() {
     }
 }
 
-void TPrinterThread::ShowStatus(int code) {
+void CutterLink::ShowStatus(int code) {
     if (code < -15 || code > 5) return;
     if (code != lastShown_ && soundAvailable_ && alarm00Found_) {
         const int type = code < 0 ? 2 : code == 1 ? 3 : code == 2 ? 4 : 0;
@@ -130,7 +133,7 @@ void TPrinterThread::ShowStatus(int code) {
     lastShown_ = code;
 }
 
-void TPrinterThread::PlayAlarm() {
+void CutterLink::PlayAlarm() {
     Alarm.Play(alarmType_);
 }
 

@@ -19,24 +19,22 @@
 
 namespace rk::cutter {
 
-class TPrinterThread {
+class CutterLink {
 public:
     using Clock = std::chrono::steady_clock;
 
     // `sound` plays the alarms; tests hand in their own. Whether sounds can
     // play at all is decided here, once: "alarm01.wav" and "alarm00.wav"
     // must be found and there must be a device.
-    explicit TPrinterThread(SoundOutput& sound = SystemSound());
-    ~TPrinterThread();
-    TPrinterThread(const TPrinterThread&) = delete;
-    TPrinterThread& operator=(const TPrinterThread&) = delete;
+    explicit CutterLink(SoundOutput& sound = SystemSound());
+    ~CutterLink();
+    CutterLink(const CutterLink&) = delete;
+    CutterLink& operator=(const CutterLink&) = delete;
 
     TRSComm Port;
     PrinterLink Link;
     AlarmPlayer Alarm;
 
-    // Nothing to start: kept so that the window's start-up reads as it is.
-    void Resume() {}
     // Ends every wait at once and closes the port; no frame goes out after.
     void Terminate();
 

@@ -55,9 +55,8 @@ std::filesystem::path CutterSession::CounterFile() const {
 void CutterSession::Create() {
     LoadCutterSettings();
     ReadCutCounter();
-    link_ = std::make_unique<TPrinterThread>(sound_);
+    link_ = std::make_unique<CutterLink>(sound_);
     OpenCutterPort(settings_.Port, settings_.Baudrate); // a port that fails shows at the first start
-    link_->Resume();
 }
 
 void CutterSession::LoadCutterSettings() {
@@ -108,7 +107,7 @@ void CutterSession::PumpMessages() {
 }
 
 bool CutterSession::PrinterAnswers() {
-    if (TPrinterThread::Clock::now() - link_->LastHeard() < QuietLimit) return true;
+    if (CutterLink::Clock::now() - link_->LastHeard() < QuietLimit) return true;
     return link_->RequestStatus();
 }
 

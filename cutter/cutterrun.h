@@ -95,7 +95,7 @@ public:
     int PieceCounter() const { return pieceCounter_; }
     bool InRun() const { return inRun_; }
     const CutterSettings& Settings() const { return settings_; }
-    TPrinterThread& Link() { return *link_; }
+    CutterLink& Link() { return *link_; }
     std::filesystem::path CounterFile() const;
 
     // How long the printer may stay quiet during a run before it is asked
@@ -116,7 +116,7 @@ private:
     SoundOutput& sound_;
     std::ostream& log_;
     CutterSettings settings_;
-    std::unique_ptr<TPrinterThread> link_;
+    std::unique_ptr<CutterLink> link_;
     QTimer wake_;
     int cutRunState_ = crsIdle;
     int pieceCounter_ = 0;

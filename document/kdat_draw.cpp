@@ -3,6 +3,8 @@
 // show exactly what the printer would print.
 #include "kdat.h"
 
+#include "components/canvaspainter.h"
+#include "components/charspread.h"
 #include "document/glyphcodes.h"
 #include "platform/sjis.h"
 
@@ -10,7 +12,6 @@
 #include <QPainter>
 
 #include <mutex>
-#include <optional>
 
 namespace rk {
 
@@ -75,47 +76,32 @@ void KDat::DrawSelObj(talk* item, bool draw) {
 void KDat::DrawGlyphText(const char* text, int angle, const Glyphset* set, bool vertical, TRect box) {
     if (!Offscreen || !text || !*text || !set || !set->Sheet || set->CellWidth <= 0 || set->CellHeight <= 0)
         return;
+    CanvasPainter p(*Offscreen);
+    if (!p) return;
     const std::string_view original(text);
-    const int n = int(SjisCharCount(original));
-    const int W = box.Width(), H = box.Height();
-    const int cw = set->CellWidth, ch = set->CellHeight;
     const bool reverse = angle == 180 || (angle == 90 && vertical) || (angle == 270 && !vertical);
     const std::string working = reverse ? SjisReverse(original) : std::string(original);
     const bool turned = angle == 90 || angle == 270;
+    // Every character takes one cell, turned with the text.
+    const CellSize cell =
+        turned ? CellSize{set->CellHeight, set->CellWidth} : CellSize{set->CellWidth, set->CellHeight};
 
-    int X, Y;
-    if (turned) {
-        Y = n * cw;
-        X = vertical ? ch : n * ch;
-    } else {
-        X = n * cw;
-        Y = vertical ? n * ch : ch;
-    }
-    const int gap = n > 1 ? (vertical ? H - Y : W - X) / (n - 1) : 0;
-    const int gx = turned ? ch : cw;
-    const int gy = turned ? cw : ch;
-
-    std::optional<QPainter> own;
-    QPainter* p = Offscreen->Painter;
-    if (!p) {
-        if (Offscreen->Image.isNull()) return;
-        own.emplace(&Offscreen->Image);
-        p = &*own;
-    }
-    p->save();
-    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
-    int x = box.Left, y = box.Top;
+    std::vector<std::uint8_t> codes;
     for (std::size_t i = 0; i < working.size();) {
         const std::size_t len = SjisCharLen(working, i);
-        const std::uint8_t code = GlyphCode(std::string_view(working).substr(i, len));
+        codes.push_back(GlyphCode(std::string_view(working).substr(i, len)));
         i += len;
-        if (vertical)
-            x = box.Left + (W - gx) / 2;
-        else
-            y = box.Top + (H - gy) / 2;
-        p->drawImage(x, y, GlyphImage(*set, code, angle));
-        (vertical ? y : x) += (vertical ? gy : gx) + gap;
     }
+    const std::vector<CellSize> cells(codes.size(), cell);
+    const int used = int(codes.size()) * (vertical ? cell.Height : cell.Width);
+    // The printer's own characters leave what does not divide evenly after
+    // the last one.
+    const std::vector<TPoint> corners = SpreadCharacters(box, vertical, cells, used, false);
+
+    p->save();
+    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    for (std::size_t i = 0; i < codes.size(); ++i)
+        p->drawImage(corners[i].x, corners[i].y, GlyphImage(*set, codes[i], angle));
     p->restore();
 }
 

@@ -52,11 +52,13 @@ void FreeRecords(FreeRkPluginFn free, const std::vector<PluginData*>& chain) {
         try {
             free(chain[i]);
         } catch (...) {
+            // A plug-in that fails to free a record leaks it; the rest are still handed back.
         }
     }
     try {
         free(chain.front());
     } catch (...) {
+        // As above: the import's outcome does not depend on the plug-in's clean-up.
     }
 }
 

@@ -24,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         rk::ReadQnbFile(in, record);
         read = rk::QnbResult(record) == 0;
     } catch (const rk::EReadError&) {
+        // A refused file is an answer too; the record must still be sound.
     }
     // The format has no count to hold the records to; the host's copy
     // stops at its capacity.

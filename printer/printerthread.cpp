@@ -1,6 +1,7 @@
 #include "printerthread.h"
 
 #include "document/editdocument.h"
+#include "platform/logging.h"
 #include "platform/threadpriority.h"
 #include "printer/portline.h"
 
@@ -53,7 +54,10 @@ TPrinterThread::TPrinterThread(const Settings& settings, PrintMonitorSink* sink,
     hooks.ResetPrinter = [this] {
         try {
             Link.SendControlCode(ccReset);
-        } catch (const PrinterLinkError&) {
+        } catch (const PrinterLinkError& e) {
+            // The job was taken away while its raster was drawn; a printer
+            // that misses this reset gets one with the next job.
+            qCWarning(lcPrinter, "reset for a job taken away not sent: %s", e.what());
         }
     };
     hooks.ShowStatus = [this](int code) { ShowStatus(code); };
@@ -241,19 +245,29 @@ void TPrinterThread::Execute() {
                     PrintSequential(doc);
                 else if (Link.JobActive.load())
                     PrintJob(doc);
+            } catch (const std::exception& e) {
+                DropJob(doc, e.what());
             } catch (...) {
-                sending_ = false;
-                held_ = false;
-                try {
-                    ReleaseOwnJob(doc);
-                } catch (...) {
-                }
-                ShowStatus(psReady);
+                DropJob(doc, "an exception of unknown type");
             }
         }
         std::unique_lock lock(sleepMutex_);
         wake_.wait_for(lock, IdlePause, [this] { return stop_.load() || jobHanded_; });
     }
+}
+
+void TPrinterThread::DropJob(EditDocument* doc, const char* why) {
+    qCWarning(lcPrinter, "print job dropped: %s", why);
+    sending_ = false;
+    held_ = false;
+    try {
+        ReleaseOwnJob(doc);
+    } catch (const std::exception& e) {
+        qCWarning(lcPrinter, "dropped job not released: %s", e.what());
+    } catch (...) {
+        qCWarning(lcPrinter, "dropped job not released: an exception of unknown type");
+    }
+    ShowStatus(psReady);
 }
 
 JobSetupFields TPrinterThread::SetupFieldsOf(const EditDocument& doc) const {

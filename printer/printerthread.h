@@ -107,6 +107,9 @@ private:
     // Ends `doc`'s job unless the operator has ended it already (the next job
     // may then be running); true when this call ended it.
     bool ReleaseOwnJob(EditDocument* doc);
+    // A job that threw past its own handlers: logged, released, the monitor
+    // back to ready; the loop goes on with the next one.
+    void DropJob(EditDocument* doc, const char* why);
     void HandOver(EditDocument* doc);
     // The copies left, into the document's job parameters.
     void WriteBackCopies(EditDocument* doc, int copies);

@@ -16,10 +16,8 @@
 #include "printer/widgets/adjustdialog.h"
 #include "printer/widgets/printform.h"
 #include "printroadfile.h"
-#include "support/fakeprompts.h"
-#include "support/printeremulator.h"
+#include "support/mainwindowfixture.h"
 #include "support/pump.h"
-#include "support/tempdir.h"
 
 #include <QAction>
 #include <QApplication>
@@ -46,34 +44,11 @@
 namespace rk::test {
 namespace {
 
-class MainWindowCommandsTest : public ::testing::Test {
+// The printer is on COM2; the settings' COM1 leads nowhere.
+class MainWindowCommandsTest : public MainWindowOnPrinterTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(emu.ok()) << emu.error();
-        SetProgramDirForTesting(dir.path());
-        prompts.message = [this](const MessageBoxRequest& r) {
-            boxes.push_back(r);
-            return IDOK;
-        };
-        InstallPrintMonitor();
-    }
-    void TearDown() override {
-        window.reset();
-        TMainForm::MakePrintMonitor = nullptr;
-        SetProgramDirForTesting({});
-    }
+    MainWindowCommandsTest() : MainWindowOnPrinterTest(2) {}
 
-    // Port COM1 at 38400 (nothing there), no buzzers.
-    std::filesystem::path SettingsFile(const std::function<void(Settings&)>& edit = {}) {
-        Settings s;
-        s.Port = 0;
-        s.Baudrate = 1;
-        s.Buzzer = s.EndBuzzer = false;
-        if (edit) edit(s);
-        const auto path = dir / "RK40Win.INI";
-        SaveSettings(path, s);
-        return path;
-    }
     Settings Stored() {
         Settings s;
         LoadSettings(dir / "RK40Win.INI", s);
@@ -86,9 +61,6 @@ protected:
         ASSERT_NE(window->ActiveEditor(), nullptr);
     }
 
-    TempDir dir;
-    PrinterEmulator emu;
-    ScopedComPort com{2, emu.SlavePath()};
     // Runs `answer` on the dialog of class D the code under test shows, as
     // the operator would: shown, answered, closed; its result is what the
     // code learns. Any other dialog fails the test. True once it ran.
@@ -120,10 +92,6 @@ protected:
         };
         return shown;
     }
-
-    FakePrompts prompts;
-    std::vector<MessageBoxRequest> boxes;
-    std::unique_ptr<TMainForm> window;
 };
 
 // OK reopens the printer port with the new port and speed: the printer on

@@ -14,9 +14,7 @@
 #include "printer/widgets/printstartdialog.h"
 #include "printroadfile.h"
 #include "support/editorwindow.h"
-#include "support/fakeprompts.h"
-#include "support/printeremulator.h"
-#include "support/tempdir.h"
+#include "support/mainwindowfixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -50,44 +48,30 @@ Bitmap1 PrintedPole(KDat* pole) {
     return DotsOf(target.Image);
 }
 
-class PrintRoadTest : public ::testing::Test {
+// The printer is on COM1, where the settings lead. No glyph library and no
+// packer beside this program: the program's own glyph sheets, and rasters
+// that go uncompressed.
+class PrintRoadTest : public MainWindowOnPrinterTest {
 protected:
+    PrintRoadTest() : MainWindowOnPrinterTest(1) {}
+
     void SetUp() override {
-        ASSERT_TRUE(emu.ok()) << emu.error();
-        // No glyph library and no packer beside this program: the program's
-        // own glyph sheets, and rasters that go uncompressed.
-        SetProgramDirForTesting(dir.path());
+        MainWindowOnPrinterTest::SetUp();
         std::filesystem::create_directories(dir / "tmp");
         previousTmp_ = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
         ::setenv("TMPDIR", (dir / "tmp").c_str(), 1);
-        prompts.message = [this](const MessageBoxRequest& r) {
-            boxes.push_back(r);
-            return IDOK;
-        };
-        InstallPrintMonitor();
     }
     void TearDown() override {
-        window.reset();
-        TMainForm::MakePrintMonitor = nullptr;
-        prompts.message = nullptr;
+        MainWindowOnPrinterTest::TearDown();
         if (previousTmp_.empty())
             ::unsetenv("TMPDIR");
         else
             ::setenv("TMPDIR", previousTmp_.c_str(), 1);
-        SetProgramDirForTesting({});
     }
 
-    // The settings file: Port 0 (COM1) at index 1 (38400), no buzzers.
     std::filesystem::path SettingsFile() {
-        Settings s;
-        s.Port = 0;
-        s.Baudrate = 1;
-        s.CommError = true; // a port that cannot be opened would show a box
-        s.Buzzer = false;
-        s.EndBuzzer = false;
-        const auto path = dir / "RK40Win.INI";
-        SaveSettings(path, s);
-        return path;
+        // A port that cannot be opened would show a box.
+        return MainWindowOnPrinterTest::SettingsFile([](Settings& s) { s.CommError = true; });
     }
 
     // Runs `answer` on the print-start dialog the print command shows, as
@@ -128,13 +112,6 @@ protected:
                    !window->PrintForm->PrinterThread().JobDocument();
         });
     }
-
-    test::FakePrompts prompts;
-    TempDir dir;
-    PrinterEmulator emu;
-    ScopedComPort com{1, emu.SlavePath()};
-    std::vector<MessageBoxRequest> boxes;
-    std::unique_ptr<TMainForm> window;
 
 private:
     std::string previousTmp_;

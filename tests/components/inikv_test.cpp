@@ -195,7 +195,7 @@ private:
 
 TEST_F(IniKvTest, FloatsIgnoreACommaLocale) {
     LocaleGuard guard;
-    if (!test::UseCommaLocale()) GTEST_SKIP() << "no locale with a decimal comma can be had";
+    ASSERT_TRUE(test::UseCommaLocale()) << test::kNoCommaLocale;
 
     kv.WriteFloat("f", 102.3);
     EXPECT_EQ(Stored(), "f=102.3\r\n");

@@ -146,7 +146,7 @@ protected:
     }
     // After Start: from then on only the waits for `letter` are short.
     ShortClockFor& ShortClockForLetter(char letter) {
-        TPrinterThread& link = session->Link();
+        CutterLink& link = session->Link();
         line = std::make_unique<ShortClockFor>(link.Link, link.Port);
         line->letter = letter;
         link.Link.SetLine(line.get());

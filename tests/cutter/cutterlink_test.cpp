@@ -1,8 +1,9 @@
 // The cutter link against the printer emulator: the start sequence on the
 // wire, where it stops when the printer does not answer, what PollCut reads
-// from the printer's status reports, and the alarm sounds.
+// from the printer's status reports, what it logs, and the alarm sounds.
 #include "cutterfixture.h"
 
+#include "support/logcapture.h"
 #include "support/printerframes.h"
 
 namespace rk::cutter::test {
@@ -107,11 +108,27 @@ TEST_F(CutterLinkTest, PollCutReadsTheLastStatusReport) {
     }
 }
 
+TEST_F(CutterLinkTest, AnEndSequenceThePrinterDoesNotTakeIsLoggedOnlyWhenTheCategoryIsOn) {
+    Start();
+    emu.SilenceLetter('T');
+    ShortClockForLetter('T');
+    {
+        LogCapture quiet;
+        session->Link().EndCut();
+        EXPECT_TRUE(quiet.Taken().empty());
+    }
+    LogCapture log(QStringLiteral("rk.cutter.warning=true"));
+    session->Link().EndCut();
+    const std::vector<std::string> expected = {std::string("rk.cutter: end of the cut sequence not taken: ") +
+                                               kTimeoutError};
+    EXPECT_EQ(log.Taken(), expected);
+}
+
 TEST_F(CutterLinkTest, AlarmsFollowTheStateTheyFirstSee) {
     for (const char* name : {"alarm00.wav", "alarm01.wav", "alarm02.wav", "alarm03.wav", "alarm04.wav"})
         WriteAll(dir / name, "RIFF");
     Start();
-    TPrinterThread& link = session->Link();
+    CutterLink& link = session->Link();
     ASSERT_TRUE(link.SoundAvailable());
     ASSERT_TRUE(link.Alarm00Found());
     const struct {
@@ -148,7 +165,7 @@ TEST_F(CutterLinkTest, NoAlarmWithoutTheMarkerFilesOrADevice) {
 
     WriteAll(dir / "alarm00.wav", "RIFF");
     sound.available = false;
-    TPrinterThread silent(sound);
+    CutterLink silent(sound);
     EXPECT_FALSE(silent.SoundAvailable());
     EXPECT_FALSE(silent.Alarm00Found());
     silent.ShowStatus(1);

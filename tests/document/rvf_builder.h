@@ -6,6 +6,7 @@
 #include "document/nativefile.h"
 #include "platform/cp932.h"
 #include "support/glyphfixture.h"
+#include "support/poleitems.h"
 
 #include <gtest/gtest.h>
 
@@ -148,13 +149,6 @@ protected:
         for (const talk* t = pole.GetFastTalk(); t; t = t->Next)
             items.push_back(t);
         return items;
-    }
-
-    static int CountTagged(const KDat& pole, int tag) {
-        int n = 0;
-        for (const talk* t = pole.GetFastTalk(); t; t = t->Next)
-            n += t->LineTag == tag;
-        return n;
     }
 
     static std::vector<KDat*> Chain(const EditDocument& doc) {

@@ -273,6 +273,7 @@ TEST_F(IniFileTest, AHoldLeftWithoutCommitWritesNothing) {
         ini.EraseSection("S");
         throw std::runtime_error("a later key failed");
     } catch (const std::runtime_error&) {
+        // Thrown here on purpose: the hold is what is looked at.
     }
     EXPECT_FALSE(ini.Held());
     EXPECT_EQ(ReadAll(file), "[S]\r\nk=1\r\n");

@@ -171,7 +171,7 @@ TEST(NumbersTest, FormatFixedRoundsTheSignificantDigitsFirst) {
 // On a desktop whose locale writes a decimal comma nothing may change.
 TEST(NumbersTest, ACommaLocaleChangesNothing) {
     const std::string saved = std::setlocale(LC_ALL, nullptr);
-    if (!test::UseCommaLocale()) GTEST_SKIP() << "no locale with a decimal comma can be had";
+    ASSERT_TRUE(test::UseCommaLocale()) << test::kNoCommaLocale;
     EXPECT_EQ(ParseDouble("12.5"), 12.5);
     EXPECT_EQ(ParseDouble("12,5"), std::nullopt);
     EXPECT_EQ(FormatDouble(102.3), "102.3");

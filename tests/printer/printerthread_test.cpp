@@ -3,6 +3,7 @@
 #include "platform/cp932.h"
 #include "printer/portline.h"
 #include "printjobfixture.h"
+#include "support/polefixture.h"
 
 #include <atomic>
 #include <thread>
@@ -19,21 +20,7 @@ protected:
     }
 
     std::unique_ptr<EditDocument> TubeDocument(int poles) {
-        auto doc = std::make_unique<EditDocument>(settings, glyphs.Head());
-        doc->SetWorkType(wtTube);
-        doc->WorkWidth = 4;
-        doc->WorkPitch = 10;
-        for (int i = 0; i < poles; ++i) {
-            KDat* p = doc->AppendLastPole(false);
-            p->Font.Name = Cp932("チューブ文字");
-            p->FontHeight = 16;
-            p->AddPoleText(("P" + std::to_string(i + 1)).c_str())->LineTag = '1';
-            p->RebuildPole(0);
-        }
-        doc->PrintJob.RangeFrom = 1;
-        doc->PrintJob.RangeTo = poles;
-        doc->PrintJob.Loops = 1;
-        return doc;
+        return MakeTubeDocument(settings, glyphs.Head(), poles);
     }
 
     // The last command the printer heard had this letter.

@@ -13,6 +13,7 @@
 #include "printer/fakesound.h"
 #include "support/controlnames.h"
 #include "support/fakeprompts.h"
+#include "support/polefixture.h"
 #include "support/printeremulator.h"
 
 #include <QApplication>
@@ -94,22 +95,9 @@ protected:
     }
 
     EditDocument* TubeDocument(double width, int poles = 2) {
-        docs.push_back(std::make_unique<EditDocument>(settings, glyphs.Head()));
+        docs.push_back(MakeTubeDocument(settings, glyphs.Head(), poles, width));
         EditDocument* doc = docs.back().get();
-        doc->SetWorkType(wtTube);
-        doc->WorkWidth = width;
-        doc->WorkPitch = 10;
         doc->Caption = "job" + std::to_string(docs.size());
-        for (int i = 0; i < poles; ++i) {
-            KDat* p = doc->AppendLastPole(false);
-            p->Font.Name = Cp932("チューブ文字");
-            p->FontHeight = 16;
-            p->AddPoleText(("P" + std::to_string(i + 1)).c_str())->LineTag = '1';
-            p->RebuildPole(0);
-        }
-        doc->PrintJob.RangeFrom = 1;
-        doc->PrintJob.RangeTo = poles;
-        doc->PrintJob.Loops = 1;
         return doc;
     }
 

@@ -1,15 +1,17 @@
 #pragma once
 // A locale whose decimal separator is a comma, for the tests that show the
-// suite's numbers never follow the desktop's locale. When none is installed
-// one is compiled into a folder of the test's own (LOCPATH), so the tests
-// run on a bare CI machine too.
+// suite's numbers never follow the desktop's locale. When the system has none
+// installed, the one the build compiled into RK_TEST_LOCALE_DIR is used
+// (rk_use_comma_locale in tests/CMakeLists.txt), so the tests run on a bare
+// CI machine too and never skip.
 #include <clocale>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace rk::test {
+
+inline constexpr const char* kNoCommaLocale =
+    "no locale with a decimal comma: the build compiles one with localedef (Debian's locales package)";
 
 // Switches LC_ALL to a comma locale and returns its name, or nullptr when
 // none can be had.
@@ -17,14 +19,7 @@ inline const char* UseCommaLocale() {
     const auto isComma = [] { return std::string(std::localeconv()->decimal_point) == ","; };
     for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"})
         if (std::setlocale(LC_ALL, name) && isComma()) return name;
-    const auto dir = std::filesystem::temp_directory_path() / ("rk40-locales-" + std::to_string(getuid()));
-    const auto locale = dir / "de_DE.UTF-8";
-    if (!std::filesystem::exists(locale / "LC_NUMERIC")) {
-        std::filesystem::create_directories(dir);
-        const std::string cmd = "localedef -i de_DE -f UTF-8 '" + locale.string() + "' >/dev/null 2>&1";
-        if (std::system(cmd.c_str()) != 0 && !std::filesystem::exists(locale / "LC_NUMERIC")) return nullptr;
-    }
-    setenv("LOCPATH", dir.c_str(), 1);
+    setenv("LOCPATH", RK_TEST_LOCALE_DIR, 1);
     if (std::setlocale(LC_ALL, "de_DE.UTF-8") && isComma()) return "de_DE.UTF-8";
     return nullptr;
 }

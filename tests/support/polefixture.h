@@ -1,6 +1,7 @@
 #pragma once
-// A document of one pole in a bitmap family, so that text widths are exact:
-// the fitting and text-entry tests build on it.
+// Documents for the tests: one pole in a bitmap family, so that text widths
+// are exact (the fitting and text-entry tests build on it), a group pole, a
+// tube job.
 #include "document/editdocument.h"
 
 #include "support/glyphfixture.h"
@@ -29,6 +30,28 @@ inline KDat* MakeOnePoleDocument(std::unique_ptr<EditDocument>& doc, const Setti
     pole->FontHeight = std::uint8_t(height);
     pole->CharGap = 2;
     return pole;
+}
+
+// A tube document `width` mm wide at pitch 10 of `poles` poles labelled
+// "P1", "P2", ... in line '1' in the tube's glyph font; its print range is
+// every pole, one copy.
+inline std::unique_ptr<EditDocument> MakeTubeDocument(const Settings& settings, const Glyphset* glyphs,
+                                                      int poles, double width = 4) {
+    auto doc = std::make_unique<EditDocument>(settings, glyphs);
+    doc->SetWorkType(wtTube);
+    doc->WorkWidth = width;
+    doc->WorkPitch = 10;
+    for (int i = 0; i < poles; ++i) {
+        KDat* p = doc->AppendLastPole(false);
+        p->Font.Name = TubeFamily();
+        p->FontHeight = 16;
+        p->AddPoleText(("P" + std::to_string(i + 1)).c_str())->LineTag = '1';
+        p->RebuildPole(0);
+    }
+    doc->PrintJob.RangeFrom = 1;
+    doc->PrintJob.RangeTo = poles;
+    doc->PrintJob.Loops = 1;
+    return doc;
 }
 
 // Makes `pole` a group of `members` hidden members labelled "M1", "M2", ...

@@ -320,23 +320,21 @@ void GroupBuilder::AddBrackets(KDat* group) const {
     if (sc == gcLower || sc == gcBoth) AddBracketPair(group, 2 * half - t - ch + 1);
 }
 
-int GroupBuilder::BuildGroupPole(KDat* group, KDat* first, int count, KDat* last) {
-    if (!group || !first || !last || count < 1 || group->FirstMember) return -1;
-    {
-        KDat* p = first;
-        for (int i = 1; i < count && p; ++i) {
-            if (p->MemberCount > 0) return -1;
-            p = p->NextPole;
-        }
-        if (p != last || last->MemberCount > 0) return -1;
+namespace {
+
+// The `count` poles from `first` end at `last` and none of them is a group.
+bool IsPlainRun(const KDat* first, int count, const KDat* last) {
+    const KDat* p = first;
+    for (int i = 1; i < count && p; ++i) {
+        if (p->MemberCount > 0) return false;
+        p = p->NextPole;
     }
-    const GroupSettings& s = settings_;
-    if (!group->Glyphsets) group->Glyphsets = first->Glyphsets;
+    return p == last && last->MemberCount == 0;
+}
 
-    // The reserve is worked out with the new pole's own gap, before it
-    // takes the first member's.
-    const int reserve = BracketReserve(group);
-
+// The group pole takes the first member's shape and font; its width and
+// pitch are added up member by member.
+void TakeFirstMembersLook(KDat* group, const KDat* first) {
     group->Height = first->Height;
     group->Width = 0;
     group->Pitch = 0;
@@ -353,13 +351,49 @@ int GroupBuilder::BuildGroupPole(KDat* group, KDat* first, int count, KDat* last
     group->Vertical = 0;
     group->Lines = 2;
     group->SetEditEnabledFlg(false);
+}
 
+// Puts `group` into the chain in place of the run, which becomes its hidden
+// members.
+void SpliceGroup(KDat* group, KDat* first, int count, KDat* last) {
+    group->PrevPole = first->PrevPole;
+    group->NextPole = last->NextPole;
+    if (group->PrevPole) group->PrevPole->NextPole = group;
+    if (group->NextPole) group->NextPole->PrevPole = group;
+    first->PrevPole = nullptr;
+    last->NextPole = nullptr;
+    group->MemberCount = count;
+    group->FirstMember = first;
+    for (KDat* p = first; p; p = p->NextPole)
+        p->Visible = false;
+    group->Visible = true;
+}
+
+} // namespace
+
+int GroupBuilder::BuildGroupPole(KDat* group, KDat* first, int count, KDat* last) {
+    if (!group || !first || !last || count < 1 || group->FirstMember) return -1;
+    if (!IsPlainRun(first, count, last)) return -1;
+    if (!group->Glyphsets) group->Glyphsets = first->Glyphsets;
+
+    // The reserve is worked out with the new pole's own gap, before it
+    // takes the first member's.
+    const int reserve = BracketReserve(group);
+    TakeFirstMembersLook(group, first);
+    PlaceGroupTexts(group, first, count, reserve);
+    FinishGroupLines(group, last);
+    SpliceGroup(group, first, count, last);
+    return 0;
+}
+
+void GroupBuilder::PlaceGroupTexts(KDat* group, const KDat* first, int count, int reserve) const {
+    const GroupSettings& s = settings_;
     const int kept = KeptTag(s.Kind);
     const int shared = SharedTag(s.Kind);
     const bool keptReserved = (kept == tagLine1 && s.SplitChar == gcUpper) ||
                               (kept == tagLine2 && s.SplitChar == gcLower) || s.SplitChar == gcBoth;
     std::string common;
-    KDat* m = first;
+    const KDat* m = first;
     for (int i = 0; i < count; ++i, m = m->NextPole) {
         group->Width += m->Width;
         group->Pitch += m->Pitch;
@@ -380,7 +414,10 @@ int GroupBuilder::BuildGroupPole(KDat* group, KDat* first, int count, KDat* last
         Overflow(group, group, shared, reserve, item, w, true);
     }
     if (s.SplitChar != gcNone) AddBrackets(group);
+}
 
+void GroupBuilder::FinishGroupLines(KDat* group, const KDat* last) const {
+    const GroupSettings& s = settings_;
     group->SetSplitLines(1);
     if ((s.Kind == gkUpperCustom || s.Kind == gkLowerCustom) && s.CenterLine == 0) group->SetSplitLines(0);
     group->SetDividingLine(last->DividingLine);
@@ -389,19 +426,6 @@ int GroupBuilder::BuildGroupPole(KDat* group, KDat* first, int count, KDat* last
     marker->LineTag = tagGroupKind;
     marker->Rect = {s.Kind, 0, 0, 0};
     group->NotActive();
-
-    group->PrevPole = first->PrevPole;
-    group->NextPole = last->NextPole;
-    if (group->PrevPole) group->PrevPole->NextPole = group;
-    if (group->NextPole) group->NextPole->PrevPole = group;
-    first->PrevPole = nullptr;
-    last->NextPole = nullptr;
-    group->MemberCount = count;
-    group->FirstMember = first;
-    for (KDat* p = first; p; p = p->NextPole)
-        p->Visible = false;
-    group->Visible = true;
-    return 0;
 }
 
 // The earlier builder.

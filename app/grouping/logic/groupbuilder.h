@@ -102,6 +102,11 @@ protected:
     virtual int SeparatorLine() const;
     virtual void AddBrackets(KDat* group) const;
 
+    // The steps of BuildGroupPole: the members' own texts and the common
+    // text with their separators and brackets; the centre line, the
+    // dividing line and the kind's marker.
+    void PlaceGroupTexts(KDat* group, const KDat* first, int count, int reserve) const;
+    void FinishGroupLines(KDat* group, const KDat* last) const;
     // Where a split's two lines start across the pole.
     int SplitTop(const KDat* group, int lineTag, int fh) const;
     talk* AddGroupItem(KDat* group, const std::string& text) const;

@@ -168,90 +168,117 @@ WizardResult WorkPropertiesOf(const EditDocument& doc, const std::string& panelF
     return r;
 }
 
+namespace {
+
+// What a work property change does to every pole.
+struct PoleChange {
+    const WizardResult& r;
+    int height = 0; // dots, at the document's zoom
+    int width = 0;
+    int lines = 1;
+    std::uint8_t dividing = 0;
+    std::uint8_t cut = 0;
+    std::uint8_t vertical = 0;
+};
+
+// A nameplate's information pole: shown when it has a size, with the text
+// and size the wizard gives.
+void ApplyPlateInfo(EditDocument& doc, const WizardResult& r) {
+    doc.FrontSpace = r.FrontSpace;
+    doc.BackSpace = r.BackSpace;
+    doc.InfoSize = r.InfoSize;
+    KDat& info = *doc.InfoPole;
+    info.Visible = r.InfoSize > 0;
+    talk* text = info.FindItemByTag('1');
+    if (!text) {
+        text = info.AddPoleText("");
+        text->LineTag = '1';
+    }
+    text->Text = r.InfoText;
+    info.FontHeight = std::uint8_t(InfoFontHeight(r.InfoSizeIndex));
+    text->Font->Height = info.FontHeight;
+}
+
+// A group's member takes every change, the custom layout's included.
+void RelayMember(EditDocument& doc, KDat* m, const PoleChange& c) {
+    const WizardResult& r = c.r;
+    const PoleTexts saved = TextsOf(*m);
+    m->Height = c.height;
+    m->Pitch = r.Pitch;
+    m->Width = c.width;
+    if (r.DividingChanged) {
+        m->SetDividingLine(c.dividing);
+        m->Cut = c.cut;
+    }
+    if (r.FontChanged) m->SetPoleFont(r.FontName.c_str(), r.SizeIndex);
+    if (r.LinesChanged) m->Lines = c.lines;
+    if (r.DirectionChanged) m->SetVertical(c.vertical);
+    if (m->Lines == 1 || m->Vertical) m->SetSplitLines(0);
+    doc.RelayoutPole(m);
+    RestoreTexts(*m, saved);
+}
+
+// A pole of the chain: a group keeps its summed width, pitch and lines and
+// relays its members; a custom layout keeps its poles' fonts and direction.
+void RelayPole(EditDocument& doc, KDat* p, const PoleChange& c, bool custom) {
+    const WizardResult& r = c.r;
+    const PoleTexts saved = TextsOf(*p);
+    p->Height = c.height;
+    const bool group = p->MemberCount > 0;
+    if (!group) {
+        p->Pitch = r.Pitch;
+        p->Width = c.width;
+        if (r.LinesChanged) p->Lines = c.lines;
+    }
+    if (r.DividingChanged) {
+        p->SetDividingLine(c.dividing);
+        p->Cut = c.cut;
+    }
+    if (!custom) {
+        if (r.FontChanged) p->SetPoleFont(r.FontName.c_str(), r.SizeIndex);
+        if (r.DirectionChanged) p->SetVertical(c.vertical);
+    }
+    if (p->Lines == 1 || p->Vertical) p->SetSplitLines(0);
+    if (group) {
+        for (KDat* m = p->FirstMember; m; m = m->NextPole)
+            RelayMember(doc, m, c);
+    }
+    doc.RelayoutPole(p);
+    if (!group) RestoreTexts(*p, saved);
+}
+
+} // namespace
+
 void ApplyWorkProperties(EditDocument& doc, const WizardResult& r) {
     const std::uint8_t type = r.WorkType >= 0 && r.WorkType <= 4 && r.WorkType != 1 ? std::uint8_t(r.WorkType)
                                                                                     : std::uint8_t(wtPlate);
     doc.SetWorkType(type);
     doc.ElasticPitch = r.Elastic ? 1 : 0;
     doc.WorkWidth = r.Width;
-    const int poleHeight = PoleHeightDots(type, r.Width) * doc.Zoom;
     doc.WorkPitch = r.Pitch;
-    const int poleWidth = Dots(r.Pitch) * doc.Zoom;
-
-    int lines = std::clamp(r.Lines, 1, 3);
-    doc.DefaultLines = lines;
-    const std::uint8_t kind = std::uint8_t(r.DividingKind());
-    const std::uint8_t cut = r.Cut() ? 1 : 0;
-    const std::uint8_t vertical = r.Vertical ? 1 : 0;
+    PoleChange change{r};
+    change.height = PoleHeightDots(type, r.Width) * doc.Zoom;
+    change.width = Dots(r.Pitch) * doc.Zoom;
+    change.lines = std::clamp(r.Lines, 1, 3);
+    change.dividing = std::uint8_t(r.DividingKind());
+    change.cut = r.Cut() ? 1 : 0;
+    change.vertical = r.Vertical ? 1 : 0;
+    doc.DefaultLines = change.lines;
     doc.SecondLines = r.SecondLines;
     doc.SecondFontHeight = r.SecondFontHeight;
 
-    if (type == wtPlate) {
-        doc.FrontSpace = r.FrontSpace;
-        doc.BackSpace = r.BackSpace;
-        doc.InfoSize = r.InfoSize;
-        KDat& info = *doc.InfoPole;
-        info.Visible = r.InfoSize > 0;
-        talk* text = info.FindItemByTag('1');
-        if (!text) {
-            text = info.AddPoleText("");
-            text->LineTag = '1';
-        }
-        text->Text = r.InfoText;
-        info.FontHeight = std::uint8_t(InfoFontHeight(r.InfoSizeIndex));
-        text->Font->Height = info.FontHeight;
-    }
+    if (type == wtPlate) ApplyPlateInfo(doc, r);
 
     const bool custom = doc.CustomLayout == 1;
     if (custom) {
         const int n = std::clamp(r.AreaCount, 1, kCustomAreaMax);
-        lines = std::min(n, 3);
+        change.lines = std::min(n, 3);
         doc.SecondLines = n > 3 ? n - 3 : 0;
-        if (r.Template) AdoptCustomLayout(doc, *r.Template, poleWidth, poleHeight);
+        if (r.Template) AdoptCustomLayout(doc, *r.Template, change.width, change.height);
     }
 
-    const std::string& font = r.FontName;
-    const auto relayMember = [&](KDat* m) {
-        const PoleTexts saved = TextsOf(*m);
-        m->Height = poleHeight;
-        m->Pitch = r.Pitch;
-        m->Width = poleWidth;
-        if (r.DividingChanged) {
-            m->SetDividingLine(kind);
-            m->Cut = cut;
-        }
-        if (r.FontChanged) m->SetPoleFont(font.c_str(), r.SizeIndex);
-        if (r.LinesChanged) m->Lines = lines;
-        if (r.DirectionChanged) m->SetVertical(vertical);
-        if (m->Lines == 1 || m->Vertical) m->SetSplitLines(0);
-        doc.RelayoutPole(m);
-        RestoreTexts(*m, saved);
-    };
-    for (KDat* p = doc.HeadPole; p; p = p->NextPole) {
-        const PoleTexts saved = TextsOf(*p);
-        p->Height = poleHeight;
-        const bool group = p->MemberCount > 0;
-        if (!group) {
-            p->Pitch = r.Pitch;
-            p->Width = poleWidth;
-            if (r.LinesChanged) p->Lines = lines;
-        }
-        if (r.DividingChanged) {
-            p->SetDividingLine(kind);
-            p->Cut = cut;
-        }
-        if (!custom) {
-            if (r.FontChanged) p->SetPoleFont(font.c_str(), r.SizeIndex);
-            if (r.DirectionChanged) p->SetVertical(vertical);
-        }
-        if (p->Lines == 1 || p->Vertical) p->SetSplitLines(0);
-        if (group) {
-            for (KDat* m = p->FirstMember; m; m = m->NextPole)
-                relayMember(m);
-        }
-        doc.RelayoutPole(p);
-        if (!group) RestoreTexts(*p, saved);
-    }
+    for (KDat* p = doc.HeadPole; p; p = p->NextPole)
+        RelayPole(doc, p, change, custom);
     doc.SetupMarginPoles();
 }
 

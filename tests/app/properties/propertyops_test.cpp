@@ -4,6 +4,7 @@
 #include "app/properties/logic/propertyops.h"
 #include "platform/cp932.h"
 #include "support/glyphfixture.h"
+#include "support/poleitems.h"
 
 #include <gtest/gtest.h>
 
@@ -14,13 +15,6 @@
 
 namespace rk::test {
 namespace {
-
-int CountTagged(const KDat* pole, int tag) {
-    int n = 0;
-    for (const talk* t = pole->Head; t; t = t->Next)
-        n += t->LineTag == tag;
-    return n;
-}
 
 class PropertyOpsTest : public ::testing::Test {
 protected:

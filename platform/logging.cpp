@@ -1,0 +1,10 @@
+#include "logging.h"
+
+namespace rk {
+
+// Enabled from QtFatalMsg on: no debug, info, warning or critical message is
+// written until a rule turns the category on.
+Q_LOGGING_CATEGORY(lcPrinter, "rk.printer", QtFatalMsg)
+Q_LOGGING_CATEGORY(lcCutter, "rk.cutter", QtFatalMsg)
+
+} // namespace rk
