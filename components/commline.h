@@ -14,10 +14,12 @@ namespace rk {
 // a speed without a termios rate, 4 data bits, or 1.5 stop bits with more
 // than 5 data bits.
 //
-// Windows settings with no termios counterpart are not emulated: the XON and
-// XOFF limits (the notify sizes) and null stripping. DTR/DSR output flow has
-// none either; the port's Write does it by watching DSR (DTR stays a plain
-// raised line).
+// XON/XOFF is the line discipline's own (IXON, IXOFF): the kernel sends
+// XOFF and XON at fixed fill levels of its input buffer, not at the notify
+// sizes, and does not stop its output after it has sent XOFF; neither can be
+// set on Linux. Null stripping and DTR/DSR flow have no termios counterpart:
+// the port does them itself (its Read drops NUL bytes, its Write watches DSR,
+// and it drives DTR from how full its input queue is).
 bool ApplyLineSettings(termios& t, const CommLineSettings& s);
 
 // The termios rate constant for a speed in baud, or B0 when there is none.

@@ -115,6 +115,7 @@ void CommThread::Execute() {
         } else if (now < announced) {
             owner_.announced_.store(now); // read outside a handler
         }
+        owner_.FollowInputQueue(port_);
         bool tx = false;
         if (owner_.txPending_.load() && QueuedBytes(port_) == 0) tx = owner_.txPending_.exchange(false);
         const bool line = (mask & kLineEvents) && LineEvent(mask);

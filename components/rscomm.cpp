@@ -146,9 +146,12 @@ int TRSComm::Open() {
         receiveOnEventThread_.store(ReceiveOnEventThread);
     }
     ::tcflush(fd, TCIOFLUSH);
+    {
+        std::lock_guard lock(strippedMutex_);
+        stripped_.clear();
+    }
     SetDcb();
-    const int dtr = TIOCM_DTR;
-    ::ioctl(fd, TIOCMBIS, &dtr); // refused by pseudo-terminals, which have no modem lines
+    DriveLines(fd, TIOCM_DTR, true);
     MaskSet();
 
     caller_.Restart();
@@ -198,6 +201,10 @@ void TRSComm::ThreadDone() {
     fd_.Reset();
     stopFd_.Reset();
     kickFd_.Reset();
+    {
+        std::lock_guard lock(strippedMutex_);
+        stripped_.clear();
+    }
     announced_.store(0);
     txPending_.store(false);
 }
@@ -231,7 +238,7 @@ int TRSComm::Recover() {
 
 // ---- Transfers --------------------------------------------------------------
 
-void TRSComm::NoteRead(std::int64_t n) {
+void TRSComm::NoteRead(std::int64_t n) const {
     std::int64_t seen = announced_.load();
     while (!announced_.compare_exchange_weak(seen, seen > n ? seen - n : 0)) {
     }
@@ -248,10 +255,13 @@ int TRSComm::Read(void* buffer, std::size_t n) {
     while (got < n) {
         // With VMIN = VTIME = 0 a terminal answers 0 both for "nothing yet"
         // and after a hang-up; poll tells the two apart.
-        const ssize_t r = ::read(fd_.Get(), bytes + got, n - got);
+        const bool strip = stripNulls_.load();
+        const ssize_t r =
+            strip ? ReadStripped(bytes + got, n - got) : ::read(fd_.Get(), bytes + got, n - got);
         if (r > 0) {
             got += std::size_t(r);
-            NoteRead(r);
+            if (!strip) NoteRead(r);
+            FollowInputQueue(fd_.Get());
             continue;
         }
         if (r < 0 && errno == EINTR) continue;
@@ -267,6 +277,74 @@ int TRSComm::Read(void* buffer, std::size_t n) {
         hungUp = (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0; // take what is left, then fail
     }
     return 0;
+}
+
+std::size_t TRSComm::PullStripped() const {
+    unsigned char chunk[1024];
+    for (;;) {
+        const ssize_t r = ::read(fd_.Get(), chunk, sizeof chunk);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) break; // nothing more now, or a failure the next read reports
+        NoteRead(r);
+        for (ssize_t i = 0; i < r; ++i)
+            if (chunk[i] != 0) stripped_.push_back(char(chunk[i]));
+    }
+    return stripped_.size();
+}
+
+ssize_t TRSComm::ReadStripped(unsigned char* buffer, std::size_t n) const {
+    std::lock_guard lock(strippedMutex_);
+    PullStripped();
+    if (stripped_.empty()) {
+        // The line's own answer: 0 or EAGAIN while nothing waits, its error
+        // once it failed.
+        unsigned char probe = 0;
+        const ssize_t r = ::read(fd_.Get(), &probe, 1);
+        if (r <= 0) return r;
+        NoteRead(r);
+        if (probe == 0) return 0;
+        stripped_.push_back(char(probe));
+    }
+    const std::size_t taken = std::min(n, stripped_.size());
+    std::copy_n(stripped_.begin(), taken, buffer);
+    stripped_.erase(0, taken);
+    return ssize_t(taken);
+}
+
+int TRSComm::InputWaiting(int fd) const {
+    int n = 0;
+    if (::ioctl(fd, FIONREAD, &n) != 0) n = 0;
+    if (stripNulls_.load()) {
+        std::lock_guard lock(strippedMutex_);
+        n += int(stripped_.size());
+    }
+    return n;
+}
+
+// The driver has no DTR flow of its own: the port drops DTR itself when
+// the bytes waiting near the input queue's size, and raises it when they
+// have been read. On a line without modem lines it changes nothing.
+void TRSComm::FollowInputQueue(int fd) {
+    const int holdAbove = dtrHoldAbove_.load();
+    if (holdAbove < 0) return;
+    const int waiting = InputWaiting(fd);
+    std::lock_guard lock(dtrMutex_);
+    if (!dtrHeld_ && waiting > holdAbove) {
+        dtrHeld_ = true;
+        DriveLines(fd, TIOCM_DTR, false);
+    } else if (dtrHeld_ && waiting < dtrReleaseBelow_.load()) {
+        dtrHeld_ = false;
+        DriveLines(fd, TIOCM_DTR, true);
+    }
+}
+
+void TRSComm::DriveLines(int fd, int lines, bool raised) {
+    if (DriveModemLines) {
+        DriveModemLines(lines, raised);
+        return;
+    }
+    // Refused by pseudo-terminals, which have no modem lines.
+    ::ioctl(fd, raised ? TIOCMBIS : TIOCMBIC, &lines);
 }
 
 bool TRSComm::LockForWrite() {
@@ -418,14 +496,24 @@ int TRSComm::GetCtsState() const {
 
 int TRSComm::GetRecvBytes() const {
     std::shared_lock gate(gate_);
+    if (!fd_) return 0;
+    if (stripNulls_.load()) {
+        // Only what is left once the NULs are gone counts.
+        std::lock_guard lock(strippedMutex_);
+        return int(PullStripped());
+    }
     int n = 0;
-    if (!fd_ || ::ioctl(fd_.Get(), FIONREAD, &n) != 0) return 0;
+    if (::ioctl(fd_.Get(), FIONREAD, &n) != 0) return 0;
     return n;
 }
 
 int TRSComm::WaitReceive(int wakeFd, Clock::time_point until) const {
     std::shared_lock gate(gate_);
     if (!fd_ || closing_.load()) return -1;
+    if (stripNulls_.load()) {
+        std::lock_guard lock(strippedMutex_);
+        if (!stripped_.empty()) return 1;
+    }
     pollfd fds[3] = {{fd_.Get(), POLLIN, 0}, {stopFd_.Get(), POLLIN, 0}, {wakeFd, POLLIN, 0}};
     for (;;) {
         const auto left = std::max(Clock::duration::zero(), until - Clock::now());
@@ -457,10 +545,18 @@ bool TRSComm::SetDcb() {
     if (::tcgetattr(fd_.Get(), &t) != 0 || !ApplyLineSettings(t, Line())) return false;
     if (::tcsetattr(fd_.Get(), TCSANOW, &t) != 0) return false;
     characterTimeNs_.store(CharacterTime(Line()).count());
-    // DTR and RTS are simply raised unless a handshake drives them.
+    stripNulls_.store(Flow.Contains(cfXonXoff));
+    // DTR and RTS are raised; a handshake drives them from there.
+    dtrHoldAbove_.store(Flow.Contains(cfDtrDsr) ? int(RecvBufSize) - int(receiveNotifySize_) : -1);
+    dtrReleaseBelow_.store(sendNotifySize_);
+    {
+        std::lock_guard lock(dtrMutex_);
+        dtrHeld_ = false;
+    }
     int lines = TIOCM_DTR;
     if (!Flow.Contains(cfRtsCts)) lines |= TIOCM_RTS;
-    ::ioctl(fd_.Get(), TIOCMBIS, &lines);
+    DriveLines(fd_.Get(), lines, true);
+    FollowInputQueue(fd_.Get());
     return true;
 }
 

@@ -26,6 +26,7 @@
 #include <shared_mutex>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 struct termios;
 
@@ -66,6 +67,10 @@ public:
     // the line has none (a pseudo-terminal). Empty reads the driver; a test
     // puts a modem's lines of its own here. Called from the writing thread.
     std::function<std::optional<int>()> ReadModemLines;
+    // Raises (true) or drops the modem lines in `lines` (TIOCM_ bits). Empty
+    // drives the driver's; a test watches the port's DTR here. Set before
+    // Open; called from the event thread and the reading thread.
+    std::function<void(int lines, bool raised)> DriveModemLines;
     TCommNotifyEvent OnCommEvent; // after every port event
 
     // Read at the next Open: the receive handler runs on the event thread
@@ -84,8 +89,11 @@ public:
     void SetParity(TCommParity value);
     TCommStopBits StopBits() const { return stopBits_; }
     void SetStopBits(TCommStopBits value);
-    // The XOFF and XON limits under cfXonXoff (not emulated by the Linux
-    // driver). Refused unless SendNotifySize >= 1, SendNotifySize <=
+    // The XOFF and XON limits: DTR in handshake mode (cfDtrDsr) drops while
+    // fewer than ReceiveNotifySize bytes of RecvBufSize are free in the
+    // input queue and comes back once fewer than SendNotifySize bytes wait.
+    // XON/XOFF (cfXonXoff) is the line discipline's own, at the kernel's
+    // fixed limits. Refused unless SendNotifySize >= 1, SendNotifySize <=
     // ReceiveNotifySize and ReceiveNotifySize <= RecvBufSize.
     std::uint16_t ReceiveNotifySize() const { return receiveNotifySize_; }
     void SetReceiveNotifySize(std::uint16_t value);
@@ -114,7 +122,8 @@ public:
 
     // Reads exactly n bytes within 3 s. 0; -1 port closed (also by a Close
     // while waiting); -2 n above RecvBufSize; -3 failed, hung up or too few
-    // bytes came.
+    // bytes came. With cfXonXoff in Flow, NUL bytes from the line are
+    // dropped: they are neither read nor counted as waiting.
     int Read(void* buffer, std::size_t n);
     // Writes all n bytes and returns once they have left the port. 0; -1 port
     // closed (also by a Close while waiting) or application terminating; -2 n
@@ -165,7 +174,18 @@ private:
     // The line failed in a way only a new open mends.
     void NoteLost() { lost_.store(true); }
     // A Read took n bytes; they no longer count as announced.
-    void NoteRead(std::int64_t n);
+    void NoteRead(std::int64_t n) const;
+    // NUL stripping: moves what the line has into stripped_ without its NUL
+    // bytes and hands out up to n of them; 0 when none wait, -1 (errno set)
+    // when the line failed with none waiting. The caller holds the gate.
+    ssize_t ReadStripped(unsigned char* buffer, std::size_t n) const;
+    std::size_t PullStripped() const; // the bytes stripped_ then holds
+    // The input bytes waiting, stripped ones included.
+    int InputWaiting(int fd) const;
+    // DTR in handshake mode: dropped while the input queue is nearly full,
+    // raised again once it has drained. The event thread and Read call it.
+    void FollowInputQueue(int fd);
+    void DriveLines(int fd, int lines, bool raised);
     bool WaitStop(int milliseconds) const; // true when the port is closing
 
     TCommByteSize byteSize_ = cbs8;
@@ -203,7 +223,19 @@ private:
     std::atomic<std::uint32_t> mask_{0};
     std::atomic<bool> receiveOnEventThread_{false};
     std::atomic<bool> txPending_{false};
-    std::atomic<std::int64_t> announced_{0}; // waiting bytes that had their receive event
+    mutable std::atomic<std::int64_t> announced_{0}; // waiting bytes that had their receive event
+
+    // Taken from SetDcb: Windows strips NUL bytes under XON/XOFF flow.
+    std::atomic<bool> stripNulls_{false};
+    mutable std::mutex strippedMutex_;
+    mutable std::string stripped_; // read from the line, NULs dropped, not yet handed out
+
+    // DTR handshake limits from SetDcb: dropped above dtrHoldAbove_ waiting
+    // bytes (-1: no handshake), raised below dtrReleaseBelow_.
+    std::atomic<int> dtrHoldAbove_{-1};
+    std::atomic<int> dtrReleaseBelow_{1};
+    std::mutex dtrMutex_;
+    bool dtrHeld_ = false; // guarded by dtrMutex_
 
     GuiCaller caller_;
 };

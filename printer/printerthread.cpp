@@ -5,6 +5,8 @@
 #include "platform/threadpriority.h"
 #include "printer/portline.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cmath>
 
@@ -114,7 +116,14 @@ void TPrinterThread::OnGuiNoWait(std::function<void()> work) {
 
 bool TPrinterThread::Sleep(std::chrono::milliseconds pause) {
     std::unique_lock lock(sleepMutex_);
-    return !wake_.wait_for(lock, pause, [this] { return stop_.load(); });
+    // A job taken away ends the pause too: its release waits for the thread.
+    wake_.wait_for(lock, pause, [this] { return stop_.load() || RunningJobTakenAway(); });
+    return !stop_.load();
+}
+
+bool TPrinterThread::RunningJobTakenAway() const {
+    const EditDocument* doc = running_.load();
+    return doc && TakenAway(doc);
 }
 
 bool TPrinterThread::TakenAway(const EditDocument* doc) const {
@@ -142,15 +151,70 @@ int TPrinterThread::StartJob(EditDocument* document) {
 }
 
 void TPrinterThread::ReleaseJob() {
-    EditDocument* doc = job_.exchange(nullptr);
-    if (!doc) {
+    if (EditDocument* doc = TakeJobAway())
+        HandBack(doc);
+    else
         Link.JobActive = false;
-        return;
+}
+
+EditDocument* TPrinterThread::TakeJobAway() {
+    EditDocument* doc = nullptr;
+    {
+        std::lock_guard lock(jobMutex_);
+        doc = job_.exchange(nullptr);
     }
+    // A thread in one of its pauses looks at the job at once.
+    { std::lock_guard lock(sleepMutex_); }
+    wake_.notify_all();
+    return doc;
+}
+
+void TPrinterThread::HandBack(EditDocument* doc) {
+    if (!doc) return;
+    WaitLetGo(doc);
     HandOver(doc);
 }
 
+EditDocument* TPrinterThread::TakeUpJob() {
+    std::lock_guard lock(jobMutex_);
+    EditDocument* doc = job_.load();
+    running_ = doc;
+    return doc;
+}
+
+void TPrinterThread::LetGo(const EditDocument* doc) {
+    // The next pole may be being drawn ahead, from the same document.
+    builder_->DropPrefetch();
+    {
+        std::lock_guard lock(jobMutex_);
+        if (!doc || running_.load() != doc) return;
+        running_ = nullptr;
+    }
+    letGo_.notify_all();
+}
+
+void TPrinterThread::WaitLetGo(const EditDocument* doc) {
+    if (std::this_thread::get_id() == thread_.get_id()) return;
+    std::unique_lock lock(jobMutex_);
+    const auto letGo = [this, doc] { return running_.load() != doc; };
+    if (!IsGuiThread()) {
+        letGo_.wait(lock, letGo);
+        return;
+    }
+    // The thread may be waiting for the GUI thread (a pole to draw, the
+    // job's set-up to read): its calls are served meanwhile.
+    while (!letGo()) {
+        lock.unlock();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        lock.lock();
+        letGo_.wait_for(lock, std::chrono::milliseconds(1), letGo);
+    }
+}
+
 bool TPrinterThread::ReleaseOwnJob(EditDocument* doc) {
+    // Whether or not the job is still this call's to end, the thread is done
+    // with its document.
+    LetGo(doc);
     // The operator's cancel may have ended this job and started the next one
     // meanwhile; that one is not ours to end.
     EditDocument* expected = doc;
@@ -239,7 +303,7 @@ void TPrinterThread::Execute() {
             std::lock_guard lock(sleepMutex_);
             jobHanded_ = false;
         }
-        if (EditDocument* doc = job_.load()) {
+        if (EditDocument* doc = TakeUpJob()) {
             try {
                 if (settings_.Work[wsTube].SequentinalPrint && doc->WorkType == wtTube)
                     PrintSequential(doc);
@@ -250,6 +314,7 @@ void TPrinterThread::Execute() {
             } catch (...) {
                 DropJob(doc, "an exception of unknown type");
             }
+            LetGo(doc);
         }
         std::unique_lock lock(sleepMutex_);
         wake_.wait_for(lock, IdlePause, [this] { return stop_.load() || jobHanded_; });
@@ -310,7 +375,6 @@ bool TPrinterThread::SetUp(EditDocument* doc) {
 }
 
 void TPrinterThread::PrintJob(EditDocument* doc) {
-    running_ = doc;
     if (!SetUp(doc)) return;
     polesSent_ = 0;
     polesTotal_ = int(PolesOfRange(*doc, doc->PrintJob).size());
@@ -477,7 +541,9 @@ void TPrinterThread::HoldFailedJob(EditDocument* doc, int code) {
     }
     if (StopRequested()) return;
     // Cancelled: the monitor has sent its cancel; a printer that was not
-    // reset yet gets the thread's reset as after any cancel.
+    // reset yet gets the thread's reset as after any cancel. The document
+    // goes back first: the reset needs nothing of it.
+    LetGo(doc);
     if (!reset) ResetPrinter();
     ShowStatus(psReady);
     StopAlarm();
@@ -613,7 +679,6 @@ bool TPrinterThread::NextSequentialPole(EditDocument* doc, const std::shared_ptr
 
 void TPrinterThread::PrintSequential(EditDocument* doc) {
     using Step = SequentialWalk::Step;
-    running_ = doc;
     polesSent_ = 0;
     polesTotal_ = -1;
     if (!SetUp(doc)) return;

@@ -62,9 +62,18 @@ public:
 
     // GUI thread: -1 while a job runs, else takes the document and 0.
     int StartJob(EditDocument* document);
-    // Ends the current job; also the monitor's cancel. Without a document
+    // Ends the current job: TakeJobAway, then HandBack. Without a document
     // it only clears the job flag: there is no job to hand back.
     void ReleaseJob();
+    // The monitor's cancel in two steps. TakeJobAway: the current job's
+    // document, which the thread stops reading at its next look; null
+    // without a job. HandBack: once the thread and its look-ahead have let
+    // go of the document, it goes back to the monitor, where it can be
+    // edited or closed at once. On the GUI thread the wait keeps the windows
+    // alive (the thread may need the GUI thread to get there); not to be
+    // called from inside a call the thread waits for.
+    EditDocument* TakeJobAway();
+    void HandBack(EditDocument* doc);
 
     EditDocument* JobDocument() const { return job_.load(); }
     bool JobActive() const { return Link.JobActive.load(); }
@@ -148,6 +157,16 @@ private:
     // The PC has sent the whole job: the display follows the printer.
     void SendingEnded();
 
+    // The job's document, taken up for the thread: it reads it until LetGo.
+    EditDocument* TakeUpJob();
+    // The thread is done with `doc`: the pole drawn ahead is finished and
+    // thrown away, and whoever waits to hand the document back goes on.
+    void LetGo(const EditDocument* doc);
+    // Until the thread has let go of `doc`; at once on the thread itself.
+    void WaitLetGo(const EditDocument* doc);
+    // The document the thread works on was taken away from it.
+    bool RunningJobTakenAway() const;
+
     bool TakenAway(const EditDocument* doc) const;
     void CheckJob(const EditDocument* doc) const;
     bool Sleep(std::chrono::milliseconds pause);
@@ -163,9 +182,13 @@ private:
     std::unique_ptr<RasterSender> sender_;
 
     std::atomic<EditDocument*> job_{nullptr};
-    // The document the running job started with; the job is taken away
-    // when job_ no longer names it.
+    // The document the thread works on, from TakeUpJob to LetGo; the job is
+    // taken away when job_ no longer names it. Taken up and released under
+    // jobMutex_, so that a release either finds it taken up and waits, or
+    // the thread never takes it up.
     std::atomic<EditDocument*> running_{nullptr};
+    std::mutex jobMutex_;
+    std::condition_variable letGo_;
     std::atomic<bool> stop_{false};
     std::atomic<int> lastShown_{-9999};
     // Set while the PC sends the job's copies.

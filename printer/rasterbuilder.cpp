@@ -110,9 +110,13 @@ RasterBuilder::~RasterBuilder() {
     ahead_.reset();
 }
 
-void RasterBuilder::PrefetchCopyPole(EditDocument* job, KDat* pole) {
+void RasterBuilder::DropPrefetch() {
     bool matched = false;
-    TakePrefetch(nullptr, nullptr, matched); // one at a time
+    TakePrefetch(nullptr, nullptr, matched);
+}
+
+void RasterBuilder::PrefetchCopyPole(EditDocument* job, KDat* pole) {
+    DropPrefetch(); // one at a time
     if (!job || !pole) return;
     if (!helper_) {
         helper_ = std::make_unique<RasterBuilder>(hooks_);

@@ -85,6 +85,9 @@ public:
     // once and kept: starting a thread for every pole would put that cost
     // between two blocks on the line.
     void PrefetchCopyPole(EditDocument* job, KDat* pole);
+    // Waits for a prefetch still being built and throws it away: the helper
+    // thread reads the job's document, which is handed back after this.
+    void DropPrefetch();
 
     // The whole nameplate. Nothing without a job, when the range is not in
     // the document, when the memory cannot be had, or when the job is taken

@@ -278,11 +278,15 @@ void TPrintForm::CancelBtnClick() {
     showMinimized();
     thread_->Alarm.Stop();
     cancelling_ = true;
+    EditDocument* cancelled = nullptr;
     if (thread_->JobDocument()) {
         released_ = nullptr;
-        thread_->ReleaseJob();
+        cancelled = thread_->TakeJobAway();
     }
     thread_->Link.SendControl(ccCancel);
+    // The document comes back once the printer thread is done with it: the
+    // operator may edit or close it from then on.
+    thread_->HandBack(cancelled);
     cancelling_ = false;
     if (std::exchange(finishPending_, false)) {
         released_ = queue_.Slot(0);

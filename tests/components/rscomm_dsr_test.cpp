@@ -1,14 +1,17 @@
-// DTR/DSR output flow. A pseudo-terminal has no modem lines, so the tests
-// play the device's lines through the port's modem-line reader: with the
-// handshake on, output waits while DSR is low, within the write's time
-// limit; DSR changes raise the DSR event.
+// DTR/DSR flow. A pseudo-terminal has no modem lines, so the tests play the
+// device's lines through the port's modem-line reader and watch the port's
+// own through its line driver: with the handshake on, output waits while
+// DSR is low, within the write's time limit, and DTR drops while the input
+// queue is nearly full; DSR changes raise the DSR event.
 #include "rscomm_fixture.h"
 
 #include <sys/ioctl.h>
 
 #include <atomic>
 #include <future>
+#include <mutex>
 #include <optional>
+#include <vector>
 
 namespace rk::test {
 namespace {
@@ -26,6 +29,53 @@ protected:
     // TIOCM_ bits the device shows; -1: the line has no modem lines.
     std::atomic<int> lines{TIOCM_DSR | TIOCM_CTS};
 };
+
+TEST_F(DsrFlowTest, UnderTheHandshakeDtrDropsWhileTheInputQueueIsNearlyFull) {
+    std::mutex mutex;
+    std::vector<bool> dtr; // each change of DTR the port drives, after its open
+    bool opened = false;
+    comm.DriveModemLines = [&](int driven, bool raised) {
+        std::lock_guard lock(mutex);
+        if (opened && (driven & TIOCM_DTR)) dtr.push_back(raised);
+    };
+    const auto changes = [&] {
+        std::lock_guard lock(mutex);
+        return dtr;
+    };
+    for (const bool handshake : {true, false}) {
+        SCOPED_TRACE(handshake ? "handshake" : "no handshake");
+        comm.Flow = handshake ? TCommFlow{cfDtrDsr} : TCommFlow{cfRtsCts};
+        ASSERT_EQ(comm.Open(), 0);
+        {
+            std::lock_guard lock(mutex);
+            opened = true;
+            dtr.clear();
+        }
+        // 4096 bytes of queue with 3072 to be kept free: up to 1024 may wait.
+        MasterWrite(std::string(1024, 'a'));
+        ASSERT_TRUE(PumpUntil([&] { return comm.GetRecvBytes() == 1024; }));
+        PumpFor(60ms);
+        EXPECT_TRUE(changes().empty());
+        MasterWrite("b");
+        if (handshake)
+            EXPECT_TRUE(PumpUntil([&] { return changes() == std::vector<bool>{false}; }));
+        else
+            PumpFor(60ms);
+        // Read down to one byte: DTR stays dropped until the queue is empty.
+        EXPECT_EQ(ReadFromPort(comm, 1024), std::string(1024, 'a'));
+        PumpFor(60ms);
+        EXPECT_EQ(changes(), handshake ? std::vector<bool>{false} : std::vector<bool>{});
+        EXPECT_EQ(ReadFromPort(comm, 1), "b");
+        EXPECT_TRUE(PumpUntil([&] {
+            return changes() == (handshake ? std::vector<bool>{false, true} : std::vector<bool>{});
+        }));
+        {
+            std::lock_guard lock(mutex);
+            opened = false;
+        }
+        comm.Close();
+    }
+}
 
 TEST_F(DsrFlowTest, OutputGoesAtOnceUnlessTheHandshakeIsOnAndDsrIsLow) {
     const struct {

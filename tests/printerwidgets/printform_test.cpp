@@ -23,6 +23,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -483,6 +484,49 @@ TEST_F(PrintFormTest, CancellingAJobTheLineBrokeOffClearsTheFailure) {
         << form->Status->text().toStdString();
     EXPECT_FALSE(form->PrinterThread().JobHeld());
 }
+
+// The operator cancels a job while its blocks are on the line. Each block
+// waits a little for its answer, so the cancel comes while the printer
+// thread has a block out and, from the first pole on, draws the next one
+// ahead. The data set is the operator's again once its editor is enabled;
+// it is closed at the next event, as any close or edit of the operator's
+// may come then.
+class PrintFormCancelThenCloseTest : public PrintFormTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PrintFormCancelThenCloseTest, TheDocumentHandedBackIsNoLongerRead) {
+    const std::size_t cancelAfter = std::size_t(GetParam());
+    emu.SetReplyDelay(std::chrono::milliseconds(30), 'D');
+    EditDocument* doc = TubeDocument(4, 8);
+    bool closed = false;
+    form->OnEnableEditor = [&](EditDocument* d, bool enabled) {
+        editor.push_back({d, enabled});
+        if (closed || d != doc || !enabled) return;
+        QTimer::singleShot(0, form.get(), [&] {
+            EXPECT_FALSE(form->DocumentInUse(*doc)) << "the editor would refuse the close";
+            const auto it =
+                std::find_if(docs.begin(), docs.end(), [&](const auto& p) { return p.get() == doc; });
+            ASSERT_NE(it, docs.end());
+            it->reset();
+            doc = nullptr; // a next document may come at the same address
+            closed = true;
+        });
+    };
+    ASSERT_EQ(form->AddPrintJob(doc), 0);
+    ASSERT_TRUE(PumpUntil([&] { return emu.CommandCount('D') >= cancelAfter; })) << emu.Transcript();
+    form->CancelBtnClick();
+    ASSERT_TRUE(PumpUntil([&] { return closed; })) << emu.Transcript();
+
+    // The printer thread and its look-ahead go on to the end of the cancel
+    // and to the next job without the closed document.
+    ASSERT_TRUE(PumpUntil([&] { return !emu.TransferMode(); })) << emu.Transcript();
+    emu.SetReplyDelay(std::chrono::milliseconds(0), 'D');
+    const std::size_t rastersBefore = emu.RasterImages().size();
+    ASSERT_EQ(form->AddPrintJob(TubeDocument(4, 2)), 0);
+    ASSERT_TRUE(AllJobsDone()) << emu.Transcript();
+    EXPECT_GE(emu.RasterImages().size(), rastersBefore + 2) << emu.Transcript();
+}
+
+INSTANTIATE_TEST_SUITE_P(AfterBlock, PrintFormCancelThenCloseTest, ::testing::Values(1, 2, 3, 5));
 
 TEST_F(PrintFormTest, SensorsAreReadOnlyBetweenJobs) {
     emu.SetSensors(0x41, 0x05);
