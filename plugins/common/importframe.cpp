@@ -32,11 +32,12 @@ bool ReadOpening(ByteReader& in, ReadProgress* progress, std::span<std::uint8_t>
     return in.Read(header.data(), header.size()) && in.Read(settings.bytes.data(), settings.bytes.size());
 }
 
-KDat* PoleChain::Last() const {
-    KDat* last = record_.FirstPole;
-    while (last && last->NextPole)
-        last = last->NextPole;
-    return last;
+KDat* PoleChain::Last() {
+    // A pole linked behind the kept end by other means is followed to.
+    if (!tail_) tail_ = record_.FirstPole;
+    while (tail_ && tail_->NextPole)
+        tail_ = tail_->NextPole;
+    return tail_;
 }
 
 KDat* PoleChain::NewPole(const KDat* before) {
@@ -72,19 +73,21 @@ KDat* PoleChain::Append() {
     } else {
         record_.FirstPole = pole;
     }
+    tail_ = pole;
     return pole;
 }
 
 KDat* PoleChain::InsertAfter(KDat* after) {
     if (!after) {
         if (record_.FirstPole) return nullptr;
-        return record_.FirstPole = NewPole(nullptr);
+        return tail_ = record_.FirstPole = NewPole(nullptr);
     }
     KDat* pole = NewPole(after);
     pole->NextPole = after->NextPole;
     if (after->NextPole) after->NextPole->PrevPole = pole;
     after->NextPole = pole;
     pole->PrevPole = after;
+    if (after == tail_) tail_ = pole;
     return pole;
 }
 
@@ -104,7 +107,9 @@ void SetImportFont(KDat& pole, const std::string& name, int size) {
 }
 
 void AddPoleLine(KDat& pole, const std::string& text, int tag, int size) {
-    talk* item = pole.AddPoleText(text.c_str());
+    // The host lays every pole out again when it copies it (the record's
+    // Relayout): the line is placed there, not measured here.
+    talk* item = pole.AddPoleText(text, TRect{});
     item->LineTag = tag;
     item->Font->Height = size;
 }
@@ -132,7 +137,6 @@ template <std::size_t N> void FillField(char (&field)[N], std::string_view text)
     const std::string_view cut = SjisCut(text, N - 1);
     std::memset(field, 0, N);
     if (!cut.empty()) std::memcpy(field, cut.data(), cut.size()); // an empty view may have no data
-
 }
 } // namespace
 
