@@ -8,12 +8,17 @@
 #include "document/editdocument.h"
 #include "document/glyphsetlist.h"
 #include "document/textfit.h"
+#include "measuredpath.h"
 #include "platform/cp932.h"
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
+
+extern const char kMeasuredPath[] =
+    "bench_editor: a typed line fitted into its pole (FitLineText, RelayoutPole, the strip laid out) and the "
+    "print image redrawn, in a 2000-pole document (no window)";
 
 namespace {
 

@@ -6,11 +6,16 @@
 #include "app/serialnumbers/logic/serialrange.h"
 #include "document/editdocument.h"
 #include "document/glyphsetlist.h"
+#include "measuredpath.h"
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
+
+extern const char kMeasuredPath[] =
+    "bench_grouping: the group builder and the serial range expansion on a 2000-pole document, the functions "
+    "the group and serial-number commands call (no window)";
 
 namespace {
 

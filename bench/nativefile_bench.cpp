@@ -5,6 +5,7 @@
 #include "document/editdocument.h"
 #include "document/glyphsetlist.h"
 #include "document/nativefile.h"
+#include "measuredpath.h"
 #include "platform/cp932.h"
 
 #include <benchmark/benchmark.h>
@@ -14,6 +15,10 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+
+extern const char kMeasuredPath[] =
+    "bench_nativefile: WriteDataFile and ReadNativeFile of a 2000-pole document, the file functions the save "
+    "and open commands call (no window, no progress dialog)";
 
 namespace {
 

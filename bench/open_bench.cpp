@@ -10,6 +10,7 @@
 //   ms_per_1000  the time per thousand poles: flat when the growth is linear
 //   command_ms   of that, the open command itself (reading, the progress
 //                dialog, the editor); the rest is the window catching up
+#include "measuredpath.h"
 #include "opentiming.h"
 
 #include "app/mainwindow.h"
@@ -21,6 +22,9 @@
 
 #include <filesystem>
 #include <string>
+
+extern const char kMeasuredPath[] = "bench_open: the open command of the main window on a native file, "
+                                    "progress dialog and editor included, to idle with the preview drawn";
 
 namespace {
 

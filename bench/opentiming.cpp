@@ -42,12 +42,14 @@ OpenBenchWindow::~OpenBenchWindow() {
     std::filesystem::remove_all(folder_, ec);
 }
 
-std::optional<OpenBenchWindow::Opens> OpenBenchWindow::TimeOpens(benchmark::State& state,
-                                                                 const std::filesystem::path& file) {
+std::optional<OpenBenchWindow::Opens>
+OpenBenchWindow::TimeOpens(benchmark::State& state, const std::filesystem::path& file, Outcome expected) {
     using Ms = std::chrono::duration<double, std::milli>;
     prompts_.next = file;
     Opens opens;
     for (auto _ : state) {
+        prompts_.dialogMs = 0;
+        prompts_.messages = 0;
         const auto start = std::chrono::steady_clock::now();
         window_->ActionFileOpen->trigger();
         const auto commandEnd = std::chrono::steady_clock::now();
@@ -55,16 +57,26 @@ std::optional<OpenBenchWindow::Opens> OpenBenchWindow::TimeOpens(benchmark::Stat
         window_->OnIdle();
         ProcessUntilIdle();
         const auto end = std::chrono::steady_clock::now();
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-        opens.totalMs += Ms(end - start).count();
-        opens.commandMs += Ms(commandEnd - start).count();
+        const double ms = Ms(end - start).count() - prompts_.dialogMs;
+        state.SetIterationTime(ms / 1000.0);
+        opens.totalMs += ms;
+        opens.commandMs += Ms(commandEnd - start).count() - prompts_.dialogMs;
+        opens.dialogMs += prompts_.dialogMs;
+        opens.messages += prompts_.messages;
         ++opens.count;
 
         TEditFrm* editor = window_->ActiveEditor();
-        if (!editor) {
-            state.SkipWithError("the file did not open");
+        const char* unexpected = !editor && prompts_.messages == 0
+                                     ? "the open ended without an editor or a message"
+                                 : !editor && expected == Opened ? "the file did not open"
+                                 : editor && expected == Refused ? "the file opened"
+                                                                 : nullptr;
+        if (unexpected) {
+            state.SkipWithError(unexpected);
             return std::nullopt;
         }
+        if (!editor) continue;
+        ++opens.opened;
         opens.poles = editor->Document().PoleCount;
         window_->ActionFileCloseExecute();
         ProcessUntilIdle();

@@ -36,18 +36,28 @@ public:
 
     const std::filesystem::path& Folder() const { return folder_; }
     TMainForm& Window() { return *window_; }
+    // Who answers the dialogs the open brings up (a plug-in's import dialog).
+    void AnswerDialogs(std::function<bool(QDialog&)> answer) { prompts_.dialog = std::move(answer); }
 
     // What the timed opens of a run came to.
     struct Opens {
         int poles = 0;        // of the document that opened last
         int count = 0;        // opens timed
-        double totalMs = 0;   // all of them, up to idle
+        double totalMs = 0;   // all of them, up to idle, the dialogs left out
         double commandMs = 0; // of that, the open command itself
+        double dialogMs = 0;  // the time the dialogs were up, left out
+        int messages = 0;     // messages shown
+        int opened = 0;       // opens that ended in an editor
     };
+    // What an open is to end in: an editor, a message and no editor, or
+    // either (but never neither).
+    enum Outcome { Opened, Refused, Either };
     // Opens `file` through the open command once per iteration of `state`,
-    // each open's time up to idle the iteration's time. Nothing, with the
-    // benchmark skipped, when the file did not open.
-    std::optional<Opens> TimeOpens(benchmark::State& state, const std::filesystem::path& file);
+    // each open's time up to idle (less the time a dialog was up) the
+    // iteration's time. Nothing, with the benchmark skipped, when the open
+    // did not end as `expected`.
+    std::optional<Opens> TimeOpens(benchmark::State& state, const std::filesystem::path& file,
+                                   Outcome expected = Opened);
 
 private:
     std::filesystem::path folder_;

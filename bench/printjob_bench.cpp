@@ -1,4 +1,7 @@
-// Whole print jobs through the real serial port to the printer emulator,
+// Whole print jobs as the operator starts them: the program with its print
+// monitor, the data file open in an editor, the editor's print command and
+// the print-start dialog's Start, the job queued at the monitor and sent by
+// its printer thread through the real serial port to the printer emulator,
 // its line paced exactly at 38400 and 115200 bit/s: a 100-pole tube job and
 // a 50-pole nameplate, with the default settings (buzzers on, the system's
 // own sound output), five runs each.
@@ -19,8 +22,8 @@
 //   line_ms      the bytes of every command and reply at the line's speed
 //   waits_ms     the pauses the job must make (1200 ms after each PC copy)
 //   print_ms     the emulated printer's own time for its copies
-//   wall_ms      the whole job as the operator waits for it: from the hand-
-//                over to the printer thread to the last frame of the job
+//   wall_ms      the whole job as the operator waits for it: from the
+//                print-start dialog's Start to the last frame of the job
 //   pty_ms       what the pseudo-terminal and the emulator added to it
 //   rx_ms        of that, the pseudo-terminal's hand-over of the answers to
 //                the PC's end (written by the emulator to readable there)
@@ -39,11 +42,21 @@
 //   poll50_ms    the job with every reply waited for in 50 ms polls
 //   poll50_ratio the same against line_ms + waits_ms
 // The reported time of a run is wall_ms.
+#include "benchprompts.h"
+#include "measuredpath.h"
+
+#include "app/editor/editframe.h"
+#include "app/mainwindow.h"
+#include "app/printmonitorwiring.h"
 #include "document/editdocument.h"
 #include "document/glyphsetlist.h"
+#include "document/nativefile.h"
 #include "platform/cp932.h"
+#include "platform/programdir.h"
 #include "printer/printerthread.h"
 #include "printer/serialline.h"
+#include "printer/widgets/printform.h"
+#include "printer/widgets/printstartdialog.h"
 #include "support/printeremulator.h"
 #include "support/printerframes.h"
 
@@ -51,13 +64,16 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <ctime>
 #include <fcntl.h>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -71,6 +87,11 @@
 #include <unistd.h>
 #include <vector>
 
+extern const char kMeasuredPath[] =
+    "bench_printjob: the editor's print command on an open file, the print-start dialog's Start, the print "
+    "monitor's queue and its printer thread over the serial port to the emulated printer, to the job's last "
+    "frame";
+
 namespace {
 
 using namespace rk;
@@ -79,11 +100,6 @@ using Kind = PrinterEmulator::Record::Kind;
 using Ms = std::chrono::duration<double, std::milli>;
 
 constexpr auto kPoll = std::chrono::milliseconds(50);
-
-struct JobSink : PrintMonitorSink {
-    int finished = 0;
-    void PrintJobFinished() override { ++finished; }
-};
 
 // The printer thread's port with a clock on it: when the PC starts writing
 // each frame, where a real port starts sending it.
@@ -377,12 +393,58 @@ void ServeUntilRecords(const PrinterEmulator& emu,
 // The emulated printer takes this long per percent of a copy.
 constexpr rk::test::PrintPace kPace{std::chrono::milliseconds(1), 100};
 
-void RunJob(benchmark::State& state,
-            std::unique_ptr<EditDocument> (*make)(const Settings&, const GlyphsetList&)) {
-    const int baud = int(state.range(0));
+// Writes the document as the file the operator opens.
+std::filesystem::path JobFile(const std::filesystem::path& folder, const char* name,
+                              std::unique_ptr<EditDocument> (*make)(const Settings&, const GlyphsetList&)) {
+    const auto path = folder / name;
+    if (std::filesystem::exists(path)) return path;
     GlyphsetList glyphs;
     glyphs.Load();
-    const Settings settings; // the defaults: both buzzers on
+    const Settings settings;
+    auto doc = make(settings, glyphs);
+    doc->SetupMarginPoles();
+    if (WriteDataFile(path, *doc) != 0) return {};
+    return path;
+}
+
+// Answers the print-start dialog as the operator does: the whole document,
+// one copy, Start. The moment of the click is the job's hand-over.
+bool PressStart(QDialog& shown, PrinterEmulator::Clock::time_point& handOver) {
+    auto* dialog = dynamic_cast<TPrintStartDialog*>(&shown);
+    if (!dialog) return false;
+    dialog->setResult(QDialog::Rejected);
+    dialog->show();
+    handOver = PrinterEmulator::Clock::now();
+    dialog->StartBtn->click();
+    const bool accepted = dialog->result() == QDialog::Accepted;
+    dialog->hide();
+    return accepted;
+}
+
+void RunJob(benchmark::State& state, const char* name,
+            std::unique_ptr<EditDocument> (*make)(const Settings&, const GlyphsetList&)) {
+    const int baud = int(state.range(0));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("rk40-printjob-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder / "program");
+    const auto file = JobFile(folder, name, make);
+    if (file.empty()) {
+        state.SkipWithError("the job's file could not be written");
+        return;
+    }
+    // The defaults (both buzzers on, the system's own sound output), the
+    // printer on COM1 at the line's speed.
+    Settings settings;
+    settings.Port = 0;
+    settings.Baudrate = baud == 115200 ? 3 : 1;
+    SaveSettings(folder / "program" / "RK40Win.INI", settings);
+    SetProgramDirForTesting(folder / "program");
+    InstallPrintMonitor();
+    BenchPrompts prompts;
+    SetPrompts(&prompts);
+    PrinterEmulator::Clock::time_point handOver{};
+    prompts.dialog = [&handOver](QDialog& shown) { return PressStart(shown, handOver); };
+
     JobTiming t;
     double wallMs = 0, printMs = 0;
     bool realTime = false;
@@ -390,36 +452,38 @@ void RunJob(benchmark::State& state,
         PrinterEmulator emu;
         if (!emu.ok()) {
             state.SkipWithError(emu.error().c_str());
-            return;
+            break;
         }
         emu.SetLineSpeed(baud);
         emu.SetPrintPace(kPace);
         realTime = emu.RunInRealTime();
-        rk::test::ScopedComPort com(7, emu.SlavePath());
+        rk::test::ScopedComPort com(1, emu.SlavePath());
         // Before the port opens, which keeps every later opener out.
         ReadableProbe probe(emu.SlavePath());
         if (!probe.ok()) {
             state.SkipWithError("the PC's end of the line cannot be watched");
-            return;
+            break;
         }
-        JobSink sink;
-        std::unique_ptr<TimedLine> line; // outlives the thread, which reads through it
-        TPrinterThread thread(settings, &sink);
-        thread.Port.PortName = "COM7";
-        thread.Port.BaudRate = std::uint32_t(baud);
+        std::unique_ptr<TimedLine> line; // outlives the printer thread, which reads through it
+        auto window = std::make_unique<TMainForm>(folder / "program" / "RK40Win.INI");
+        window->show();
+        TPrintForm* monitor = window->PrintForm;
+        if (!monitor || window->OpenDataFile(file) != 0 || !window->ActiveEditor()) {
+            state.SkipWithError("the program did not come up with the job's file");
+            break;
+        }
+        TPrinterThread& thread = monitor->PrinterThread();
         line = std::make_unique<TimedLine>(thread.Port);
         thread.Link.SetLine(line.get());
-        if (thread.Port.Open() != 0) {
-            state.SkipWithError("the emulator's port does not open");
-            return;
-        }
-        thread.Resume();
-        auto doc = make(settings, glyphs);
-        // Whatever the thread does before its first look is not the job's.
+        // Whatever the program does before the operator's command is not the job's.
         ServeUntil([] { return false; }, 50);
-        const auto handOver = PrinterEmulator::Clock::now();
-        thread.StartJob(doc.get());
-        ServeUntil([&] { return sink.finished > 0; }, 120000);
+        EditDocument& doc = window->ActiveEditor()->Document();
+        window->ActiveEditor()->ToolPrintBtn->click();
+        if (monitor->PrintJobCount() == 0 && !thread.JobDocument()) {
+            state.SkipWithError("the print command queued no job");
+            break;
+        }
+        ServeUntil([&] { return monitor->PrintJobCount() == 0 && !thread.JobDocument(); }, 120000);
         // The job ends with transfer mode 0; wait for the printer's answer.
         ServeUntilRecords(
             emu,
@@ -434,22 +498,27 @@ void RunJob(benchmark::State& state,
                 return false;
             },
             5000);
-        if (sink.finished == 0) {
+        if (monitor->PrintJobCount() != 0 || thread.JobDocument()) {
             state.SkipWithError("the job did not finish");
-            return;
+            break;
         }
-        thread.Stop(); // nothing more is written
-        if (!Measure(emu.Records(), line->Starts(), probe.Moments(), line->Reads(), baud, thread.CopyPause,
-                     t)) {
+        const int loops = std::max(1, int(doc.PrintJob.Loops));
+        const auto pause = thread.CopyPause;
+        window.reset(); // stops the printer thread: nothing more is written
+        if (!Measure(emu.Records(), line->Starts(), probe.Moments(), line->Reads(), baud, pause, t)) {
             state.SkipWithError("the frames written and the frames received do not pair up");
-            return;
+            break;
         }
         wallMs = Ms(t.lastFrame - handOver).count();
         // Every copy the printer prints takes 100 / step ticks.
-        printMs = double(std::max(1, doc->PrintJob.Loops)) * double(kPace.tick.count()) *
-                  std::ceil(100.0 / kPace.percentStep);
+        printMs = double(loops) * double(kPace.tick.count()) * std::ceil(100.0 / kPace.percentStep);
         state.SetIterationTime(wallMs / 1000.0);
     }
+    SetPrompts(nullptr);
+    TMainForm::MakePrintMonitor = nullptr;
+    SetProgramDirForTesting({});
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
     const double ideal = t.lineMs + t.waitsMs;
     state.counters["bytes"] = t.bytes;
     state.counters["line_ms"] = t.lineMs;
@@ -470,10 +539,10 @@ void RunJob(benchmark::State& state,
 }
 
 void BM_TubeJob100Poles(benchmark::State& state) {
-    RunJob(state, TubeDocument);
+    RunJob(state, "tube.rvf", TubeDocument);
 }
 void BM_PlateJob50Poles(benchmark::State& state) {
-    RunJob(state, PlateDocument);
+    RunJob(state, "plate.rvf", PlateDocument);
 }
 
 } // namespace

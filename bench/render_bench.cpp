@@ -3,6 +3,7 @@
 // each pole drawn into a bitmap lent by the caller as printing does.
 #include "document/glyphsetlist.h"
 #include "document/kdat.h"
+#include "measuredpath.h"
 #include "platform/cp932.h"
 
 #include <benchmark/benchmark.h>
@@ -10,6 +11,10 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+extern const char kMeasuredPath[] =
+    "bench_render: RenderPoleBitmap of every pole of a 2000-pole nameplate into a lent bitmap, as the "
+    "printer's raster thread draws them (no window, no printer)";
 
 namespace {
 

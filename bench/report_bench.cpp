@@ -1,50 +1,108 @@
-// The pole-list report of a 2000-pole document written to a PDF file: the
-// whole run the print button makes, from the first row to the closed file.
-// The operator waits for it, so it should stay well under 5 s.
-#include "app/report/reportform.h"
+// The pole-list report as the operator asks for it: the main window's
+// report command (ファイル ▸ データリスト印刷) on an open tube document of
+// 250, 1000 and 2000 poles, up to its preview with every page drawn, then
+// the preview closed. The operator waits for it, so it should stay well
+// under 5 s.
+//
+// Counters:
+//   pages  the pages the preview drew
+#include "measuredpath.h"
+#include "opentiming.h"
 
-#include "document/glyphsetlist.h"
+#include "app/mainwindow.h"
+#include "document/editdocument.h"
+#include "document/nativefile.h"
 #include "platform/cp932.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QString>
+#include <QAction>
+#include <QDialog>
+#include <QPrintPreviewWidget>
 
+#include <chrono>
 #include <filesystem>
-#include <memory>
-#include <unistd.h>
+#include <string>
+
+extern const char kMeasuredPath[] =
+    "bench_report: the report command of the main window on an open document, to its preview with "
+    "every page drawn";
 
 namespace {
 
 using namespace rk;
 
-void BM_ReportToPdf(benchmark::State& state) {
-    Settings settings;
-    GlyphsetList glyphs;
-    glyphs.Load();
-    EditDocument doc(settings, glyphs.Head());
-    doc.SetWorkType(wtTube);
-    doc.Caption = Cp932("ベンチマーク");
-    const int poles = int(state.range(0));
-    for (int i = 0; i < poles; ++i) {
-        KDat* p = doc.AppendLastPole(false);
-        p->Lines = i % 3 + 1;
-        p->Quantity = std::int16_t(i % 50 + 1);
-        for (int k = 0; k < 3; ++k)
-            p->AddPoleText(Cp932("端子" + std::to_string(i + 1) + "-" + std::to_string(k + 1)).c_str())
-                ->LineTag = std::uint8_t('1' + k);
+struct ReportFixture : OpenBenchWindow {
+    ReportFixture() : OpenBenchWindow("rk40-report-bench") {}
+
+    // A tube file of `poles` poles of one to three lines and a quantity.
+    std::filesystem::path MakeFile(int poles) {
+        const auto path = Folder() / ("report" + std::to_string(poles) + ".rvf");
+        if (std::filesystem::exists(path)) return path;
+        EditDocument doc(Window().AppSettings(), Window().Glyphsets().Head());
+        doc.SetWorkType(wtTube);
+        doc.WorkWidth = 4;
+        doc.WorkPitch = 20;
+        doc.Caption = Cp932("ベンチマーク");
+        for (int i = 0; i < poles; ++i) {
+            KDat* p = doc.AppendLastPole(false);
+            p->Lines = i % 3 + 1;
+            p->Quantity = std::int16_t(i % 50 + 1);
+            for (int k = 0; k < 3; ++k)
+                p->AddPoleText(Cp932("端子" + std::to_string(i + 1) + "-" + std::to_string(k + 1)).c_str())
+                    ->LineTag = std::uint8_t('1' + k);
+            p->RebuildPole(0);
+        }
+        doc.SetupMarginPoles();
+        if (WriteDataFile(path, doc) != 0) return {};
+        return path;
     }
-    const auto path =
-        std::filesystem::temp_directory_path() / ("rk40-report-bench-" + std::to_string(getpid()) + ".pdf");
-    TReportForm report;
-    report.SetDocument(&doc);
+};
+
+void BM_ReportCommand(benchmark::State& state) {
+    ReportFixture& f = SharedFixture<ReportFixture>();
+    const auto file = f.MakeFile(int(state.range(0)));
+    // The document opens once, untimed.
+    if (file.empty() || f.Window().OpenDataFile(file) != 0 || !f.Window().ActiveEditor()) {
+        state.SkipWithError("the document did not open");
+        return;
+    }
+    ProcessUntilIdle();
+    int pages = 0;
+    std::chrono::steady_clock::time_point drawn;
+    // The preview draws every page when it is shown; the operator then
+    // closes it.
+    f.AnswerDialogs([&](QDialog& preview) {
+        preview.show();
+        ProcessUntilIdle();
+        drawn = std::chrono::steady_clock::now();
+        if (auto* widget = preview.findChild<QPrintPreviewWidget*>()) pages = widget->pageCount();
+        preview.hide();
+        return false;
+    });
     for (auto _ : state) {
-        if (!report.PrintToPdf(QString::fromStdString(path.string())))
-            state.SkipWithError("the PDF was not written");
+        pages = 0;
+        const auto start = std::chrono::steady_clock::now();
+        f.Window().FilePrintItem->trigger();
+        state.SetIterationTime(std::chrono::duration<double>(drawn - start).count());
+        ProcessUntilIdle();
+        if (pages == 0) {
+            state.SkipWithError("the preview drew no page");
+            break;
+        }
     }
-    state.counters["bytes"] = double(std::filesystem::file_size(path));
-    std::filesystem::remove(path);
+    state.counters["pages"] = pages;
+    f.AnswerDialogs({});
+    f.Window().ActionFileCloseExecute();
+    ProcessUntilIdle();
 }
-BENCHMARK(BM_ReportToPdf)->Arg(250)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
+
+BENCHMARK(BM_ReportCommand)
+    ->Arg(250)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);

@@ -4,6 +4,7 @@
 // parsed once per load, so the time grows with the file's size alone, not
 // with the size times the number of keys.
 #include "document/settings.h"
+#include "measuredpath.h"
 #include "platform/inifile.h"
 
 #include <benchmark/benchmark.h>
@@ -12,6 +13,9 @@
 #include <fstream>
 #include <string>
 #include <unistd.h>
+
+extern const char kMeasuredPath[] =
+    "bench_settings: LoadSettings of the settings file, as the program and its plug-ins read it at start";
 
 namespace {
 

@@ -9,8 +9,9 @@
 //   poles        the poles delivered
 //   ms_per_1000  the time per thousand rows: flat when the growth is linear
 #include "benchprompts.h"
-#include "components/widgets/floatedit.h"
+#include "csvdialoganswer.h"
 #include "document/pluginapi.h"
+#include "measuredpath.h"
 #include "platform/cp932.h"
 #include "platform/library.h"
 #include "platform/messagebox.h"
@@ -18,42 +19,19 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QDialog>
-#include <QPushButton>
-#include <QTest>
-
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <unistd.h>
 
+extern const char kMeasuredPath[] =
+    "bench_tabread: LoadRkData of the loaded Tabread plug-in, its import dialog answered at once, to the "
+    "poles delivered (no host copy, no editor)";
+
 namespace {
 
 using namespace rk;
-
-// Fills in the import dialog as an operator who knows the file would: lines
-// 1 to 3 from columns 1 to 3, the quantity from column 4, then OK.
-bool AnswerImportDialog(QDialog& w) {
-    if (w.objectName() != "CSVreadForm") return false;
-    w.setResult(QDialog::Rejected);
-    w.show();
-    for (int k = 1; k <= 3; ++k) {
-        auto* edit = w.findChild<TFloatEdit*>(QString("DataSelect%1").arg(k));
-        edit->selectAll();
-        QTest::keyClicks(edit, QByteArray::number(k));
-        QTest::keyClick(edit, Qt::Key_Return);
-    }
-    auto* quantity = w.findChild<TFloatEdit*>("KazuEdit");
-    w.findChild<QWidget*>("KazuChk2")->setProperty("checked", true);
-    quantity->selectAll();
-    QTest::keyClicks(quantity, "4");
-    QTest::keyClick(quantity, Qt::Key_Return);
-    w.findChild<QPushButton*>("OkBtn")->click();
-    const bool accepted = w.result() == QDialog::Accepted;
-    w.hide();
-    return accepted;
-}
 
 struct TabreadFixture {
     // The plug-in asks the host's prompts; these answer its import dialog.
@@ -65,7 +43,7 @@ struct TabreadFixture {
     FreeRkPluginFn free = nullptr;
 
     TabreadFixture() {
-        prompts.dialog = AnswerImportDialog;
+        prompts.dialog = AnswerCsvImportDialog;
         previousPrompts = SetPrompts(&prompts);
         folder = std::filesystem::temp_directory_path() / ("rk40-tabread-bench-" + std::to_string(getpid()));
         std::filesystem::create_directories(folder / "program");

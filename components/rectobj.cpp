@@ -162,6 +162,10 @@ void TRectObj::CentreAndSelect(talk* item, int w, int h) {
     item->Rect.Top = (Height - h) / 2;
     item->Rect.Right = item->Rect.Left + w;
     item->Rect.Bottom = item->Rect.Top + h;
+    SelectNew(item);
+}
+
+void TRectObj::SelectNew(talk* item) {
     for (talk* t = Head; t; t = t->Next)
         t->Active = 0;
     item->Active = 1;
@@ -180,6 +184,14 @@ talk* TRectObj::NewText(const char* text) {
     const int size = item->Font->Size();
     const int h = size > 0 ? size : std::abs(item->Font->Height);
     CentreAndSelect(item, w, h);
+    return item;
+}
+
+talk* TRectObj::NewTextAt(const char* text, const TRect& rect) {
+    talk* item = New(otText);
+    item->Text = text ? text : "";
+    item->Rect = rect;
+    SelectNew(item);
     return item;
 }
 

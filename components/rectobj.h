@@ -156,6 +156,10 @@ public:
     // Creation.
     talk* New(std::uint8_t kind);
     talk* NewText(const char* text);
+    // A text item at `rect`, selected as NewText selects it but not measured:
+    // for a copy that brings its own rectangle, or a line that its pole's
+    // layout places afterwards.
+    talk* NewTextAt(const char* text, const TRect& rect);
     // A picture item from a BMP file, converted to its one-bit mask of black.
     // Throws EReadError, adding nothing, when the file cannot be read.
     talk* NewIMG(const char* path);
@@ -226,6 +230,8 @@ protected:
     // Centres a freshly created item in the control and makes it the only
     // selected one, as the operator expects after NewText.
     void CentreAndSelect(talk* item, int w, int h);
+    // Makes a freshly created item the only selected one.
+    void SelectNew(talk* item);
     // Shows the in-place edit over an item with the given text.
     void OpenInEdit(const talk* item, const std::string& text);
     // Draws an outline over the control, or takes it away when it is there.

@@ -258,9 +258,19 @@ void EditDocument::SelectNextPole() {
 }
 
 void EditDocument::EditPnlResize() {
+    if (loading_ > 0) {
+        layoutDue_ = true;
+        return;
+    }
     if (!HeadPole) return;
     const int y = std::max(0, (PreviewHeight - HeadPole->Height) / 2);
     LayoutPoles(0, y);
+}
+
+LoadingLayout::~LoadingLayout() {
+    if (--doc_.loading_ > 0 || !doc_.layoutDue_) return;
+    doc_.layoutDue_ = false;
+    doc_.EditPnlResize();
 }
 
 void EditDocument::LayoutPoles(int x, int y) {

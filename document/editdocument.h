@@ -141,6 +141,8 @@ public:
     void JumpToPole(int n);
     void SelectPreviousPole();
     void SelectNextPole();
+    // Lays the chain out on the strip; while a file loads (see LoadingLayout)
+    // it only notes that a layout is due.
     void EditPnlResize();
     void LayoutPoles(int x, int y);
     void SetupMarginPoles();
@@ -175,9 +177,14 @@ public:
     void MarkPreviewDirty();
 
 private:
+    friend class LoadingLayout;
     const Settings& settings_;
     const Glyphset* glyphsets_;
     DocumentView* view_;
+    // Loads under way (LoadingLayout) and whether one of them asked for a
+    // layout of the chain.
+    int loading_ = 0;
+    bool layoutDue_ = false;
     // Members of group poles beyond the first, over the whole chain.
     int extraMembers_ = 0;
     // The remembered end of the chain; it counts only while the chain has
@@ -187,6 +194,22 @@ private:
     mutable KDat* tail_ = nullptr;
     mutable const KDat* tailHead_ = nullptr;
     void RememberTail(KDat* tail) const;
+};
+
+// While a file loads into a document, each pole's fit and append would lay
+// out the whole chain again, which makes a load grow with the square of its
+// poles. For as long as this lives the document only notes that a layout is
+// due, and lays the chain out once when the last one goes: the strip ends
+// up as it would have been after the last of those layouts.
+class LoadingLayout {
+public:
+    explicit LoadingLayout(EditDocument& doc) : doc_(doc) { ++doc_.loading_; }
+    ~LoadingLayout();
+    LoadingLayout(const LoadingLayout&) = delete;
+    LoadingLayout& operator=(const LoadingLayout&) = delete;
+
+private:
+    EditDocument& doc_;
 };
 
 } // namespace rk

@@ -137,7 +137,14 @@ void KDat::SetVertical(std::uint8_t v) {
 }
 
 talk* KDat::AddPoleText(const char* text) {
-    talk* item = NewText(text);
+    return StylePoleText(NewText(text));
+}
+
+talk* KDat::AddPoleText(const std::string& text, const TRect& rect) {
+    return StylePoleText(NewTextAt(text.c_str(), rect));
+}
+
+talk* KDat::StylePoleText(talk* item) {
     item->Font->Name = Font.Name;
     if (FontHeight != 0) item->Font->Height = FontHeight;
     SetRectOut(true);

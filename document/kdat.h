@@ -99,6 +99,9 @@ public:
     // Text lines.
     void SetVertical(std::uint8_t v);
     talk* AddPoleText(const char* text);
+    // A pole text at `rect`, not measured: a copy brings its rectangle, and
+    // the pole's layout places a line made for it.
+    talk* AddPoleText(const std::string& text, const TRect& rect);
     talk* FindItemByTag(int tag) const;
     int PoleTextWidth(const talk* item) const;
     static int PoleTextHeight(const talk* item);
@@ -130,6 +133,8 @@ private:
     void DeleteTagged(int tag);
     talk* NewLine(int tag, TRect r, std::uint8_t style, int width);
     void ApplyDirection(talk* item) const;
+    // Gives a new pole text the pole's font and direction.
+    talk* StylePoleText(talk* item);
 };
 
 // Renders a pole. Without a target the pole paints its own bitmap and that

@@ -36,36 +36,40 @@ bool ReadLineTextFile(std::FILE* file, EditDocument& doc, ReadProgress* progress
     constexpr std::size_t keep = kTextFileLineMax + 2;
 
     ReadingDialog dialog(progress, doc.Caption);
-    for (int n = 1; !AtFileEnd(file, kTextEnd); ++n) {
-        if (!dialog.Step(n)) return false;
-        const std::string first = LineText(ReadFileLine(file, keep, kTextEnd).bytes);
-        KDat* pole = doc.AppendLastPole(false);
-        if (!pole) return false;
-        doc.CurrentPole = pole;
-        pole->Color = kPoleColor;
-        pole->Font.Name = font;
-        pole->Font.Height = kLineTextFontHeight;
-        pole->FontHeight = kLineTextFontHeight;
-        pole->Lines = 1;
-        pole->AddPoleText(first.c_str())->LineTag = tagLine1;
+    {
+        const LoadingLayout loading(doc);
+        for (int n = 1; !AtFileEnd(file, kTextEnd); ++n) {
+            if (!dialog.Step(n)) return false;
+            const std::string first = LineText(ReadFileLine(file, keep, kTextEnd).bytes);
+            KDat* pole = doc.AppendLastPole(false);
+            if (!pole) return false;
+            doc.CurrentPole = pole;
+            pole->Color = kPoleColor;
+            pole->Font.Name = font;
+            pole->Font.Height = kLineTextFontHeight;
+            pole->FontHeight = kLineTextFontHeight;
+            pole->Lines = 1;
+            // The lines are placed by the pole's layout below.
+            pole->AddPoleText(first, TRect{})->LineTag = tagLine1;
 
-        // A file that ends after a first line has no second: no second
-        // text, quantity 1.
-        const std::string second =
-            AtFileEnd(file, kTextEnd) ? std::string() : ReadFileLine(file, keep, kTextEnd).bytes;
-        if (plate) {
-            const std::string text = LineText(second);
-            if (!text.empty()) {
-                // The layout keeps only as many lines as the pole has.
-                pole->Lines = 2;
-                pole->AddPoleText(text.c_str())->LineTag = tagLine2;
+            // A file that ends after a first line has no second: no second
+            // text, quantity 1.
+            const std::string second =
+                AtFileEnd(file, kTextEnd) ? std::string() : ReadFileLine(file, keep, kTextEnd).bytes;
+            if (plate) {
+                const std::string text = LineText(second);
+                if (!text.empty()) {
+                    // The layout keeps only as many lines as the pole has.
+                    pole->Lines = 2;
+                    pole->AddPoleText(text, TRect{})->LineTag = tagLine2;
+                }
+                pole->Quantity = 1;
+            } else {
+                pole->Quantity = ParseQuantity(second);
             }
-            pole->Quantity = 1;
-        } else {
-            pole->Quantity = ParseQuantity(second);
+            pole->RebuildPole(0);
+            doc.RelayoutPole(pole);
         }
-        pole->RebuildPole(0);
-        doc.RelayoutPole(pole);
     }
     FinishTextRead(doc);
     return true;

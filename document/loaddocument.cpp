@@ -37,8 +37,9 @@ bool CopyItem(KDat& target, const talk& from) {
             return false;
         }
     } else {
-        // Every other kind is made as a pole text and then given its kind.
-        item = target.AddPoleText(from.Text.c_str());
+        // Every other kind is made as a pole text and then given its kind;
+        // it keeps the source's rectangle, so it is not measured.
+        item = target.AddPoleText(from.Text, from.Rect);
         item->Text = from.Text;
         item->ObjType = from.ObjType;
         item->Font->Name = from.Font->Name;
@@ -138,6 +139,7 @@ bool CopyLoadedPole(KDat& target, KDat& source) {
 
 bool LoadDocument(EditDocument& doc, const PluginData& record) {
     if (record.WorkType > wtLongLabelCentre) return false;
+    const LoadingLayout loading(doc);
     const std::size_t nameLength = strnlen(record.Name, sizeof record.Name);
     if (nameLength > 0) doc.Caption.assign(record.Name, nameLength);
     doc.SetWorkType(record.WorkType);

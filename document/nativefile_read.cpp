@@ -416,13 +416,16 @@ bool ReadNativeFile(ByteReader& in, EditDocument& doc, ReadProgress* progress, N
         progress->SetBlinkRate(0);
         progress->Show();
     }
-    for (int n = 1; next == kPoleMarker; ++n) {
-        if (progress) {
-            progress->SetMessage(QString::number(n) + QStringLiteral(" 個読込完了"));
-            progress->ProcessEvents();
+    {
+        const LoadingLayout loading(doc);
+        for (int n = 1; next == kPoleMarker; ++n) {
+            if (progress) {
+                progress->SetMessage(QString::number(n) + QStringLiteral(" 個読込完了"));
+                progress->ProcessEvents();
+            }
+            next = ReadPoleAt(in, doc, relayout, 0, &result.droppedItems);
+            if (progress && !progress->Visible()) return fail(NativeReadStatus::Cancelled);
         }
-        next = ReadPoleAt(in, doc, relayout, 0, &result.droppedItems);
-        if (progress && !progress->Visible()) return fail(NativeReadStatus::Cancelled);
     }
     if (in.Failed()) return fail(NativeReadStatus::Damaged);
 

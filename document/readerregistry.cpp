@@ -68,9 +68,12 @@ ReadResult ReaderRegistry::Open(const std::filesystem::path& path, ReadProgress*
             for (std::size_t i = 0; i < records.size(); ++i) {
                 EditDocument* doc =
                     newDocument(i == 0 ? caption : PathToCp932(path.filename()).value_or(std::string()));
-                if (!LoadDocument(*doc, *records[i])) return false;
-                doc->SetupMarginPoles();
-                doc->EditPnlResize();
+                {
+                    const LoadingLayout loading(*doc);
+                    if (!LoadDocument(*doc, *records[i])) return false;
+                    doc->SetupMarginPoles();
+                    doc->EditPnlResize();
+                }
                 result.printAfterLoad.push_back(records[i]->PrintAfterLoad == 1);
             }
             return true;

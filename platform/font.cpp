@@ -2,14 +2,18 @@
 
 #include "cp932.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QHash>
 #include <QList>
 #include <QPair>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdlib>
 #include <mutex>
+#include <tuple>
+#include <unordered_map>
 
 namespace rk {
 
@@ -140,8 +144,58 @@ QFont TFont::ToQFont() const {
     return f;
 }
 
+namespace {
+
+// The metrics of the fonts the application's thread measures with, per
+// face, height and style. Building a font and finding its engine again for
+// every measurement cost more than the measurement itself, and a load
+// measures thousands of lines in a handful of fonts. A Qt font binds its
+// engine to the thread that uses it, so the cache serves the application's
+// thread alone (other threads measure without it) and goes with the
+// application, before Qt takes its fonts down.
+class MetricsCache {
+public:
+    static MetricsCache* ForThisThread() {
+        const QCoreApplication* app = QCoreApplication::instance();
+        if (!app || app->thread() != QThread::currentThread()) return nullptr;
+        static bool made = false;
+        if (!made) {
+            made = true;
+            current_ = new MetricsCache;
+            qAddPostRoutine([] {
+                delete current_;
+                current_ = nullptr;
+            });
+        }
+        return current_;
+    }
+
+    const QFontMetrics& Of(const TFont& font) {
+        Key key{font.Name, font.Height, font.Style};
+        auto it = metrics_.find(key);
+        if (it == metrics_.end()) it = metrics_.emplace(std::move(key), QFontMetrics(font.ToQFont())).first;
+        return it->second;
+    }
+
+private:
+    using Key = std::tuple<std::string, int, std::uint8_t>;
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const {
+            return std::hash<std::string>()(std::get<0>(k)) ^
+                   std::hash<int>()(std::get<1>(k) * 257 + std::get<2>(k));
+        }
+    };
+
+    static inline MetricsCache* current_ = nullptr;
+    std::unordered_map<Key, QFontMetrics, KeyHash> metrics_;
+};
+
+} // namespace
+
 int TextWidth(const TFont& font, const std::string& text) {
-    return QFontMetrics(font.ToQFont()).horizontalAdvance(FromCp932(text));
+    const QString shown = FromCp932(text);
+    if (MetricsCache* cache = MetricsCache::ForThisThread()) return cache->Of(font).horizontalAdvance(shown);
+    return QFontMetrics(font.ToQFont()).horizontalAdvance(shown);
 }
 
 } // namespace rk

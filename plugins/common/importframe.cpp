@@ -39,11 +39,12 @@ bool ReadOpening(ByteReader& in, ReadProgress* progress, std::span<std::uint8_t>
     return in.Read(header.data(), header.size()) && in.Read(settings.bytes.data(), settings.bytes.size());
 }
 
-KDat* PoleChain::Last() const {
-    KDat* last = record_.FirstPole;
-    while (last && last->NextPole)
-        last = last->NextPole;
-    return last;
+KDat* PoleChain::Last() {
+    // A pole linked behind the kept end by other means is followed to.
+    if (!tail_) tail_ = record_.FirstPole;
+    while (tail_ && tail_->NextPole)
+        tail_ = tail_->NextPole;
+    return tail_;
 }
 
 KDat* PoleChain::NewPole(const KDat* before) {
@@ -79,19 +80,21 @@ KDat* PoleChain::Append() {
     } else {
         record_.FirstPole = pole;
     }
+    tail_ = pole;
     return pole;
 }
 
 KDat* PoleChain::InsertAfter(KDat* after) {
     if (!after) {
         if (record_.FirstPole) return nullptr;
-        return record_.FirstPole = NewPole(nullptr);
+        return tail_ = record_.FirstPole = NewPole(nullptr);
     }
     KDat* pole = NewPole(after);
     pole->NextPole = after->NextPole;
     if (after->NextPole) after->NextPole->PrevPole = pole;
     after->NextPole = pole;
     pole->PrevPole = after;
+    if (after == tail_) tail_ = pole;
     return pole;
 }
 
@@ -111,7 +114,9 @@ void SetImportFont(KDat& pole, const std::string& name, int size) {
 }
 
 void AddPoleLine(KDat& pole, const std::string& text, int tag, int size) {
-    talk* item = pole.AddPoleText(text.c_str());
+    // The host lays every pole out again when it copies it (the record's
+    // Relayout): the line is placed there, not measured here.
+    talk* item = pole.AddPoleText(text, TRect{});
     item->LineTag = tag;
     item->Font->Height = size;
 }

@@ -80,13 +80,19 @@ public:
     // A new pole directly behind `after` (which is in the chain), or the head
     // of an empty chain when `after` is null.
     KDat* InsertAfter(KDat* after);
-    KDat* Last() const;
+    // The end of the chain. The chain keeps it from pole to pole, as a reader
+    // appending thousands of poles must not walk them all each time.
+    KDat* Last();
+    // The chain's last poles were taken under `group`, which stands in their
+    // place at the end of the chain now.
+    void GroupedAtEnd(KDat* group) { tail_ = group; }
 
 private:
     KDat* NewPole(const KDat* before);
 
     PluginData& record_;
     PoleStyle style_;
+    KDat* tail_ = nullptr;
 };
 
 // The text of a fixed-width field in the older printers' codes: nothing

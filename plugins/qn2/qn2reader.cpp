@@ -108,6 +108,7 @@ int ReadQn2File(ByteReader& in, PluginData& record, ReadProgress* progress, cons
         KDat* group = BuildImportGroup(first, count, kind, measure);
         if (!group) return -1;
         if (!group->PrevPole) record.FirstPole = group;
+        chain.GroupedAtEnd(group);
     }
     record.ElasticPitch = 0;
     if (progress) progress->Hide();

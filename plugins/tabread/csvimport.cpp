@@ -77,7 +77,8 @@ public:
             if (!cols[std::size_t(k)]) continue;
             const std::string text(SjisCut(Cell(cols[std::size_t(k)], row), kCsvLineMax));
             if (text.empty()) continue;
-            talk* item = pole.AddPoleText(text.c_str());
+            // Placed when the host lays the pole out; Widen measures it.
+            talk* item = pole.AddPoleText(text, TRect{});
             item->LineTag = tagLine1 + k;
             item->Font->Height = size;
             if (choice_.WorkType != kNameplate) Widen(pole, text, size);

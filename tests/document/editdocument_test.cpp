@@ -272,6 +272,42 @@ TEST_F(DocumentTest, MarginEdgeLinesAreMadeOnce) {
     EXPECT_EQ(doc->FrontMarginPole->FindItemByTag(tagEdgeLine)->Rect, (TRect{1, 0, 1, 96}));
 }
 
+// While a file loads, appends and elastic fits that would lay out the strip
+// only note it; the strip is laid out once, when the outermost load ends,
+// as a layout at that moment would place it.
+TEST_F(DocumentTest, ALoadLaysTheStripOutOnceAtItsEnd) {
+    auto doc = Make(wtTube, 4, 20);
+    doc->ElasticPitch = 1;
+    std::vector<KDat*> poles;
+    {
+        const LoadingLayout loading(*doc);
+        for (const char* text : {"A", "WWWWWWWWWWWW", "B"}) {
+            KDat* pole = AddText(doc->AppendLastPole(true), text);
+            doc->RelayoutPole(pole);
+            poles.push_back(pole);
+        }
+        {
+            const LoadingLayout nested(*doc);
+            doc->EditPnlResize();
+        }
+        for (const KDat* p : poles)
+            EXPECT_EQ(p->StripPos.x, 0) << "laid out before the load ended";
+    }
+    EXPECT_GT(poles[1]->Width, poles[0]->Width) << "the elastic fit still sizes the pole";
+    std::vector<int> atEnd;
+    for (const KDat* p : poles)
+        atEnd.push_back(p->StripPos.x);
+    EXPECT_EQ(atEnd[0], 8) << "after the cut";
+    doc->EditPnlResize();
+    for (std::size_t i = 0; i < poles.size(); ++i)
+        EXPECT_EQ(poles[i]->StripPos.x, atEnd[i]);
+
+    // A load that asked for no layout leaves the strip as it was.
+    poles[0]->StripPos.x = 1234;
+    { const LoadingLayout quiet(*doc); }
+    EXPECT_EQ(poles[0]->StripPos.x, 1234);
+}
+
 TEST_F(DocumentTest, GridLabelStripLeavesGaps) {
     auto doc = Make(wtGridLabel, 8, 10);
     KDat* a = doc->AppendLastPole(false);

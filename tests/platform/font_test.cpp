@@ -8,6 +8,9 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 
+#include <thread>
+#include <vector>
+
 namespace rk {
 namespace {
 
@@ -127,6 +130,40 @@ TEST(FontTest, TextWidthMeasuresShiftJisText) {
     TFont big = f;
     big.Height = 52;
     EXPECT_GT(TextWidth(big, Cp932("表示")), TextWidth(f, Cp932("表示")));
+}
+
+// The program's thread keeps the fonts it measured with; every face, height
+// and style keeps its own, and another thread, measuring without them,
+// gets what a fresh font gives.
+TEST(FontTest, TextWidthKeepsEachFontApartAndAgreesOnEveryThread) {
+    const std::string text = Cp932("端子台 TB-12");
+    std::vector<TFont> fonts;
+    for (const char* name : {"ＭＳ ゴシック", "ＭＳ 明朝"}) {
+        for (const int height : {16, 26, 52}) {
+            for (const std::uint8_t style : {std::uint8_t(0), std::uint8_t(fsBold | fsItalic)}) {
+                TFont f;
+                f.Name = Cp932(name);
+                f.Height = height;
+                f.Style = style;
+                fonts.push_back(f);
+            }
+        }
+    }
+    std::vector<int> fresh, first, again, elsewhere(fonts.size());
+    for (const TFont& f : fonts)
+        fresh.push_back(QFontMetrics(f.ToQFont()).horizontalAdvance(FromCp932(text)));
+    for (const TFont& f : fonts)
+        first.push_back(TextWidth(f, text));
+    for (const TFont& f : fonts)
+        again.push_back(TextWidth(f, text));
+    std::thread([&] {
+        for (std::size_t i = 0; i < fonts.size(); ++i)
+            elsewhere[i] = TextWidth(fonts[i], text);
+    }).join();
+    EXPECT_EQ(first, fresh);
+    EXPECT_EQ(again, fresh);
+    EXPECT_EQ(elsewhere, fresh);
+    EXPECT_NE(fresh[0], fresh[2]) << "the heights must tell the fonts apart";
 }
 
 TEST(FontTest, OfferedWindowsNamesAllStandForAnInstalledFamily) {
