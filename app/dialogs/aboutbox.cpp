@@ -1,6 +1,7 @@
 #include "app/dialogs/aboutbox.h"
 
 #include "components/widgets/controlnames.h"
+#include "components/widgets/picturefile.h"
 #include "platform/color.h"
 #include "platform/programdir.h"
 
@@ -41,8 +42,8 @@ QLabel* Label(QWidget* parent, const QString& text, int pixels, QRect bounds) {
 }
 
 bool LoadPicture(QLabel* image, const char* name) {
-    QPixmap picture;
-    if (!picture.load(QString::fromStdString(FindBesideProgram(name).string()))) return false;
+    const QPixmap picture = LoadPictureFile(FindBesideProgram(name));
+    if (picture.isNull()) return false;
     image->setPixmap(picture);
     return true;
 }

@@ -1,5 +1,6 @@
 #include "startform.h"
 
+#include "components/widgets/picturefile.h"
 #include "platform/color.h"
 #include "platform/cp932.h"
 #include "platform/programdir.h"
@@ -197,8 +198,7 @@ void TStartForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     NewBtn->setIcon(ButtonPicture(false));
     OpenBtn->setIcon(ButtonPicture(true));
-    QPixmap back;
-    if (back.load(QString::fromStdString(FindBesideProgram("START.JPG").string()))) {
+    if (const QPixmap back = LoadPictureFile(FindBesideProgram("START.JPG")); !back.isNull()) {
         BackImg->setPixmap(back);
     } else {
         // Without its picture the menu still works, on a plain colour.

@@ -1,5 +1,6 @@
 #include "adjustdialog.h"
 
+#include "components/widgets/picturefile.h"
 #include "platform/messagebox.h"
 #include "platform/programdir.h"
 #include "platform/serialports.h"
@@ -169,8 +170,7 @@ void TAdjustDialog::showEvent(QShowEvent* event) {
 }
 
 void TAdjustDialog::FormShow() {
-    QPixmap picture;
-    if (picture.load(QString::fromStdString(FindBesideProgram("SENSOR.BMP").string())))
+    if (const QPixmap picture = LoadPictureFile(FindBesideProgram("SENSOR.BMP")); !picture.isNull())
         MahineImg->setPixmap(picture);
     ListSerialPorts();
 
