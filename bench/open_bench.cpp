@@ -11,12 +11,11 @@
 //   command_ms   of that, the open command itself (reading, the progress
 //                dialog, the editor); the rest is the window catching up
 #include "measuredpath.h"
+#include "nameplatefile.h"
 #include "opentiming.h"
 
 #include "app/mainwindow.h"
 #include "document/editdocument.h"
-#include "document/nativefile.h"
-#include "platform/cp932.h"
 
 #include <benchmark/benchmark.h>
 
@@ -37,26 +36,7 @@ struct OpenFixture : OpenBenchWindow {
     std::filesystem::path MakeFile(int poles) {
         const auto path = Folder() / ("poles" + std::to_string(poles) + ".rvf");
         if (std::filesystem::exists(path)) return path;
-        EditDocument doc(Window().AppSettings(), Window().Glyphsets().Head());
-        doc.SetWorkType(wtPlate);
-        doc.WorkWidth = 12;
-        doc.WorkPitch = 10;
-        const std::string font = Cp932("端子文字");
-        for (int i = 0; i < poles; ++i) {
-            KDat* pole = doc.AppendLastPole(false);
-            pole->Lines = 3;
-            pole->Font.Name = font;
-            std::string texts[3] = {"TB", "AC200V", "R"};
-            texts[0] += std::to_string(i);
-            texts[2] += std::to_string(i % 7);
-            texts[2] += "-S";
-            for (int line = 0; line < 3; ++line)
-                pole->AddPoleText(texts[line].c_str())->LineTag = '1' + line;
-            pole->SetPoleFont(font.c_str(), 0);
-            pole->SetDividingLine(dlSolid);
-        }
-        doc.SetupMarginPoles();
-        if (WriteDataFile(path, doc) != 0) return {};
+        if (!WriteNameplateFile(path, poles, Window().AppSettings(), Window().Glyphsets().Head())) return {};
         return path;
     }
 };

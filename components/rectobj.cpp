@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace rk {
@@ -382,28 +383,30 @@ void TRectObj::InEditPress(char& key) {
     talk* selected = GetActiveShape();
     if (!selected) key = kEsc;
     if (key == kEnter) {
-        if (InEdit.Text.empty()) {
+        if (std::as_const(InEdit)->Text.empty()) {
             InEditExit();
             return;
         }
-        selected->Text = InEdit.Text;
-        InEdit.Visible = false;
+        selected->Text = InEdit->Text;
+        InEdit->Visible = false;
         Editing = 0;
         Invalidate();
         selected->Active = 1;
         NewKind = otNone;
         JobChg(jtSelected);
     } else if (key == kEsc) {
-        InEdit.Visible = false;
+        // Every pole passes here when it is deselected: an edit it never
+        // opened is not made just to be hidden.
+        if (std::as_const(InEdit)->Visible) InEdit->Visible = false;
         Editing = 0;
         Invalidate();
     }
 }
 
 void TRectObj::InEditExit() {
-    if (InEdit.Text.empty()) Del();
+    if (std::as_const(InEdit)->Text.empty()) Del();
     NewKind = otNone;
-    InEdit.Visible = false;
+    if (std::as_const(InEdit)->Visible) InEdit->Visible = false;
     NotActive();
 }
 

@@ -6,6 +6,7 @@
 // thousand in documents, in plug-ins and in the printer thread. A widget
 // that shows a canvas hooks OnInvalidate and forwards its mouse events.
 // Item coordinates are always unzoomed dots.
+#include "components/ondemand.h"
 #include "components/talk.h"
 #include "platform/color.h"
 
@@ -84,7 +85,8 @@ QImage PictureMask(const QImage& picture);
 
 class TRectObj {
 public:
-    using Event = std::function<void(TRectObj* sender)>;
+    // Events cost a pointer each until they are hooked.
+    using Event = CompactFunction<void(TRectObj* sender)>;
 
     TRectObj();
     virtual ~TRectObj();
@@ -113,7 +115,7 @@ public:
     TPoint DragFrom;
     TPoint DragTo;
     std::uint8_t Editing = 0;
-    TInEdit InEdit;
+    OnDemand<TInEdit> InEdit; // made when an edit first opens
     std::unique_ptr<TBitmap> Offscreen;
     int BoldSize = 400; // kept for the files; nothing reads it
 
@@ -122,7 +124,7 @@ public:
     // Every left button press, also with editing off.
     Event OnClick;
     // Called whenever the canvas asks to be repainted.
-    std::function<void()> OnInvalidate;
+    CompactFunction<void()> OnInvalidate;
 
     // Properties whose setters repaint.
     bool EditEnabled() const { return editEnabled_; }

@@ -118,15 +118,15 @@ void TRectObj::ChgCsr() {
 void TRectObj::OpenInEdit(const talk* item, const std::string& text) {
     const TRect& r = item->Rect;
     const int z = Zoom();
-    InEdit.Bounds.Left = r.Left * z + Left;
-    InEdit.Bounds.Top = r.Top * z + Top;
-    InEdit.Bounds.Right = InEdit.Bounds.Left + (r.Right - r.Left) * z;
-    InEdit.Bounds.Bottom = InEdit.Bounds.Top + (r.Bottom - r.Top) * z;
-    InEdit.Text = text;
-    InEdit.Color = Color;
-    InEdit.Font = *item->Font;
-    InEdit.Font.Height *= z;
-    InEdit.Visible = true;
+    InEdit->Bounds.Left = r.Left * z + Left;
+    InEdit->Bounds.Top = r.Top * z + Top;
+    InEdit->Bounds.Right = InEdit->Bounds.Left + (r.Right - r.Left) * z;
+    InEdit->Bounds.Bottom = InEdit->Bounds.Top + (r.Bottom - r.Top) * z;
+    InEdit->Text = text;
+    InEdit->Color = Color;
+    InEdit->Font = *item->Font;
+    InEdit->Font.Height *= z;
+    InEdit->Visible = true;
     Editing = 1;
 }
 
@@ -136,7 +136,7 @@ void TRectObj::WMLButtonDown(int x, int y, unsigned keys) {
         return;
     }
     if (Editing) {
-        char key = InEdit.Text.empty() ? kEsc : kEnter;
+        char key = InEdit->Text.empty() ? kEsc : kEnter;
         InEditPress(key);
         return;
     }

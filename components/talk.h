@@ -35,23 +35,25 @@ constexpr int AngleDegrees(std::uint8_t code) {
 }
 
 struct talk {
+    // The fields are ordered so that a document's thousands of items carry
+    // no padding between them.
     talk* Prev = nullptr;
     talk* Next = nullptr;
-    std::uint8_t ObjType = otNone;
-    std::uint8_t Active = 0;
     TRect Rect;
     // 0 for an item the operator drew; anything else marks an item that
     // program logic generated and finds again by this tag.
     std::int32_t LineTag = 0;
-    std::uint8_t LineStyle = psSolid;
     std::int32_t LineWidth = 1;
+    std::uint8_t ObjType = otNone;
+    std::uint8_t Active = 0;
+    std::uint8_t LineStyle = psSolid;
     // Shapes: interior filled with the canvas colour. Pictures: copied (1)
     // or combined with AND (0).
     std::uint8_t Fill = 1;
-    std::string Text; // CP932
-    std::unique_ptr<TFont> Font;
     std::uint8_t Vertical = 0;
     std::uint8_t Angle = ang0;
+    std::string Text; // CP932
+    std::unique_ptr<TFont> Font;
     std::unique_ptr<QImage> Image; // image items only
 
     explicit talk(std::uint8_t kind);

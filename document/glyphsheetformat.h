@@ -27,17 +27,56 @@ enum GlyphsetResult : int {
     kGlyphsetFailed = 4,   // anything else (an exception stopped at the boundary)
 };
 
+// Whether a pixel of a sheet image is ink: dark and opaque.
+inline bool IsGlyphInk(QRgb pixel) {
+    return qAlpha(pixel) >= 128 && qGray(pixel) < 128;
+}
+
 // `image` as a glyph sheet: every dark, opaque pixel becomes ink. The result
-// owns its pixels and shares nothing with `image`.
+// owns its pixels and shares nothing with `image`. Rows are written whole:
+// a one-bit image (as the sheets are stored) is mapped a byte at a time
+// through its two colours, anything else is read as ARGB and packed row by
+// row. Bits past the width are white.
 inline QImage ToGlyphSheet(const QImage& image) {
     QImage sheet(image.size(), QImage::Format_Mono);
     if (sheet.isNull()) return sheet;
     sheet.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    const int width = image.width();
+    const int fullBytes = width / 8;
+    const int restBits = width % 8;
+    const int rowBytes = (width + 7) / 8;
+    // Bits past the width in the last byte of a row.
+    const uchar padding = restBits ? uchar(0xFF >> restBits) : uchar(0);
+    if (image.format() == QImage::Format_Mono && image.colorCount() == 2) {
+        // Bit 1 of the sheet is white: white where a 0 bit of the image is
+        // not ink, and where a 1 bit is not.
+        const uchar whiteForZero = IsGlyphInk(image.color(0)) ? 0x00 : 0xFF;
+        const uchar whiteForOne = IsGlyphInk(image.color(1)) ? 0x00 : 0xFF;
+        for (int y = 0; y < image.height(); ++y) {
+            const uchar* in = image.constScanLine(y);
+            uchar* out = sheet.scanLine(y);
+            for (int i = 0; i < rowBytes; ++i)
+                out[i] = uchar((~in[i] & whiteForZero) | (in[i] & whiteForOne));
+            if (restBits) out[rowBytes - 1] |= padding;
+        }
+        return sheet;
+    }
     const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < argb.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-        for (int x = 0; x < argb.width(); ++x)
-            sheet.setPixel(x, y, (qAlpha(line[x]) >= 128 && qGray(line[x]) < 128) ? 0 : 1);
+        const auto* in = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        uchar* out = sheet.scanLine(y);
+        for (int i = 0; i < fullBytes; ++i, in += 8) {
+            uchar bits = 0;
+            for (int b = 0; b < 8; ++b)
+                bits = uchar(bits << 1 | (IsGlyphInk(in[b]) ? 0 : 1));
+            out[i] = bits;
+        }
+        if (restBits) {
+            uchar bits = 0;
+            for (int b = 0; b < restBits; ++b)
+                bits |= IsGlyphInk(in[b]) ? 0 : uchar(0x80 >> b);
+            out[fullBytes] = bits | padding;
+        }
     }
     return sheet;
 }

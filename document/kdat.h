@@ -67,16 +67,18 @@ public:
     // Unlinks the pole from its chain and destroys its group members.
     ~KDat() override;
 
+    // The fields are ordered so that a document's thousands of poles carry
+    // little padding between them.
     std::uint8_t DividingLine = dlNone;
     std::uint8_t Vertical = 0;
     std::uint8_t SplitLines = 0;
     std::uint8_t PositionDot = 0;
     TPoint StripPos;
     std::uint8_t ShowQuantity = 0;
-    double Pitch = 0;             // mm
     std::uint8_t FontHeight = 26; // dots; 0 = automatic
     LineCount Lines = 1;
     std::uint8_t Position = 1; // 0 front, 1 centre, 2 back
+    double Pitch = 0;          // mm
     std::int16_t Quantity = 1;
     std::uint8_t Cut = 0;
     std::uint8_t CharGap = 2;
@@ -84,10 +86,10 @@ public:
     // Tube and grid-label poles: vertical printing turns each line instead of
     // stacking its characters.
     std::uint8_t RotateVertical = 0;
+    std::int32_t MemberCount = 0;
     KDat* PrevPole = nullptr;
     KDat* NextPole = nullptr;
     const Glyphset* Glyphsets = nullptr;
-    std::int32_t MemberCount = 0;
     KDat* FirstMember = nullptr;
 
     // Decorations; each replaces the items of its tag.

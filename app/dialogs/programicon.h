@@ -5,6 +5,7 @@
 
 namespace rk {
 
+// The icon; each of its four pictures is read when it is first asked for.
 QIcon RK40WinIcon();
 
 } // namespace rk

@@ -125,7 +125,7 @@ void TRectObjView::Sync() {
 }
 
 void TRectObjView::SyncEdit() {
-    const TInEdit& in = canvas_->InEdit;
+    const TInEdit& in = *std::as_const(canvas_->InEdit);
     if (!in.Visible) {
         if (edit_ && edit_->isVisible()) edit_->hide();
         return;
@@ -140,9 +140,9 @@ void TRectObjView::SyncEdit() {
             if (!canvas_) return;
             // A character Shift-JIS cannot hold is taken back out of the box.
             if (auto bytes = ToCp932(text))
-                canvas_->InEdit.Text = *bytes;
+                canvas_->InEdit->Text = *bytes;
             else
-                edit_->setText(FromCp932(canvas_->InEdit.Text));
+                edit_->setText(FromCp932(canvas_->InEdit->Text));
         });
     }
     if (edit_->isVisible()) return;

@@ -586,13 +586,13 @@ TEST_F(CanvasTest, NotActiveEndsEveryEditing) {
     Select({"4"});
     canvas.NewKind = otText;
     canvas.JobType = jtMove;
-    canvas.InEdit.Visible = true;
+    canvas.InEdit->Visible = true;
     canvas.Editing = 1;
     canvas.NotActive();
     EXPECT_EQ(canvas.NewKind, otNone);
     EXPECT_EQ(canvas.JobType, jtIdle);
     EXPECT_EQ(canvas.GetActiveCount(), 0);
-    EXPECT_FALSE(canvas.InEdit.Visible);
+    EXPECT_FALSE(canvas.InEdit->Visible);
     EXPECT_EQ(canvas.Editing, 0);
     EXPECT_EQ(Order(), "1 2 3 4 5");
 }

@@ -68,8 +68,10 @@ protected:
         return out;
     }
 
+    // Declared before the window, so that it outlives the view in it: the
+    // view detaches from its canvas when it goes.
+    TRectObj canvas;
     QWidget window;
-    TRectObj canvas; // declared after the window: the view detaches first
     TRectObjView* view = nullptr;
     int selectEvents = 0;
     int createEvents = 0;

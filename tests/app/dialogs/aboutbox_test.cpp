@@ -12,6 +12,7 @@
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 
@@ -166,6 +167,40 @@ TEST_F(AboutBoxTest, TheProgramHasItsOwnIconInEverySizeAndTheBoxShowsIt) {
     QApplication::setWindowIcon(previous);
     ASSERT_FALSE(box.ProgramIcon->pixmap().isNull());
     EXPECT_EQ(box.ProgramIcon->pixmap().toImage(), icon.pixmap(32, 32).toImage());
+}
+
+// The icon reads its pictures when they are first asked for; what it gives
+// is what the icon of the four files read at once gives, for every size,
+// mode and state, painted or as pictures.
+TEST_F(AboutBoxTest, TheProgramIconAnswersAsTheIconOfItsFiles) {
+    QIcon files;
+    for (const int size : {16, 32, 48, 256})
+        files.addFile(QStringLiteral(":/rk40win/icons/RK40Win-%1.png").arg(size), QSize(size, size));
+    const QIcon icon = RK40WinIcon();
+    EXPECT_FALSE(icon.isNull());
+    for (const QIcon::State state : {QIcon::Off, QIcon::On})
+        for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected}) {
+            SCOPED_TRACE(testing::Message() << "mode " << int(mode) << " state " << int(state));
+            EXPECT_EQ(icon.availableSizes(mode, state), files.availableSizes(mode, state));
+            for (const QSize size : {QSize(16, 16), QSize(20, 20), QSize(32, 32), QSize(48, 48),
+                                     QSize(64, 64), QSize(256, 256), QSize(300, 300), QSize(32, 16)}) {
+                SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+                EXPECT_EQ(icon.actualSize(size, mode, state), files.actualSize(size, mode, state));
+                EXPECT_EQ(icon.pixmap(size, mode, state).toImage(),
+                          files.pixmap(size, mode, state).toImage());
+                QImage painted(size + QSize(6, 6), QImage::Format_ARGB32_Premultiplied);
+                QImage expected = painted;
+                painted.fill(Qt::transparent);
+                expected.fill(Qt::transparent);
+                {
+                    QPainter p(&painted);
+                    icon.paint(&p, QRect(QPoint(3, 3), size), Qt::AlignCenter, mode, state);
+                    QPainter q(&expected);
+                    files.paint(&q, QRect(QPoint(3, 3), size), Qt::AlignCenter, mode, state);
+                }
+                EXPECT_EQ(painted, expected);
+            }
+        }
 }
 
 } // namespace
