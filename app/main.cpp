@@ -17,6 +17,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <optional>
 
 int main(int argc, char** argv) {
@@ -26,7 +27,6 @@ int main(int argc, char** argv) {
     rk::GuardedApplication app(argc, argv, rk::kSolverCaption);
     rk::LoadQtTranslations();
     app.setWindowIcon(rk::RK40WinIcon());
-    rk::InstallPrintMonitor();
     std::optional<std::filesystem::path> argument;
     if (argc > 1) argument = std::filesystem::path(argv[1]);
 
@@ -46,15 +46,17 @@ int main(int argc, char** argv) {
     // once the program is quitting.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { rk::SetApplicationTerminated(true); });
 
-    auto* splash = new rk::TAboutBox();
+    auto splash = std::make_unique<rk::TAboutBox>();
     splash->Splash = 1;
     splash->show();
     splash->repaint();
-    rk::TMainForm::Splash = splash;
     QApplication::processEvents();
 
     try {
-        rk::TMainForm window;
+        rk::MainFormParts parts;
+        parts.MakePrintMonitor = &rk::MakePrintForm;
+        parts.Splash = std::move(splash);
+        rk::TMainForm window(rk::SettingsFilePath(), std::move(parts));
         window.OfferStartMenu(true);
         if (argument) window.SetStartFile(*argument);
 
