@@ -3,17 +3,19 @@
 #include "app/dialogs/aboutbox.h"
 #include "app/dialogs/canceldialog.h"
 #include "app/dialogs/helpwindow.h"
+#include "app/dialogs/toolbaricons.h"
 #include "app/editor/inputpanel.h"
 #include "app/editor/logic/poleclipboard.h"
 #include "app/editor/logic/polecommands.h"
-#include "app/newdata/customlayoutpage.h"
 #include "app/newdata/logic/newdocument.h"
 #include "app/newdata/neweditform.h"
+#include "app/newdata/workpropertiesrun.h"
 #include "app/properties/hojyopage.h"
 #include "app/properties/propertypanel.h"
 #include "app/report/reportform.h"
 #include "app/settings/configform.h"
 #include "app/startmenu/startform.h"
+#include "app/startmenu/startmenu.h"
 #include "components/rectobj.h"
 #include "document/readerregistry.h"
 #include "document/recentfiles.h"
@@ -27,6 +29,7 @@
 #include "platform/prompts.h"
 #include "platform/screensaver.h"
 #include "platform/sysinfo.h"
+#include "printer/printerport.h"
 #include "printer/widgets/adjustdialog.h"
 
 #include <QApplication>
@@ -41,13 +44,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
-#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -79,87 +79,7 @@ QAction* NewAction(QObject* owner, const QString& caption, const QString& hint =
     return action;
 }
 
-// The pictures the tool bar draws itself where neither the desktop theme
-// nor the style has one.
-enum class DrawnPicture { Printer, Cut, Copy, Paste };
-
-QIcon DrawnToolIcon(DrawnPicture what) {
-    QPixmap picture(24, 24);
-    picture.fill(Qt::transparent);
-    QPainter p(&picture);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor ink(40, 40, 48);
-    p.setPen(QPen(ink, 1.2));
-    switch (what) {
-    case DrawnPicture::Printer:
-        p.setBrush(Qt::white);
-        p.drawRect(QRectF(6.5, 2.5, 11, 7)); // paper in
-        p.setBrush(QColor(150, 156, 170));
-        p.drawRoundedRect(QRectF(2.5, 8.5, 19, 9), 2, 2);
-        p.setBrush(Qt::white);
-        p.drawRect(QRectF(6.5, 14.5, 11, 7)); // paper out
-        p.drawLine(QPointF(8.5, 17.5), QPointF(15.5, 17.5));
-        p.setBrush(QColor(60, 200, 90));
-        p.drawEllipse(QPointF(18, 11), 1, 1);
-        break;
-    case DrawnPicture::Cut:
-        p.drawLine(QPointF(8, 3), QPointF(15.5, 15));
-        p.drawLine(QPointF(16, 3), QPointF(8.5, 15));
-        p.setBrush(Qt::NoBrush);
-        p.drawEllipse(QPointF(7, 18), 3, 3);
-        p.drawEllipse(QPointF(17, 18), 3, 3);
-        break;
-    case DrawnPicture::Copy:
-        p.setBrush(Qt::white);
-        p.drawRect(QRectF(3.5, 3.5, 11, 13));
-        p.drawRect(QRectF(9.5, 7.5, 11, 13));
-        for (double y : {11.5, 14.5, 17.5})
-            p.drawLine(QPointF(11.5, y), QPointF(18.5, y));
-        break;
-    case DrawnPicture::Paste:
-        p.setBrush(QColor(200, 160, 100));
-        p.drawRoundedRect(QRectF(3.5, 4.5, 14, 17), 1.5, 1.5);
-        p.setBrush(QColor(170, 170, 170));
-        p.drawRect(QRectF(7.5, 2.5, 6, 4));
-        p.setBrush(Qt::white);
-        p.drawRect(QRectF(10.5, 9.5, 10, 12));
-        break;
-    }
-    return QIcon(picture);
-}
-
-QIcon ToolIcon(const char* themeName, const QIcon& fallback) {
-    return QIcon::fromTheme(QLatin1String(themeName), fallback);
-}
-
 } // namespace
-
-TAboutBox* TMainForm::Splash = nullptr;
-TMainForm::PrintMonitorMaker TMainForm::MakePrintMonitor;
-
-QString CommErrorText(int code) {
-    QString reason;
-    switch (code) {
-    case 1:
-        reason = QStringLiteral("既に使われているため使えない");
-        break;
-    case 2:
-        reason = QStringLiteral("ハンドル取得に失敗");
-        break;
-    case 3:
-        reason = QStringLiteral("通信パラメータ初期化に失敗");
-        break;
-    case -1:
-        reason = QStringLiteral("受信オーバーラップが作成できない");
-        break;
-    case -2:
-        reason = QStringLiteral("送信オーバーラップが作成できない");
-        break;
-    default:
-        break;
-    }
-    return QStringLiteral("ErrorNO[%1]:").arg(code) + reason;
-}
 
 std::vector<ButtonPlace> FuncButtonLayout(int panelWidth) {
     const int w = (panelWidth - 3) / kFuncButtons;
@@ -193,9 +113,10 @@ QRect FirstStartBounds(const QRect& available) {
 
 // ---- Construction ----------------------------------------------------------
 
-TMainForm::TMainForm(std::filesystem::path settingsFile, QWidget* parent)
+TMainForm::TMainForm(std::filesystem::path settingsFile, MainFormParts parts, QWidget* parent)
     : QMainWindow(parent), settingsFile_(std::move(settingsFile)),
-      clipboard_(std::make_unique<PoleClipboard>()), dataSets_(*this, settings_, nullptr) {
+      clipboard_(std::make_unique<PoleClipboard>()), dataSets_(*this, settings_, nullptr),
+      splash_(std::move(parts.Splash)) {
     // The frame, its captions and hints.
     setWindowTitle(kTitle);
     MdiArea = new QMdiArea(this);
@@ -271,7 +192,7 @@ TMainForm::TMainForm(std::filesystem::path settingsFile, QWidget* parent)
     // The data-set list starts empty (its own construction); NewDataNumber 1.
 
     // The print monitor makes the printer thread, not yet running.
-    if (MakePrintMonitor) monitor_ = MakePrintMonitor(*this, settings_);
+    if (parts.MakePrintMonitor) monitor_ = parts.MakePrintMonitor(*this, settings_);
     CancelDialog = new TCancelDialog(this);
     CancelDialog->setObjectName(QStringLiteral("CancelDialog"));
     CancelDialog->hide();
@@ -412,20 +333,19 @@ void TMainForm::BuildActions() {
     SpeedCopyBtn = tool(QStringLiteral("コピー"), QStringLiteral("コピー"));
     SpeedPasteBtn = tool(QStringLiteral("貼り付け"), QStringLiteral("貼り付け"));
     SpeedHelpBtn = tool(QStringLiteral("ヘルプ"), QStringLiteral("ヘルプの表示"));
-    // Pictures on the buttons: the desktop theme's own where one fits, else
-    // the standard ones of the style, else drawn here. The captions stay as
-    // the buttons' texts for the screen readers and the tooltips.
-    ActionNew->setIcon(ToolIcon("document-new", style()->standardIcon(QStyle::SP_FileIcon)));
-    ActionFileOpen->setIcon(ToolIcon("document-open", style()->standardIcon(QStyle::SP_DialogOpenButton)));
-    ActionFileSave->setIcon(ToolIcon("document-save", style()->standardIcon(QStyle::SP_DialogSaveButton)));
-    ActionFileClose->setIcon(ToolIcon("document-close", style()->standardIcon(QStyle::SP_DialogCloseButton)));
-    ActionPrevWin->setIcon(ToolIcon("go-previous", style()->standardIcon(QStyle::SP_ArrowBack)));
-    ActionNextWin->setIcon(ToolIcon("go-next", style()->standardIcon(QStyle::SP_ArrowForward)));
-    SpeedShowPrinterBtn->setIcon(ToolIcon("printer", DrawnToolIcon(DrawnPicture::Printer)));
-    SpeedCutBtn->setIcon(ToolIcon("edit-cut", DrawnToolIcon(DrawnPicture::Cut)));
-    SpeedCopyBtn->setIcon(ToolIcon("edit-copy", DrawnToolIcon(DrawnPicture::Copy)));
-    SpeedPasteBtn->setIcon(ToolIcon("edit-paste", DrawnToolIcon(DrawnPicture::Paste)));
-    SpeedHelpBtn->setIcon(ToolIcon("help-contents", style()->standardIcon(QStyle::SP_DialogHelpButton)));
+    // Pictures on the buttons; the captions stay as the buttons' texts for
+    // the screen readers and the tooltips.
+    ActionNew->setIcon(ToolBarIcon(ToolBarPicture::New, *style()));
+    ActionFileOpen->setIcon(ToolBarIcon(ToolBarPicture::Open, *style()));
+    ActionFileSave->setIcon(ToolBarIcon(ToolBarPicture::Save, *style()));
+    ActionFileClose->setIcon(ToolBarIcon(ToolBarPicture::Close, *style()));
+    ActionPrevWin->setIcon(ToolBarIcon(ToolBarPicture::Previous, *style()));
+    ActionNextWin->setIcon(ToolBarIcon(ToolBarPicture::Next, *style()));
+    SpeedShowPrinterBtn->setIcon(ToolBarIcon(ToolBarPicture::Printer, *style()));
+    SpeedCutBtn->setIcon(ToolBarIcon(ToolBarPicture::Cut, *style()));
+    SpeedCopyBtn->setIcon(ToolBarIcon(ToolBarPicture::Copy, *style()));
+    SpeedPasteBtn->setIcon(ToolBarIcon(ToolBarPicture::Paste, *style()));
+    SpeedHelpBtn->setIcon(ToolBarIcon(ToolBarPicture::Help, *style()));
     bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     bar->setIconSize(QSize(24, 24));
     SpeedShowPrinterBtn->setObjectName(QStringLiteral("SpeedShowPrinterBtn"));
@@ -641,23 +561,14 @@ void TMainForm::ActionNewExecute() {
 }
 
 void TMainForm::RunWorkProperties(PropertyTarget& target) {
-    EditDocument& doc = target.Document();
-    TNewEditForm wizard(settings_, this);
-    wizard.setWindowTitle(QStringLiteral("ワークのプロパティ"));
-    wizard.NewData = 0;
-    wizard.Glyphsets = glyphsets_.Head();
-    wizard.HelpRequested = [this, &wizard](int topic) { ShowHelpTopic(topic, &wizard); };
-    const int angle = DataPnl->P_Angle->currentIndex();
-    const WizardResult shown = WorkPropertiesOf(
-        doc, ToCp932(DataPnl->P_FontName->currentText()).value_or(std::string()),
-        DataPnl->P_FontSize->currentIndex(), DataPnl->P_DividingLine->currentIndex(), angle == 0);
-    wizard.GroupsPresent = DocumentHasGroups(doc) ? 1 : 0;
-    wizard.LoadValues(shown);
-    if (shown.Custom && doc.CustomTemplate)
-        wizard.CustomPage->AdoptTemplate(*doc.CustomTemplate, shown.AreaCount);
-    if (!CurrentPrompts().RunDialog(wizard)) return;
-    ApplyWorkProperties(doc, wizard.Result());
-    doc.Modified = 1;
+    PanelChoice panel;
+    panel.FontName = ToCp932(DataPnl->P_FontName->currentText()).value_or(std::string());
+    panel.FontSizeIndex = DataPnl->P_FontSize->currentIndex();
+    panel.DividingLine = DataPnl->P_DividingLine->currentIndex();
+    panel.Vertical = DataPnl->P_Angle->currentIndex() == 0;
+    rk::RunWorkProperties(
+        target.Document(), panel, settings_, glyphsets_.Head(),
+        [this](int topic, QWidget* owner) { ShowHelpTopic(topic, owner); }, this);
 }
 
 void TMainForm::WorkPropertyChange() {
@@ -848,29 +759,20 @@ void TMainForm::MenuConfigClick() {
 }
 
 void TMainForm::ShowStartMenu() {
-    TStartForm menu(this);
-    startMenu_ = &menu;
-    // Oldest first, so that the newest ends up as entry 0.
-    const std::vector<StartEntry> entries = StartEntries(settings_.UsedFiles);
-    for (auto it = entries.rbegin(); it != entries.rend(); ++it)
-        menu.AddEntry(*it);
-    menu.CheckBox->setChecked(settings_.StartMenu);
-    repaint();
-    const bool chosen = CurrentPrompts().RunDialog(menu);
-    startMenu_ = nullptr;
-    const bool again = menu.CheckBox->isChecked();
-    if (chosen) {
-        menu.hide();
-        if (menu.Choice == TStartForm::kChoiceNew) {
-            ActionNew->trigger();
-        } else if (menu.Choice == TStartForm::kChoiceOpen) {
-            ActionFileOpen->trigger();
-        } else {
-            const int k = menu.Choice - TStartForm::kChoiceFile;
-            if (k >= 0 && k < menu.EntryCount()) OpenDataFile(PathFromCp932(menu.Entry(k).Path));
-        }
+    const StartChoice choice = RunStartMenu(settings_, this, startMenu_);
+    switch (choice.step) {
+    case StartChoice::Step::NewData:
+        ActionNew->trigger();
+        break;
+    case StartChoice::Step::OpenFile:
+        ActionFileOpen->trigger();
+        break;
+    case StartChoice::Step::RecentFile:
+        OpenDataFile(choice.file);
+        break;
+    case StartChoice::Step::Nothing:
+        break;
     }
-    settings_.StartMenu = again;
 }
 
 void TMainForm::ShowMaintenance(bool sensorPage) {
@@ -896,7 +798,7 @@ void TMainForm::OpenPrinterPort() {
     if (!monitor_.OpenPrinterPort) return;
     const int r = monitor_.OpenPrinterPort(settings_.Port, settings_.Baudrate);
     if (r != 0 && settings_.CommError)
-        MessageBox(CommErrorText(r), QStringLiteral("COMM Error!"), MB_ICONERROR);
+        MessageBox(FromCp932(PortOpenErrorText(r)), QStringLiteral("COMM Error!"), MB_ICONERROR);
 }
 
 // ---- Events ---------------------------------------------------------------------
@@ -922,7 +824,7 @@ void TMainForm::showEvent(QShowEvent* event) {
     firstShown_ = true;
     // Gone now: a deferred delete posted before the event loop runs may
     // wait for a loop level that never comes, and the splash stays up.
-    delete std::exchange(Splash, nullptr);
+    splash_.reset();
     statusBar()->setVisible(settings_.Hint);
     idleTimer_->start();
     // Activation may never come without a window manager: the first-show
@@ -985,12 +887,7 @@ bool TMainForm::event(QEvent* event) {
 
 void TMainForm::SymbolBtnClick(int tag) {
     TEditFrm* editor = ActiveEditor();
-    if (!editor) return;
-    // The box with the focus: one of the editor's line boxes or the quick input.
-    auto* box = qobject_cast<TInputBox*>(QApplication::focusWidget());
-    if (!box || !(box == HojyoPage->QuickEdit || editor->InputPanel->isAncestorOf(box))) return;
-    InsertSymbol(*box, tag);
-    editor->Document().Modified = 1;
+    if (editor && HojyoPage->PlaceSymbol(tag, *editor->InputPanel)) editor->Document().Modified = 1;
 }
 
 void TMainForm::OnIdle() {

@@ -35,9 +35,9 @@ class QWidget;
 namespace rk {
 
 class PropertyTarget;
+class TMainForm;
 
 class PoleClipboard;
-class TAboutBox;
 class TCancelDialog;
 class TPrintForm;
 class TStartForm;
@@ -68,8 +68,19 @@ struct PrintMonitorLink {
     // are safe on the printer thread.
 };
 
-// The text of a port error at start: "ErrorNO[r]:" and the reason.
-QString CommErrorText(int code);
+// Makes the print monitor in the main window's constructor: the monitor is
+// owned by the window and reads the window's settings, which are loaded right
+// after. It stores the window in PrintForm and returns its link.
+using PrintMonitorMaker = std::function<PrintMonitorLink(TMainForm& owner, const Settings& settings)>;
+
+// What the program puts into the main window as it makes it. A window made
+// without them (as tests make most) has no print monitor and no splash.
+struct MainFormParts {
+    PrintMonitorMaker MakePrintMonitor;
+    // The splash shown while the program starts: the window takes it over
+    // and lets it go at its first show.
+    std::unique_ptr<QWidget> Splash;
+};
 
 // Left edges and widths of the twelve function buttons across a panel.
 struct ButtonPlace {
@@ -89,7 +100,8 @@ QRect FirstStartBounds(const QRect& available);
 class TMainForm : public QMainWindow, private DataSetEditors {
     Q_OBJECT
 public:
-    explicit TMainForm(std::filesystem::path settingsFile = SettingsFilePath(), QWidget* parent = nullptr);
+    explicit TMainForm(std::filesystem::path settingsFile = SettingsFilePath(), MainFormParts parts = {},
+                       QWidget* parent = nullptr);
     ~TMainForm() override;
 
     // The six glyph sets every pole points to, from the glyph library beside
@@ -107,13 +119,6 @@ public:
     int NewDataNumber = 1;
 
     void SetPrintMonitor(PrintMonitorLink link) { monitor_ = std::move(link); }
-
-    // Makes the print monitor in the constructor's monitor step: the program
-    // installs the maker of TPrintForm (owner the main window, reading the
-    // window's settings, which are loaded right after), stores the window in
-    // PrintForm and returns its link. Without a maker there is no monitor.
-    using PrintMonitorMaker = std::function<PrintMonitorLink(TMainForm& owner, const Settings& settings)>;
-    static PrintMonitorMaker MakePrintMonitor;
 
     // The command-line argument, opened at the first show instead of the
     // start menu.
@@ -142,7 +147,6 @@ public:
     // The work property change of the active editor: the question, the
     // wizard as a property dialog, and the change applied on OK.
     void WorkPropertyChange();
-    void RunWorkProperties(PropertyTarget& target);
 
     // Actions.
     QAction* ActionNew;
@@ -191,9 +195,6 @@ public:
     TCancelDialog* CancelDialog;
     // The print monitor, made by the monitor step of the constructor.
     TPrintForm* PrintForm = nullptr;
-
-    // The splash while the program starts; FormShow releases it.
-    static TAboutBox* Splash;
 
     // Shows the guide at a section (empty: its start) in a help window owned
     // by `owner`: a modal dialog that asks for help owns its window, which
@@ -251,6 +252,8 @@ private:
     // Print jobs are queued, the printing one included.
     bool PrintJobsQueued() const;
 
+    // The work-property dialog of the target, with what the panel shows.
+    void RunWorkProperties(PropertyTarget& target);
     void BuildActions();
     void ShowMaintenance(bool sensorPage);
     // Makes the window's state the WindowState setting.
@@ -281,6 +284,8 @@ private:
     int groupCharRet_ = 0;
     DataSetList dataSets_;
     PrintMonitorLink monitor_;
+    // The splash while the program starts; the first show lets it go.
+    std::unique_ptr<QWidget> splash_;
     std::optional<std::filesystem::path> startFile_;
     bool offerStartMenu_ = false;
     std::deque<std::filesystem::path> pendingOpens_;

@@ -18,6 +18,8 @@ TEditFrm* EditorOf(TMainForm& owner, const EditDocument* document) {
     return nullptr;
 }
 
+} // namespace
+
 PrintMonitorLink MakePrintForm(TMainForm& owner, const Settings& settings) {
     // Owned by the main window: it goes with it, after the window's end has
     // stopped the printer thread.
@@ -49,12 +51,6 @@ PrintMonitorLink MakePrintForm(TMainForm& owner, const Settings& settings) {
     link.StopPrinter = [form] { form->StopPrinter(); };
     link.GetSensorBytes = [form](SensorBytes& sensors) { return form->GetSensorBytes(sensors); };
     return link;
-}
-
-} // namespace
-
-void InstallPrintMonitor() {
-    TMainForm::MakePrintMonitor = &MakePrintForm;
 }
 
 } // namespace rk

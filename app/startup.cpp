@@ -31,7 +31,6 @@ int RunRK40Win(int argc, char** argv, const std::function<void(TMainForm&)>& sta
     GuardedApplication app(argc, argv, kSolverCaption);
     LoadQtTranslations();
     app.setWindowIcon(RK40WinIcon());
-    InstallPrintMonitor();
     std::optional<std::filesystem::path> argument;
     if (argc > 1) argument = std::filesystem::path(argv[1]);
 
@@ -51,15 +50,17 @@ int RunRK40Win(int argc, char** argv, const std::function<void(TMainForm&)>& sta
     // once the program is quitting.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { SetApplicationTerminated(true); });
 
-    auto* splash = new TAboutBox();
+    auto splash = std::make_unique<TAboutBox>();
     splash->Splash = 1;
     splash->show();
     splash->repaint();
-    TMainForm::Splash = splash;
     QApplication::processEvents();
 
     try {
-        TMainForm window;
+        MainFormParts parts;
+        parts.MakePrintMonitor = &MakePrintForm;
+        parts.Splash = std::move(splash);
+        TMainForm window(SettingsFilePath(), std::move(parts));
         window.OfferStartMenu(true);
         if (argument) window.SetStartFile(*argument);
 

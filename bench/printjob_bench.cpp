@@ -439,7 +439,6 @@ void RunJob(benchmark::State& state, const char* name,
     settings.Baudrate = baud == 115200 ? 3 : 1;
     SaveSettings(folder / "program" / "RK40Win.INI", settings);
     SetProgramDirForTesting(folder / "program");
-    InstallPrintMonitor();
     BenchPrompts prompts;
     SetPrompts(&prompts);
     PrinterEmulator::Clock::time_point handOver{};
@@ -465,7 +464,9 @@ void RunJob(benchmark::State& state, const char* name,
             break;
         }
         std::unique_ptr<TimedLine> line; // outlives the printer thread, which reads through it
-        auto window = std::make_unique<TMainForm>(folder / "program" / "RK40Win.INI");
+        MainFormParts parts;
+        parts.MakePrintMonitor = &MakePrintForm;
+        auto window = std::make_unique<TMainForm>(folder / "program" / "RK40Win.INI", std::move(parts));
         window->show();
         TPrintForm* monitor = window->PrintForm;
         if (!monitor || window->OpenDataFile(file) != 0 || !window->ActiveEditor()) {
@@ -515,7 +516,6 @@ void RunJob(benchmark::State& state, const char* name,
         state.SetIterationTime(wallMs / 1000.0);
     }
     SetPrompts(nullptr);
-    TMainForm::MakePrintMonitor = nullptr;
     SetProgramDirForTesting({});
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);

@@ -2,6 +2,7 @@
 
 #include "components/inikv.h"
 #include "document/settings.h"
+#include "printer/printerport.h"
 
 namespace rk::cutter {
 
@@ -24,8 +25,7 @@ CutterSettings LoadCutterSettings(const std::filesystem::path& iniFile) {
 }
 
 std::string CutterPortName(int portIndex) {
-    const int n = portIndex >= 1 && portIndex <= 3 ? portIndex + 1 : 1;
-    return "COM" + std::to_string(n);
+    return "COM" + std::to_string(ComPortNumber(portIndex));
 }
 
 } // namespace rk::cutter

@@ -2,6 +2,7 @@
 
 #include "app/editor/inputpanel.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -23,6 +24,13 @@ void InsertSymbol(TInputBox& box, int tag) {
     box.ensureCursorVisible();
     box.ColourInputText();
     box.SetEdited(true);
+}
+
+bool THojyoPage::PlaceSymbol(int tag, const QWidget& editorInputs) {
+    auto* box = qobject_cast<TInputBox*>(QApplication::focusWidget());
+    if (!box || !(box == QuickEdit || editorInputs.isAncestorOf(box))) return false;
+    InsertSymbol(*box, tag);
+    return true;
 }
 
 THojyoPage::THojyoPage(QWidget* parent) : QWidget(parent) {

@@ -35,6 +35,11 @@ public:
     // A symbol button was clicked (its tag).
     std::function<void(int tag)> SymbolClicked;
 
+    // Puts the symbol of `tag` into the input box with the focus when that
+    // is the quick input or one of the boxes under `editorInputs`: true
+    // when it went in.
+    bool PlaceSymbol(int tag, const QWidget& editorInputs);
+
     TInputBox* QuickEdit;
     std::array<QToolButton*, 30> SymbolBtns{};
 };

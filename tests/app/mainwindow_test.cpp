@@ -25,6 +25,7 @@
 #include "support/glyphfixture.h"
 #include "support/tempdir.h"
 
+#include "support/editorwindow.h"
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -36,7 +37,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
-#include "support/editorwindow.h"
 
 #include <QTest>
 #include <QTimer>
@@ -562,16 +562,18 @@ TEST_F(MainFormTest, DroppedFilesOpenInTheirOrder) {
 
 TEST_F(MainFormTest, TheFirstShowOpensTheStartFileAndReleasesTheSplash) {
     const auto a = DataFile("a");
-    TMainForm::Splash = new TAboutBox();
-    TMainForm::Splash->Splash = 1;
-    TMainForm::Splash->show();
+    auto box = std::make_unique<TAboutBox>();
+    box->Splash = 1;
+    box->show();
+    const QPointer<TAboutBox> splash = box.get();
+    MainFormParts parts;
+    parts.Splash = std::move(box);
+    window = std::make_unique<TMainForm>(dir / "RK40Win.INI", std::move(parts));
     const auto cwd = std::filesystem::current_path();
     std::filesystem::current_path(dir.path());
     window->SetStartFile("a.rvf");
     std::filesystem::current_path(cwd);
-    const QPointer<TAboutBox> splash = TMainForm::Splash;
     window->show();
-    EXPECT_EQ(TMainForm::Splash, nullptr);
     // Gone at once: the program shows the window before its event loop runs.
     EXPECT_TRUE(splash.isNull());
     QTRY_COMPARE_WITH_TIMEOUT(window->DataSets().Count(), 1, 2000);
@@ -934,7 +936,8 @@ TEST(MainFormStart, APortErrorIsShownOnlyWhenCommErrorIsOn) {
         test::WriteAll(dir / "RK40Win.INI", std::string("[Sirial]\r\nCommError=") + (commError ? "1" : "0") +
                                                 "\r\nPort=2\r\nBaudrate=3\r\n");
         std::vector<std::string> calls;
-        TMainForm::MakePrintMonitor = [&](TMainForm&, const Settings&) {
+        MainFormParts parts;
+        parts.MakePrintMonitor = [&](TMainForm&, const Settings&) {
             calls.push_back("made");
             PrintMonitorLink link;
             link.OpenPrinterPort = [&](int port, int baud) {
@@ -946,8 +949,7 @@ TEST(MainFormStart, APortErrorIsShownOnlyWhenCommErrorIsOn) {
         };
         test::FakePrompts prompts;
         Answers answers(prompts, {IDOK});
-        { TMainForm w(dir / "RK40Win.INI"); }
-        TMainForm::MakePrintMonitor = nullptr;
+        { TMainForm w(dir / "RK40Win.INI", std::move(parts)); }
         // The port is opened with the loaded settings, and the thread runs anyway.
         EXPECT_EQ(calls, (std::vector<std::string>{"made", "open 2 3", "resume"}));
         if (commError) {
@@ -972,20 +974,7 @@ TEST(MainFormTexts, FunctionButtonsShareThePanelWidth) {
     }
 }
 
-TEST(MainFormTexts, PortErrorsAndFreeMemory) {
-    const struct {
-        int code;
-        const char* text;
-    } cases[] = {
-        {1, "ErrorNO[1]:既に使われているため使えない"},
-        {2, "ErrorNO[2]:ハンドル取得に失敗"},
-        {3, "ErrorNO[3]:通信パラメータ初期化に失敗"},
-        {-1, "ErrorNO[-1]:受信オーバーラップが作成できない"},
-        {-2, "ErrorNO[-2]:送信オーバーラップが作成できない"},
-        {7, "ErrorNO[7]:"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(CommErrorText(c.code), QString::fromUtf8(c.text));
+TEST(MainFormTexts, FreeMemory) {
     EXPECT_EQ(FreeMemoryText(3 * 1024 * 1024 / 2), QStringLiteral("空きメモリ : 1.5 MB"));
     EXPECT_EQ(FreeMemoryText(0), QStringLiteral("空きメモリ : 0.0 MB"));
 }

@@ -97,7 +97,7 @@ protected:
 // OK reopens the printer port with the new port and speed: the printer on
 // COM2 answers afterwards, and the new values are stored at the end.
 TEST_F(MainWindowCommandsTest, SettingsOkReopensThePortWithTheNewPortAndSpeed) {
-    window = std::make_unique<TMainForm>(SettingsFile());
+    window = MakeWindow(SettingsFile());
     const auto& port = window->PrintForm->PrinterThread().Port;
     EXPECT_EQ(port.PortName, "\\\\.\\COM1");
     window->show();
@@ -126,7 +126,7 @@ TEST_F(MainWindowCommandsTest, SettingsOkReopensThePortWithTheNewPortAndSpeed) {
 }
 
 TEST_F(MainWindowCommandsTest, SettingsCancelChangesNothingAndSequentialNeedsNoDataSet) {
-    window = std::make_unique<TMainForm>(SettingsFile());
+    window = MakeWindow(SettingsFile());
     window->show();
     OpenTubeData();
     const Settings before = window->AppSettings();
@@ -143,7 +143,7 @@ TEST_F(MainWindowCommandsTest, SettingsCancelChangesNothingAndSequentialNeedsNoD
 }
 
 TEST_F(MainWindowCommandsTest, SettingsAreRefusedWhileJobsAreQueued) {
-    window = std::make_unique<TMainForm>(SettingsFile());
+    window = MakeWindow(SettingsFile());
     PrintMonitorLink link;
     link.PrintJobCount = [] { return 1; };
     window->SetPrintMonitor(link);
@@ -159,7 +159,7 @@ TEST_F(MainWindowCommandsTest, SettingsAreRefusedWhileJobsAreQueued) {
 // longer exists; the open command says so. Unchecking the box stores 0.
 TEST_F(MainWindowCommandsTest, StartMenuAtFirstActivationOpensARecentFileThatIsGone) {
     const auto gone = dir / "gone.RVF";
-    window = std::make_unique<TMainForm>(SettingsFile([&](Settings& s) {
+    window = MakeWindow(SettingsFile([&](Settings& s) {
         s.StartMenu = true;
         s.UsedFiles[0] = gone.string();
     }));
@@ -188,7 +188,7 @@ TEST_F(MainWindowCommandsTest, NoStartMenuWithAFileOrWhenSwitchedOff) {
         SCOPED_TRACE(withFile);
         const auto file = dir / "data.RVF";
         ASSERT_EQ(WriteTubeDataFile(file, {"A1"}), 0);
-        window = std::make_unique<TMainForm>(SettingsFile([&](Settings& s) { s.StartMenu = withFile; }));
+        window = MakeWindow(SettingsFile([&](Settings& s) { s.StartMenu = withFile; }));
         window->OfferStartMenu(true);
         if (withFile) window->SetStartFile(file);
         const auto dialogs = DialogsShown();
@@ -203,7 +203,7 @@ TEST_F(MainWindowCommandsTest, NoStartMenuWithAFileOrWhenSwitchedOff) {
 }
 
 TEST_F(MainWindowCommandsTest, WindowsMadeWithoutTheOfferShowNoStartMenu) {
-    window = std::make_unique<TMainForm>(SettingsFile([](Settings& s) { s.StartMenu = true; }));
+    window = MakeWindow(SettingsFile([](Settings& s) { s.StartMenu = true; }));
     const auto dialogs = DialogsShown();
     window->show();
     PumpFor(std::chrono::milliseconds(100));
@@ -215,7 +215,7 @@ TEST_F(MainWindowCommandsTest, WindowsMadeWithoutTheOfferShowNoStartMenu) {
 TEST_F(MainWindowCommandsTest, FileHandedOverClosesTheStartMenu) {
     const auto file = dir / "data.RVF";
     ASSERT_EQ(WriteTubeDataFile(file, {"A1"}), 0);
-    window = std::make_unique<TMainForm>(SettingsFile([](Settings& s) { s.StartMenu = true; }));
+    window = MakeWindow(SettingsFile([](Settings& s) { s.StartMenu = true; }));
     window->OfferStartMenu(true);
     bool closed = false;
     auto ran = WhenShown<TStartForm>([&](TStartForm& menu) {
@@ -230,7 +230,7 @@ TEST_F(MainWindowCommandsTest, FileHandedOverClosesTheStartMenu) {
 }
 
 TEST_F(MainWindowCommandsTest, StartMenuCommandOffersNewDataAndKeepsTheBox) {
-    window = std::make_unique<TMainForm>(SettingsFile([](Settings& s) { s.StartMenu = false; }));
+    window = MakeWindow(SettingsFile([](Settings& s) { s.StartMenu = false; }));
     window->show();
     auto ran = WhenShown<TStartForm>([](TStartForm& m) {
         EXPECT_FALSE(m.CheckBox->isChecked());
@@ -242,7 +242,7 @@ TEST_F(MainWindowCommandsTest, StartMenuCommandOffersNewDataAndKeepsTheBox) {
 }
 
 TEST_F(MainWindowCommandsTest, ReportNeedsPolesAndShowsItsPreview) {
-    window = std::make_unique<TMainForm>(SettingsFile());
+    window = MakeWindow(SettingsFile());
     window->show();
     window->FilePrintItem->trigger();
     ASSERT_EQ(boxes.size(), 1u);
@@ -265,7 +265,7 @@ TEST_F(MainWindowCommandsTest, ReportNeedsPolesAndShowsItsPreview) {
 // The two maintenance commands open the dialog on their own page; the
 // sensor page shows what the printer on the configured port reports.
 TEST_F(MainWindowCommandsTest, MaintenanceCommandsOpenTheirPage) {
-    window = std::make_unique<TMainForm>(SettingsFile([](Settings& s) { s.Port = 1; }));
+    window = MakeWindow(SettingsFile([](Settings& s) { s.Port = 1; }));
     window->show();
     emu.SetSensors(0x41, 0x05);
     auto sensorRan = WhenShown<TAdjustDialog>([](TAdjustDialog& d) {
@@ -290,7 +290,7 @@ TEST_F(MainWindowCommandsTest, MaintenanceCommandsOpenTheirPage) {
 // the main window; the wizard's 文字サイズヘルプ opens its character-size
 // section, for the wizard, whose modal run would otherwise lock the window.
 TEST_F(MainWindowCommandsTest, HelpCommandsOpenTheGuideAtTheirSection) {
-    window = std::make_unique<TMainForm>(SettingsFile());
+    window = MakeWindow(SettingsFile());
     window->show();
     struct Request {
         std::filesystem::path file;
@@ -330,7 +330,7 @@ TEST_F(MainWindowCommandsTest, HelpCommandsOpenTheGuideAtTheirSection) {
 }
 
 TEST_F(MainWindowCommandsTest, HintsStandInTheirOwnPanel) {
-    window = std::make_unique<TMainForm>(SettingsFile([](Settings& s) { s.Hint = true; }));
+    window = MakeWindow(SettingsFile([](Settings& s) { s.Hint = true; }));
     window->show();
     PumpFor(std::chrono::milliseconds(300));
     const QString files = window->StatusFiles->text();
@@ -344,7 +344,7 @@ TEST_F(MainWindowCommandsTest, HintsStandInTheirOwnPanel) {
 }
 
 TEST_F(MainWindowCommandsTest, EveryActivationAppliesTheStoredWindowState) {
-    window = std::make_unique<TMainForm>(SettingsFile());
+    window = MakeWindow(SettingsFile());
     window->show();
     QApplication::setActiveWindow(window.get());
     PumpFor(std::chrono::milliseconds(50));
@@ -360,7 +360,7 @@ TEST_F(MainWindowCommandsTest, EveryActivationAppliesTheStoredWindowState) {
 }
 
 TEST_F(MainWindowCommandsTest, ToolBarButtonsShowPictures) {
-    window = std::make_unique<TMainForm>(SettingsFile());
+    window = MakeWindow(SettingsFile());
     auto* bar = window->findChild<QToolBar*>();
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->toolButtonStyle(), Qt::ToolButtonIconOnly);
@@ -375,7 +375,7 @@ TEST_F(MainWindowCommandsTest, ToolBarButtonsShowPictures) {
 }
 
 TEST_F(MainWindowCommandsTest, SettingsThatCannotBeWrittenAreReported) {
-    window = std::make_unique<TMainForm>(dir / "missing" / "RK40Win.INI");
+    window = MakeWindow(dir / "missing" / "RK40Win.INI");
     window->show();
     EXPECT_TRUE(window->close());
     ASSERT_EQ(boxes.size(), 1u);

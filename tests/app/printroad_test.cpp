@@ -94,7 +94,7 @@ protected:
     TEditFrm* StartHeldJob() {
         const auto file = dir / "job.RVF";
         EXPECT_EQ(WriteTubeDataFile(file, {"A1", "B22"}), 0);
-        window = std::make_unique<TMainForm>(SettingsFile());
+        window = MakeWindow(SettingsFile());
         window->SetStartFile(file);
         window->show();
         if (!PumpUntil([&] { return window->ActiveEditor() != nullptr; })) return nullptr;
@@ -121,7 +121,7 @@ TEST_F(PrintRoadTest, TheCommandLineFilePrintsPoleByPoleOnThePrinter) {
     const auto file = dir / "road.RVF";
     ASSERT_EQ(WriteTubeDataFile(file, {"A1", "B22", "C333"}), 0);
     // As the program starts: the window, its start file, the first show.
-    window = std::make_unique<TMainForm>(SettingsFile());
+    window = MakeWindow(SettingsFile());
     window->SetStartFile(file);
     ASSERT_NE(window->PrintForm, nullptr) << "the monitor is made at start";
     // Made before the settings were read, yet opened on the configured port.
@@ -190,7 +190,7 @@ TEST_F(PrintRoadTest, TheCommandLineFilePrintsPoleByPoleOnThePrinter) {
 
 TEST_F(PrintRoadTest, AMissingPortIsReportedAndTheMonitorStillComesAndGoes) {
     const ScopedComPort missing(1, (dir / "no-such-device").string());
-    window = std::make_unique<TMainForm>(SettingsFile());
+    window = MakeWindow(SettingsFile());
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("ErrorNO["))) << boxes[0].text.toStdString();
     EXPECT_EQ(boxes[0].caption, QStringLiteral("COMM Error!"));

@@ -174,5 +174,21 @@ TEST(PrinterPortTest, SpeedIsAnIndexBelow9600AndARateFromThere) {
     EXPECT_EQ(PrinterBaudRate(19200), 19200u);
 }
 
+TEST(PrinterPortTest, OpenErrorsNameTheCodeAndItsReason) {
+    const struct {
+        int code;
+        const char* text;
+    } cases[] = {
+        {1, "ErrorNO[1]:既に使われているため使えない"},
+        {2, "ErrorNO[2]:ハンドル取得に失敗"},
+        {3, "ErrorNO[3]:通信パラメータ初期化に失敗"},
+        {-1, "ErrorNO[-1]:受信オーバーラップが作成できない"},
+        {-2, "ErrorNO[-2]:送信オーバーラップが作成できない"},
+        {7, "ErrorNO[7]:"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PortOpenErrorText(c.code), Cp932(c.text)) << c.code;
+}
+
 } // namespace
 } // namespace rk

@@ -33,13 +33,18 @@ protected:
             boxes.push_back(r);
             return IDOK;
         };
-        InstallPrintMonitor();
     }
     void TearDown() override {
         window.reset();
-        TMainForm::MakePrintMonitor = nullptr;
         prompts.message = nullptr;
         SetProgramDirForTesting({});
+    }
+
+    // The window as the program makes it: with its print monitor.
+    static std::unique_ptr<TMainForm> MakeWindow(std::filesystem::path settingsFile) {
+        MainFormParts parts;
+        parts.MakePrintMonitor = &MakePrintForm;
+        return std::make_unique<TMainForm>(std::move(settingsFile), std::move(parts));
     }
 
     // The settings file in the program folder: port COM1 at 38400, no

@@ -36,12 +36,11 @@ protected:
             return answer;
         });
     }
-    void TearDown() override {
-        window.reset();
-        TMainForm::MakePrintMonitor = nullptr;
-    }
+    void TearDown() override { window.reset(); }
     void Make() {
-        window = std::make_unique<TMainForm>(dir / "RK40Win.INI");
+        MainFormParts parts;
+        parts.MakePrintMonitor = makePrintMonitor;
+        window = std::make_unique<TMainForm>(dir / "RK40Win.INI", std::move(parts));
         window->resize(1200, 800);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -58,6 +57,7 @@ protected:
     }
 
     TempDir dir;
+    PrintMonitorMaker makePrintMonitor;
     std::unique_ptr<TMainForm> window;
     test::FakePrompts prompts_;
     std::vector<QString> asked;
@@ -179,7 +179,7 @@ TEST_F(NewDataWindowTest, WorkPropertyChangeFromTheMenu) {
 
 TEST_F(NewDataWindowTest, WorkPropertyChangeRefusedWhilePrinting) {
     bool inUse = true;
-    TMainForm::MakePrintMonitor = [&](TMainForm&, const Settings&) {
+    makePrintMonitor = [&](TMainForm&, const Settings&) {
         PrintMonitorLink link;
         link.DocumentInUse = [&](const EditDocument&) { return inUse; };
         return link;

@@ -1,11 +1,14 @@
 // The start menu on the offscreen platform: its entries newest first, the
 // choices it returns, the mascot's speech and the missing picture.
 #include "app/startmenu/startform.h"
+#include "app/startmenu/startmenu.h"
 
+#include "document/settings.h"
 #include "platform/color.h"
 #include "platform/cp932.h"
 #include "platform/programdir.h"
 #include "support/controlnames.h"
+#include "support/fakeprompts.h"
 #include "support/tempdir.h"
 
 #include <QApplication>
@@ -16,6 +19,9 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
 
 namespace rk::test {
 namespace {
@@ -147,6 +153,45 @@ TEST_F(StartFormTest, EnterOnAFocusedPanelChoosesIt) {
     QTest::keyClick(f.FName[0], Qt::Key_Return);
     EXPECT_EQ(f.Choice, TStartForm::kChoiceFile);
     EXPECT_EQ(f.result(), QDialog::Accepted);
+}
+
+// The run turns the operator's answer into the step the main window takes:
+// a file panel opens the file it shows, even with gaps in the recent-file
+// list; the box goes back into the settings whatever the answer.
+TEST_F(StartFormTest, TheRunReturnsTheChosenStepAndStoresTheBox) {
+    using Step = StartChoice::Step;
+    const struct {
+        const char* what;
+        std::function<void(TStartForm&)> answer;
+        Step step;
+        std::filesystem::path file;
+    } cases[] = {
+        {"new", [](TStartForm& m) { QTest::mouseClick(m.NewBtn, Qt::LeftButton); }, Step::NewData, {}},
+        {"open", [](TStartForm& m) { QTest::mouseClick(m.OpenBtn, Qt::LeftButton); }, Step::OpenFile, {}},
+        {"second file", [](TStartForm& m) { QTest::mouseClick(m.FName[1], Qt::LeftButton); },
+         Step::RecentFile, "/data/old.RVF"},
+        {"close", [](TStartForm& m) { QTest::mouseClick(m.Button1, Qt::LeftButton); }, Step::Nothing, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Settings settings;
+        settings.StartMenu = true;
+        settings.UsedFiles = {"/data/new.RVF", "", "/data/old.RVF", "", ""};
+        TStartForm* shown = nullptr;
+        FakePrompts prompts;
+        prompts.AnswerDialog<TStartForm>([&](TStartForm& m) {
+            EXPECT_EQ(shown, &m);
+            m.show();
+            m.CheckBox->setChecked(false);
+            c.answer(m);
+            return m.result() == QDialog::Accepted;
+        });
+        const StartChoice choice = RunStartMenu(settings, nullptr, shown);
+        EXPECT_EQ(choice.step, c.step);
+        EXPECT_EQ(choice.file, c.file);
+        EXPECT_EQ(shown, nullptr);
+        EXPECT_FALSE(settings.StartMenu);
+    }
 }
 
 } // namespace
