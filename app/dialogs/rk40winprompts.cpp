@@ -1,7 +1,7 @@
 #include "app/dialogs/rk40winprompts.h"
 
-#include "app/dialogs/jumpdialog.h"
-#include "app/dialogs/searchdialog.h"
+#include "app/editor/jumpdialog.h"
+#include "app/editor/searchdialog.h"
 
 #include <QApplication>
 

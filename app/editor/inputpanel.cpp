@@ -1,7 +1,7 @@
 #include "app/editor/inputpanel.h"
 
-#include "app/editor/logic/markedtext.h"
 #include "app/editor/logic/textentry.h"
+#include "app/inputbox/logic/markedtext.h"
 #include "components/widgets/controlnames.h"
 #include "components/widgets/floatedit.h"
 #include "platform/beep.h"

@@ -1,4 +1,4 @@
-#include "worktexts.h"
+#include "document/worktexts.h"
 
 #include "document/editdocument.h"
 #include "platform/cp932.h"

@@ -1,4 +1,4 @@
-#include "app/editor/logic/markedtext.h"
+#include "app/inputbox/logic/markedtext.h"
 
 #include "platform/sjis.h"
 
