@@ -1,9 +1,9 @@
 #include "app/dialogs/aboutbox.h"
 #include "app/dialogs/programicon.h"
-#include "app/dialogs/rk40winprompts.h"
 #include "app/mainwindow.h"
 #include "app/printmonitorwiring.h"
 
+#include "components/widgets/dialogprompts.h"
 #include "components/widgets/guardedapplication.h"
 #include "platform/captions.h"
 #include "platform/cp932.h"
@@ -21,7 +21,7 @@
 
 int main(int argc, char** argv) {
     // Made first, so that it outlasts everything that may ask a question.
-    rk::RK40WinPrompts prompts;
+    rk::DialogPrompts prompts;
     rk::SetPrompts(&prompts);
     rk::GuardedApplication app(argc, argv, rk::kSolverCaption);
     rk::LoadQtTranslations();
