@@ -29,4 +29,8 @@ std::string WorkWidthText(double width) {
     return FormatFixed(width, 1);
 }
 
+bool GroupsAllowed(int workType) {
+    return workType == wtPlate || workType == wtLongLabelEdge || workType == wtLongLabelCentre;
+}
+
 } // namespace rk

@@ -13,6 +13,7 @@
 #include "app/properties/fontsizedialog.h"
 #include "app/properties/logic/fontchoice.h"
 #include "app/serialnumbers/renbanform.h"
+#include "document/worktexts.h"
 #include "platform/captions.h"
 #include "platform/cp932.h"
 #include "platform/messagebox.h"
@@ -236,7 +237,7 @@ void TEditFrm::WorkTypeChanged() {
     // The tool bar lays out its widgets by their actions: hiding the button
     // itself would leave it to the tool bar to show it again.
     ToolQuantPlace->setVisible(!plate);
-    ToolGroupPlace->setVisible(plate || type == wtLongLabelEdge || type == wtLongLabelCentre);
+    ToolGroupPlace->setVisible(GroupsAllowed(type));
     InputPanel->WorkTypeChanged();
     TextGrid->DocumentChanged();
     if (PanelShowsThis()) PropertyPanel->RefreshPropertyPanel(this);
