@@ -20,6 +20,7 @@
 #include "document/readerregistry.h"
 #include "document/recentfiles.h"
 #include "document/savedocument.h"
+#include "document/worktexts.h"
 #include "platform/captions.h"
 #include "platform/cp932.h"
 #include "platform/font.h"
@@ -426,7 +427,7 @@ void TMainForm::BuildFunctionButtons() {
     connect(F3Menu, &QMenu::aboutToShow, this, [this] {
         TEditFrm* editor = ActiveEditor();
         const int type = editor ? int(editor->Document().WorkType) : int(wtTube);
-        const bool groups = type == wtPlate || type == wtLongLabelEdge || type == wtLongLabelCentre;
+        const bool groups = GroupsAllowed(type);
         const KDat* pole = editor ? editor->Document().CurrentPole : nullptr;
         const bool grouped = pole && pole->MemberCount > 0;
         // Exactly one of the two: ungroup only for one row on a group pole.
@@ -698,7 +699,7 @@ void TMainForm::Func3BtnClick() {
     TEditFrm* editor = ActiveEditor();
     if (!editor) return;
     const int type = editor->Document().WorkType;
-    const bool tall = type == wtPlate || type == wtLongLabelEdge || type == wtLongLabelCentre;
+    const bool tall = GroupsAllowed(type);
     PopupAbove(F3Menu, FuncBtns[2], tall ? 120 : 104);
 }
 

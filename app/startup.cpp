@@ -2,10 +2,10 @@
 
 #include "app/dialogs/aboutbox.h"
 #include "app/dialogs/programicon.h"
-#include "app/dialogs/rk40winprompts.h"
 #include "app/mainwindow.h"
 #include "app/printmonitorwiring.h"
 
+#include "components/widgets/dialogprompts.h"
 #include "components/widgets/guardedapplication.h"
 #include "platform/captions.h"
 #include "platform/cp932.h"
@@ -26,7 +26,7 @@ namespace rk {
 
 int RunRK40Win(int argc, char** argv, const std::function<void(TMainForm&)>& started) {
     // Made first, so that it outlasts everything that may ask a question.
-    RK40WinPrompts prompts;
+    DialogPrompts prompts;
     SetPrompts(&prompts);
     GuardedApplication app(argc, argv, kSolverCaption);
     LoadQtTranslations();

@@ -2,10 +2,10 @@
 // whole document grouped ten poles at a time (200 groups), and a serial
 // range expanded from one pole up to the capacity. The goal is under 1 s
 // for each.
-#include "app/grouping/logic/groupbuilder.h"
-#include "app/serialnumbers/logic/serialrange.h"
 #include "document/editdocument.h"
 #include "document/glyphsetlist.h"
+#include "document/groupbuilder.h"
+#include "document/serialrange.h"
 #include "measuredpath.h"
 
 #include <benchmark/benchmark.h>

@@ -24,14 +24,6 @@ std::optional<std::filesystem::path> Prompts::SavePath(const FileChoice&) {
     return std::nullopt;
 }
 
-std::optional<int> Prompts::JumpNumber(int, int) {
-    return std::nullopt;
-}
-
-std::optional<SearchAnswer> Prompts::SearchText() {
-    return std::nullopt;
-}
-
 bool Prompts::RunDialog(QDialog&) {
     return false;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Every question the programs put to the operator goes through one Prompts
-// object: message boxes, file choices and the programs' own small dialogs.
+// object: message boxes, file choices and the programs' own dialogs.
 // The programs install one that shows the real dialogs; a test installs a
 // fake that answers every kind of question and keeps what was asked. With
 // none installed each question gets its default answer: a message goes to
@@ -9,16 +9,15 @@
 //
 // One virtual method per kind of question, its request and answer in plain
 // types (or the dialog itself, where the dialog's controls are the
-// question). A new kind adds a method here with its default answer, the real
-// dialog in the program's prompts and a hook in the test fake; windows call
-// CurrentPrompts() and never show a modal dialog of their own.
+// question). The kinds are those every program has; a program's own
+// question is one of its dialogs, filled in and run through RunDialog.
+// Windows call CurrentPrompts() and never show a modal dialog of their own.
 #include "platform/messagebox.h"
 
 #include <QString>
 
 #include <filesystem>
 #include <optional>
-#include <string>
 
 class QDialog;
 
@@ -34,12 +33,6 @@ struct FileChoice {
     bool confirmOverwrite = true;
 };
 
-// The search dialog's answer.
-struct SearchAnswer {
-    std::string text; // CP932
-    bool fromTop = true;
-};
-
 class Prompts {
 public:
     virtual ~Prompts() = default;
@@ -49,14 +42,9 @@ public:
     // A file to read, or to write to; nothing when cancelled.
     virtual std::optional<std::filesystem::path> OpenPath(const FileChoice& choice);
     virtual std::optional<std::filesystem::path> SavePath(const FileChoice& choice);
-    // The pole to jump to, 1 to count, offered at current; nothing when
-    // cancelled.
-    virtual std::optional<int> JumpNumber(int count, int current);
-    // The text to search the poles for; nothing when cancelled.
-    virtual std::optional<SearchAnswer> SearchText();
     // One of the programs' dialogs whose own controls are the question (the
-    // font-size dialog), filled in and shown modally: true when the operator
-    // confirmed it.
+    // font-size dialog, the editor's jump and search), filled in and shown
+    // modally: true when the operator confirmed it.
     virtual bool RunDialog(QDialog& dialog);
 };
 

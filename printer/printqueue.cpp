@@ -1,10 +1,10 @@
 #include "printqueue.h"
 
 #include "document/editdocument.h"
+#include "document/worktexts.h"
 #include "platform/captions.h"
 #include "platform/cp932.h"
 #include "platform/messagebox.h"
-#include "printer/worktexts.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "app/editor/datalistgrid.h"
 
 #include "app/editor/logic/gridtext.h"
-#include "app/editor/logic/markedtext.h"
+#include "app/inputbox/logic/markedtext.h"
 #include "platform/color.h"
 #include "platform/cp932.h"
 #include "platform/font.h"

@@ -3,14 +3,17 @@
 #include "app/dialogs/canceldialog.h"
 #include "app/editor/datalistgrid.h"
 #include "app/editor/inputpanel.h"
+#include "app/editor/jumpdialog.h"
 #include "app/editor/logic/poleclipboard.h"
 #include "app/editor/logic/polecommands.h"
 #include "app/editor/logic/polesearch.h"
 #include "app/editor/previewpage.h"
+#include "app/editor/searchdialog.h"
 #include "app/grouping/groupdialog.h"
 #include "app/properties/fontsizedialog.h"
 #include "app/properties/logic/fontchoice.h"
 #include "app/serialnumbers/renbanform.h"
+#include "document/worktexts.h"
 #include "platform/captions.h"
 #include "platform/cp932.h"
 #include "platform/messagebox.h"
@@ -234,7 +237,7 @@ void TEditFrm::WorkTypeChanged() {
     // The tool bar lays out its widgets by their actions: hiding the button
     // itself would leave it to the tool bar to show it again.
     ToolQuantPlace->setVisible(!plate);
-    ToolGroupPlace->setVisible(plate || type == wtLongLabelEdge || type == wtLongLabelCentre);
+    ToolGroupPlace->setVisible(GroupsAllowed(type));
     InputPanel->WorkTypeChanged();
     TextGrid->DocumentChanged();
     if (PanelShowsThis()) PropertyPanel->RefreshPropertyPanel(this);
@@ -500,16 +503,17 @@ void TEditFrm::MenuJmpLastClick() {
 void TEditFrm::MenuJumpClick() {
     EditDocument& doc = *document_;
     const PoleJumpRange range = JumpRange(doc);
-    if (const std::optional<int> chosen = CurrentPrompts().JumpNumber(range.Count, range.Current))
-        doc.JumpToPole(*chosen);
+    TJumpDialog dialog(window());
+    dialog.SetPoleRange(range.Count, range.Current);
+    if (CurrentPrompts().RunDialog(dialog)) doc.JumpToPole(dialog.JumpNumber);
 }
 
 void TEditFrm::MenuSearchClick() {
     EditDocument& doc = *document_;
-    const std::optional<SearchAnswer> request = CurrentPrompts().SearchText();
-    if (!request) return;
-    PoleSearch search(request->text);
-    search.SetSearchStart(request->fromTop ? doc.HeadPole : doc.CurrentPole);
+    TSearchDialog dialog(window());
+    if (!CurrentPrompts().RunDialog(dialog)) return;
+    PoleSearch search(dialog.SearchBytes());
+    search.SetSearchStart(dialog.FromTop() ? doc.HeadPole : doc.CurrentPole);
     while (KDat* found = search.FindNext()) {
         doc.SelectPole(found);
         if (PreviewPageActive()) {

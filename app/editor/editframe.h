@@ -7,8 +7,8 @@
 // works on it through PropertyTarget.
 #include "app/datasets/datasetlist.h"
 #include "app/editor/logic/polecommands.h"
-#include "app/grouping/logic/groupbuilder.h"
 #include "app/properties/propertypanel.h"
+#include "document/groupbuilder.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -3,64 +3,20 @@
 // first paragraph, three for the second paragraph and the quantity box.
 // Typing changes nothing in the document; Enter, or leaving a box, commits
 // the box's text to the current pole after fitting it.
+#include "app/inputbox/inputbox.h"
 #include "document/editdocument.h"
 
-#include <QTextEdit>
 #include <QWidget>
 
 #include <array>
 #include <functional>
 
 class QLabel;
-class QSyntaxHighlighter;
 class QToolButton;
 
 namespace rk {
 
 class TFloatEdit;
-
-// One line of rich text, coloured as the printer shows it: blanks red and
-// underlined, the frame characters 0x84A0-0x84A5 in the printer font. Line
-// breaks never stay in it (Enter is the panel's, pasted breaks are removed),
-// and characters that CP932 cannot hold are refused.
-class TInputBox : public QTextEdit {
-    Q_OBJECT
-public:
-    explicit TInputBox(int tag, QWidget* parent = nullptr);
-
-    int Tag() const { return tag_; }
-    QString Text() const;
-    // Shows a text with the caret at its end.
-    void SetText(const QString& text);
-    // The text as CP932 bytes.
-    std::string Cp932Text() const;
-    bool CaretAtEnd() const;
-    // Colours the text again (after a program inserted into it).
-    void ColourInputText();
-    // The text was changed since it was shown or committed.
-    bool Edited() const { return edited_; }
-    void SetEdited(bool edited) { edited_ = edited; }
-
-    // The panel's key handler; true when it used the key. Enter is never
-    // passed on, whatever the handler says.
-    std::function<bool(QKeyEvent*)> OnKeyDown;
-    // The box was left for another control of this window.
-    std::function<void()> OnExit;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-    bool canInsertFromMimeData(const QMimeData* source) const override;
-    void insertFromMimeData(const QMimeData* source) override;
-
-private:
-    void TextEditChange();
-
-    int tag_;
-    bool changing_ = false;
-    bool edited_ = false;
-    QSyntaxHighlighter* colouring_ = nullptr;
-};
 
 class TInputPanel : public QWidget {
     Q_OBJECT

@@ -3,7 +3,7 @@
 // and for the custom kinds the centre line, the separators, the bracket
 // characters and the handling of texts that do not fit. A small image shows
 // the choice. It hands its values to the builder as a GroupSettings record.
-#include "app/grouping/logic/groupbuilder.h"
+#include "document/groupbuilder.h"
 
 #include <QDialog>
 

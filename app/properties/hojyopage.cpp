@@ -1,6 +1,6 @@
 #include "app/properties/hojyopage.h"
 
-#include "app/editor/inputpanel.h"
+#include "app/inputbox/inputbox.h"
 
 #include <QApplication>
 #include <QGridLayout>

@@ -2,11 +2,11 @@
 
 #include "app/properties/logic/panelrules.h"
 #include "components/widgets/floatedit.h"
+#include "document/worktexts.h"
 #include "platform/captions.h"
 #include "platform/cp932.h"
 #include "platform/font.h"
 #include "platform/messagebox.h"
-#include "printer/worktexts.h"
 
 #include <QComboBox>
 #include <QFontDatabase>

@@ -2,7 +2,7 @@
 // The serial-number dialog: the start and end values, the counting mode,
 // the line that counts and the step. It keeps the range it reads them
 // into, so the command counts with the dialog's own fields.
-#include "app/serialnumbers/logic/serialrange.h"
+#include "document/serialrange.h"
 
 #include <QDialog>
 

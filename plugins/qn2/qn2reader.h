@@ -4,7 +4,7 @@
 // the file. A run of records between an opening and a closing marker is one
 // group, which becomes a group pole built the way the printers' earlier
 // program built it.
-#include "app/grouping/logic/groupbuilder.h"
+#include "document/groupbuilder.h"
 #include "document/plugindata.h"
 
 namespace rk {

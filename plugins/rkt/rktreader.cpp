@@ -1,8 +1,8 @@
 #include "plugins/rkt/rktreader.h"
 
-#include "app/serialnumbers/logic/serialrange.h"
 #include "document/kdat.h"
 #include "document/nativebytes.h"
+#include "document/serialrange.h"
 #include "platform/littleendian.h"
 #include "plugins/common/importframe.h"
 

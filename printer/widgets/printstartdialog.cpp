@@ -3,12 +3,12 @@
 #include "components/widgets/controlnames.h"
 #include "components/widgets/floatedit.h"
 #include "document/editdocument.h"
+#include "document/worktexts.h"
 #include "platform/captions.h"
 #include "platform/cp932.h"
 #include "platform/messagebox.h"
 #include "platform/prompts.h"
 #include "printer/widgets/printform.h"
-#include "printer/worktexts.h"
 
 #include <QApplication>
 #include <QGridLayout>

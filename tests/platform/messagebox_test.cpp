@@ -59,8 +59,6 @@ TEST_F(MessageBoxTest, WithoutPromptsEveryOtherQuestionIsCancelled) {
     Prompts& prompts = CurrentPrompts();
     EXPECT_FALSE(prompts.OpenPath({QStringLiteral("c"), "/tmp", QStringLiteral("All (*)")}));
     EXPECT_FALSE(prompts.SavePath({}));
-    EXPECT_FALSE(prompts.JumpNumber(10, 3));
-    EXPECT_FALSE(prompts.SearchText());
 }
 
 TEST_F(MessageBoxTest, WithoutPromptsTheDefaultButtonAnswers) {

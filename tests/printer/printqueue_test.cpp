@@ -2,11 +2,11 @@
 // sixth job, the work-change question between jobs and its text, and the
 // port names and speeds the monitor opens.
 #include "document/editdocument.h"
+#include "document/worktexts.h"
 #include "platform/cp932.h"
 #include "platform/messagebox.h"
 #include "printer/printerport.h"
 #include "printer/printqueue.h"
-#include "printer/worktexts.h"
 #include "support/fakeprompts.h"
 
 #include <gtest/gtest.h>

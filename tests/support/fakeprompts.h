@@ -3,7 +3,7 @@
 // of the dialogs, for as long as it lives: installed when made, the previous
 // prompts back when it goes. Each kind of question has a hook; a hook left
 // empty gives the default answer: Enter's button for a message, cancel for a
-// file choice, the jump and the search. A dialog the test does not answer
+// file choice. A dialog the test does not answer
 // fails it (and is cancelled): the test would otherwise go on along a path
 // it never meant to take and fail, if at all, far from the cause.
 #include "platform/prompts.h"
@@ -26,8 +26,6 @@ public:
     std::function<int(const MessageBoxRequest&)> message;
     std::function<std::optional<std::filesystem::path>(const FileChoice&)> openPath;
     std::function<std::optional<std::filesystem::path>(const FileChoice&)> savePath;
-    std::function<std::optional<int>(int count, int current)> jumpNumber;
-    std::function<std::optional<SearchAnswer>()> searchText;
     std::function<bool(QDialog&)> dialog;
 
     // Every message asked, in order. Read it once the code under test is done:
@@ -59,10 +57,6 @@ public:
     std::optional<std::filesystem::path> SavePath(const FileChoice& choice) override {
         return savePath ? savePath(choice) : std::nullopt;
     }
-    std::optional<int> JumpNumber(int count, int current) override {
-        return jumpNumber ? jumpNumber(count, current) : std::nullopt;
-    }
-    std::optional<SearchAnswer> SearchText() override { return searchText ? searchText() : std::nullopt; }
     bool RunDialog(QDialog& shown) override {
         if (dialog) return dialog(shown);
         // QDialog stays incomplete here (tests without widgets use the fake

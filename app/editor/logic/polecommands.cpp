@@ -1,5 +1,7 @@
 #include "app/editor/logic/polecommands.h"
 
+#include "document/worktexts.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -99,10 +101,6 @@ private:
     EditDocument& doc_;
     int saved_;
 };
-
-bool GroupsAllowed(std::uint8_t workType) {
-    return workType == wtPlate || workType == wtLongLabelEdge || workType == wtLongLabelCentre;
-}
 
 int CurrentIndex(const EditDocument& doc) {
     return std::max(doc.PoleNumber(doc.CurrentPole) - 1, 0);

@@ -22,29 +22,6 @@ std::string ReplaceBackslashes(std::string_view text, std::string_view quick) {
     return out;
 }
 
-bool StripLineBreaks(std::string& text, std::size_t& caret) {
-    // Neither byte can be a trail byte, so the bytes can be taken as they come;
-    // the caret counts characters.
-    bool removed = false;
-    for (const char brk : {'\n', '\r'}) {
-        std::string kept;
-        std::size_t chars = 0;
-        for (std::size_t i = 0; i < text.size();) {
-            const std::size_t n = SjisCharLen(text, i);
-            if (n == 1 && text[i] == brk) {
-                if (chars < caret) --caret;
-                removed = true;
-            } else {
-                kept.append(text, i, n);
-                ++chars;
-            }
-            i += n;
-        }
-        text = std::move(kept);
-    }
-    return removed;
-}
-
 LineCommit CommitLine(EditDocument& doc, const LineEntry& entry) {
     LineCommit r;
     r.Finished = true;

@@ -20,11 +20,6 @@ inline constexpr std::array<int, 6> LineBoxes = {1, 2, 3, 11, 12, 13};
 // searched again, so a quick text holding '\' is inserted as it is.
 std::string ReplaceBackslashes(std::string_view text, std::string_view quick);
 
-// Removes every line feed, then every carriage return, from a CP932 text. The
-// caret (a character index) moves back for each one removed before it. True
-// when anything was removed.
-bool StripLineBreaks(std::string& text, std::size_t& caret);
-
 // Enter commits and shows a refusal; leaving a box commits silently and moves
 // nothing.
 enum class CommitSource { EnterKey, LeavingBox };

@@ -6,8 +6,10 @@
 
 #include "app/editor/datalistgrid.h"
 #include "app/editor/inputpanel.h"
+#include "app/editor/jumpdialog.h"
 #include "app/editor/logic/poleclipboard.h"
 #include "app/editor/previewpage.h"
+#include "app/editor/searchdialog.h"
 #include "app/mainwindow.h"
 #include "app/properties/hojyopage.h"
 #include "app/properties/propertypanel.h"
@@ -24,8 +26,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSpinBox>
@@ -246,7 +250,14 @@ TEST_F(EditFrameTest, SearchWalksTheMatchesAndNeverMatchesInsideACharacter) {
         TypePole(text, QStringLiteral("1"));
     EXPECT_EQ(Lines(), (std::vector<std::string>{Cp932("表A"), "X\\1", Cp932("ソA"), "<none>"}));
 
-    prompts.searchText = [] { return SearchAnswer{"\\", true}; };
+    const auto searchFor = [this](const QString& text) {
+        prompts.AnswerDialog<TSearchDialog>([text](TSearchDialog& dialog) {
+            dialog.ScText->setText(text);
+            dialog.ChkScTop->setChecked(true);
+            return true;
+        });
+    };
+    searchFor(QStringLiteral("\\"));
     answers = {IDYES, IDYES};
     editor->MenuSearch->trigger();
     ASSERT_EQ(asked.size(), 2u);
@@ -256,21 +267,26 @@ TEST_F(EditFrameTest, SearchWalksTheMatchesAndNeverMatchesInsideACharacter) {
 
     // Two matches for "A", the second one ends the search on No.
     asked.clear();
-    prompts.searchText = [] { return SearchAnswer{"A", true}; };
+    searchFor(QStringLiteral("A"));
     answers = {IDYES, IDNO};
     editor->MenuSearch->trigger();
     EXPECT_EQ(asked.size(), 2u);
     EXPECT_EQ(Doc().CurrentPole, Doc().PoleByNumber(3));
 
     // The jump goes to the number chosen; one above the count does nothing.
-    prompts.jumpNumber = [](int count, int current) {
-        EXPECT_EQ(count, 4);
-        EXPECT_EQ(current, 3);
-        return std::optional<int>(1);
-    };
+    prompts.AnswerDialog<TJumpDialog>([](TJumpDialog& dialog) {
+        EXPECT_EQ(dialog.MsgLbl2->text(), QStringLiteral("4"));
+        EXPECT_EQ(dialog.Select->Value(), 3);
+        dialog.Select->SetValue(1);
+        dialog.OkBtnClick();
+        return dialog.result() == QDialog::Accepted;
+    });
     editor->MenuJump->trigger();
     EXPECT_EQ(Doc().CurrentPole, Doc().HeadPole);
-    prompts.jumpNumber = [](int, int) { return std::optional<int>(9); };
+    prompts.AnswerDialog<TJumpDialog>([](TJumpDialog& dialog) {
+        dialog.JumpNumber = 9;
+        return true;
+    });
     editor->MenuJump->trigger();
     EXPECT_EQ(Doc().CurrentPole, Doc().HeadPole);
 }

@@ -2,7 +2,7 @@
 // focus moves between the boxes, the quantity box and the poles. Glyph-family
 // widths make every fit exact.
 #include "app/editor/inputpanel.h"
-#include "app/editor/logic/markedtext.h"
+#include "app/inputbox/logic/markedtext.h"
 #include "components/widgets/floatedit.h"
 #include "platform/beep.h"
 #include "platform/cp932.h"

@@ -1,8 +1,8 @@
 // Committing typed lines and quantities to the current pole, and where the
 // boxes' keys lead. Glyph-family widths make every fit exact (cells 8x12,
 // 12x24, 20x40 and 16x16, 20x20, 22x26).
-#include "app/editor/logic/markedtext.h"
 #include "app/editor/logic/textentry.h"
+#include "app/inputbox/logic/markedtext.h"
 #include "platform/cp932.h"
 #include "support/glyphfixture.h"
 #include "support/polefixture.h"

@@ -1,7 +1,7 @@
 // The group builder: the geometry of a group pole worked out by hand from
 // its members' sizes and texts in the nameplate glyph family (cells 8x12,
 // 12x24, 20x40, gap 2), the overflow chain, brackets, and the earlier form.
-#include "app/grouping/logic/groupbuilder.h"
+#include "document/groupbuilder.h"
 #include "platform/sjis.h"
 #include "support/glyphfixture.h"
 

@@ -1,4 +1,4 @@
-#include "app/serialnumbers/logic/serialrange.h"
+#include "document/serialrange.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "app/dialogs/jumpdialog.h"
+#include "app/editor/jumpdialog.h"
 
 #include "components/widgets/controlnames.h"
 #include "components/widgets/floatedit.h"

@@ -1,7 +1,7 @@
 // Serial numbers: the split of two values into prefix, counters and suffix,
 // the counters in each mode, and the expansion into a document as exact
 // lists of the poles it leaves, with its refusals and the capacity.
-#include "app/serialnumbers/logic/serialrange.h"
+#include "document/serialrange.h"
 #include "support/glyphfixture.h"
 #include "support/polefixture.h"
 

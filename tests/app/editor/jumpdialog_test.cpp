@@ -1,7 +1,7 @@
 // The jump box: its form, the number it hands back, the numbers it refuses,
 // and its keyboard walk (Enter on to the move button, Esc back, Esc on the
 // number closes).
-#include "app/dialogs/jumpdialog.h"
+#include "app/editor/jumpdialog.h"
 
 #include "components/widgets/floatedit.h"
 #include "platform/beep.h"

@@ -1,7 +1,7 @@
 // The group and ungroup commands on a document: the chain, the pole count,
 // the grid's rows and the capacity (which counts every group member), the
 // refusals, and a group through the native file and back.
-#include "app/grouping/logic/groupbuilder.h"
+#include "document/groupbuilder.h"
 #include "document/nativebytes.h"
 #include "document/nativefile.h"
 #include "platform/sjis.h"

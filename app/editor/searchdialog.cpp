@@ -1,4 +1,4 @@
-#include "app/dialogs/searchdialog.h"
+#include "app/editor/searchdialog.h"
 
 #include "components/widgets/controlnames.h"
 #include "platform/captions.h"

@@ -1,4 +1,4 @@
-#include "app/grouping/logic/groupbuilder.h"
+#include "document/groupbuilder.h"
 
 #include "platform/cp932.h"
 #include "platform/sjis.h"

@@ -1,7 +1,8 @@
 #pragma once
 // How a work is named to the operator: the work-type name, the width with
 // its unit. The print queue's rows, its work-change question and the
-// print-start dialog show them. All texts are CP932.
+// print-start dialog show them. All texts are CP932. Beside them what a work
+// type allows: group poles.
 #include <string>
 
 namespace rk {
@@ -15,5 +16,9 @@ std::string WidthUnit(int workType);
 
 // The width fixed-point with one decimal, "4.0".
 std::string WorkWidthText(double width);
+
+// Group poles are made on nameplates and long labels, not on tubes or grid
+// labels: the editor's group commands, tool button and menu follow it.
+bool GroupsAllowed(int workType);
 
 } // namespace rk

@@ -1,4 +1,4 @@
-#include "worktexts.h"
+#include "document/worktexts.h"
 
 #include "document/editdocument.h"
 #include "platform/cp932.h"
@@ -27,6 +27,10 @@ std::string WidthUnit(int workType) {
 
 std::string WorkWidthText(double width) {
     return FormatFixed(width, 1);
+}
+
+bool GroupsAllowed(int workType) {
+    return workType == wtPlate || workType == wtLongLabelEdge || workType == wtLongLabelCentre;
 }
 
 } // namespace rk

@@ -1,6 +1,6 @@
 // The search box: its fields, its keyboard walk (Enter on to the search
 // button, Esc back, Esc in the text closes), and what it hands the editor.
-#include "app/dialogs/searchdialog.h"
+#include "app/editor/searchdialog.h"
 #include "support/controlnames.h"
 
 #include <QApplication>
