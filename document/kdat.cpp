@@ -193,59 +193,44 @@ int KDat::AutoFontHeight(int n) const {
     return SizeClasses.front();
 }
 
+// A paragraph's three text lines as the layout sees them: each line's
+// extent along the pole (its width) and across it (its height), the longest
+// line and the depth of the whole block across the pole.
+struct KDat::TextBlock {
+    std::array<talk*, 3> items{};
+    std::array<int, 3> along{};
+    std::array<int, 3> across{};
+    int longest = 0;
+    int depth = 0;
+
+    bool Empty() const { return !items[0] && !items[1] && !items[2]; }
+    // The lines up to the last one present.
+    int Count() const { return items[2] ? 3 : items[1] ? 2 : items[0] ? 1 : 0; }
+    // The first `count` lines one after the other, `gap` apart.
+    int StackedDepth(int count, int gap) const {
+        int sum = (count - 1) * gap;
+        for (int i = 0; i < count; ++i)
+            sum += across[std::size_t(i)];
+        return sum;
+    }
+};
+
 void KDat::LayoutPoleText() {
+    // The layout works in the pole's own dots.
     const int savedZoom = Zoom();
     SetZoomScale(1);
-    talk* line[3] = {FindItemByTag(tagLine1), FindItemByTag(tagLine2), FindItemByTag(tagLine3)};
-    talk* para[3] = {FindItemByTag(tagPara2Line1), FindItemByTag(tagPara2Line2),
-                     FindItemByTag(tagPara2Line3)};
+    TextBlock first{{FindItemByTag(tagLine1), FindItemByTag(tagLine2), FindItemByTag(tagLine3)}};
+    TextBlock second{
+        {FindItemByTag(tagPara2Line1), FindItemByTag(tagPara2Line2), FindItemByTag(tagPara2Line3)}};
     NotActive();
-    if (Lines < 3 && line[2]) {
-        Del(line[2]);
-        line[2] = nullptr;
-    }
-    if (Lines < 2 && line[1]) {
-        Del(line[1]);
-        line[1] = nullptr;
-    }
-    const auto present = [](talk* const* items) { return items[0] || items[1] || items[2]; };
-    if (!present(line) && !present(para)) {
+    DropLinesPastCount(first);
+    if (first.Empty() && second.Empty()) {
         SetZoomScale(savedZoom);
         return;
     }
-    const int p2 = para[2] ? 3 : para[1] ? 2 : para[0] ? 1 : 0;
-    const int lines = Lines;
-
-    if (FontHeight == 0) {
-        if (talk* highest = line[2] ? line[2] : line[1] ? line[1] : line[0])
-            highest->Font->Height = AutoFontHeight(lines);
-    }
-
-    // Widths along the line and heights across it; a missing line takes the
-    // height of the one before it.
-    int w[3], h[3];
-    for (int i = 0; i < 3; ++i) {
-        w[i] = PoleTextWidth(line[i]);
-        h[i] = line[i] ? PoleTextHeight(line[i]) : i == 0 ? FontHeight : h[i - 1];
-    }
-    const int m = std::max({w[0], w[1], w[2]});
-    int o = SplitLines ? 0 : h[0] + (lines > 1 ? h[1] : 0) + (lines > 2 ? h[2] : 0);
-    o += (lines - 1) * LineGap;
-
-    int wa[3] = {0, 0, 0}, ha[3] = {0, 0, 0};
-    int E = 0, F = 0;
-    if (p2 > 0) {
-        if (FontHeight == 0) {
-            const int s = AutoFontHeight(p2);
-            for (talk* t : para)
-                if (t) t->Font->Height = s;
-        }
-        for (int i = 0; i < 3; ++i) {
-            wa[i] = PoleTextWidth(para[i]);
-            ha[i] = para[i] ? PoleTextHeight(para[i]) : i == 0 ? FontHeight : ha[i - 1];
-        }
-        E = std::max({wa[0], wa[1], wa[2]});
-        F = ha[0] + (p2 >= 2 ? ha[1] : 0) + (p2 == 3 ? ha[2] : 0) + (p2 - 1) * LineGap;
+    SizeFirstParagraph(first);
+    if (!second.Empty()) {
+        SizeSecondParagraph(second);
         // A second paragraph is printed horizontally and without split lines.
         SetVertical(0);
         SetSplitLines(0);
@@ -253,67 +238,124 @@ void KDat::LayoutPoleText() {
     SetVertical(Vertical);
 
     if (Vertical != 0 && RotateVertical != 1) {
-        // Stacked characters: each line runs down the pole, the lines side by side.
-        const int across = (Width - o) / 2;
-        int left = across;
-        for (int i = 0; i < 3; ++i) {
-            if (i > 0) left += h[i - 1] + LineGap;
-            if (!line[i]) continue;
-            TRect& r = line[i]->Rect;
-            r.Top = Position == 0 ? 8 : Position == 1 ? (Height - w[i]) / 2 : Height - w[i] - 8;
-            r.Bottom = r.Top + w[i];
-            r.Left = left;
-            r.Right = left + h[i];
-        }
+        StackDown(first);
     } else {
-        const int centreStart = (Width - m - E - 8) / 2;
-        for (int i = 0; i < 3; ++i) {
-            if (line[i]) {
-                int left;
-                if (Position == 0)
-                    left = 8;
-                else if (Position == 1)
-                    left = p2 > 0 ? centreStart + (m - w[i]) / 2 : (Width - w[i]) / 2 - 1;
-                else
-                    left = p2 > 0 ? Width - w[i] - E - 16 : Width - w[i] - 9;
-                line[i]->Rect.Left = left;
-                line[i]->Rect.Right = left + w[i];
-            }
-            if (para[i]) {
-                int left;
-                if (Position == 0)
-                    left = m + 16;
-                else if (Position == 1)
-                    left = centreStart + m + 8 + (E - wa[i]) / 2;
-                else
-                    left = Width - wa[i] - 8;
-                para[i]->Rect.Left = left;
-                para[i]->Rect.Right = left + wa[i];
-            }
-        }
-        if (SplitLines) {
-            const int step = Height / lines;
-            for (int i = 0; i < 3; ++i)
-                if (line[i]) line[i]->Rect.Top = i * step + (step - h[i]) / 2;
-        } else {
-            int top = (Height - o) / 2;
-            int paraTop = (Height - F) / 2;
-            for (int i = 0; i < 3; ++i) {
-                if (i > 0) {
-                    top += h[i - 1] + LineGap;
-                    paraTop += ha[i - 1] + LineGap;
-                }
-                if (line[i]) line[i]->Rect.Top = top;
-                if (para[i]) para[i]->Rect.Top = paraTop;
-            }
-        }
-        for (int i = 0; i < 3; ++i) {
-            if (line[i]) line[i]->Rect.Bottom = line[i]->Rect.Top + h[i];
-            if (para[i]) para[i]->Rect.Bottom = para[i]->Rect.Top + ha[i];
-        }
+        PlaceAlong(first, second);
+        PlaceAcross(first, second);
     }
     SetZoomScale(savedZoom);
     Invalidate();
+}
+
+void KDat::DropLinesPastCount(TextBlock& first) {
+    for (int i = 2; i >= Lines; --i) {
+        talk*& item = first.items[std::size_t(i)];
+        if (item) Del(item);
+        item = nullptr;
+    }
+}
+
+void KDat::MeasureBlock(TextBlock& block) const {
+    // A missing line takes the height of the one before it.
+    for (std::size_t i = 0; i < 3; ++i) {
+        talk* item = block.items[i];
+        block.along[i] = PoleTextWidth(item);
+        block.across[i] = item ? PoleTextHeight(item) : i == 0 ? FontHeight : block.across[i - 1];
+    }
+    block.longest = std::max({block.along[0], block.along[1], block.along[2]});
+}
+
+void KDat::SizeFirstParagraph(TextBlock& first) {
+    const int lines = Lines;
+    // An automatic size goes to the last line only.
+    if (FontHeight == 0) {
+        const int count = first.Count();
+        if (count > 0) first.items[std::size_t(count - 1)]->Font->Height = AutoFontHeight(lines);
+    }
+    MeasureBlock(first);
+    // Split lines give each line a row of its own: only the gaps count.
+    first.depth = SplitLines ? (lines - 1) * LineGap : first.StackedDepth(lines, LineGap);
+}
+
+void KDat::SizeSecondParagraph(TextBlock& second) {
+    const int count = second.Count();
+    if (FontHeight == 0) {
+        const int size = AutoFontHeight(count);
+        for (talk* t : second.items)
+            if (t) t->Font->Height = size;
+    }
+    MeasureBlock(second);
+    second.depth = second.StackedDepth(count, LineGap);
+}
+
+void KDat::StackDown(const TextBlock& first) {
+    // Stacked characters: each line runs down the pole, the lines side by side.
+    int left = (Width - first.depth) / 2;
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (i > 0) left += first.across[i - 1] + LineGap;
+        if (!first.items[i]) continue;
+        const int length = first.along[i];
+        TRect& r = first.items[i]->Rect;
+        r.Top = Position == 0 ? 8 : Position == 1 ? (Height - length) / 2 : Height - length - 8;
+        r.Bottom = r.Top + length;
+        r.Left = left;
+        r.Right = left + first.across[i];
+    }
+}
+
+void KDat::PlaceAlong(const TextBlock& first, const TextBlock& second) {
+    // With a second paragraph the two blocks stand side by side, 8 dots apart.
+    const bool beside = !second.Empty();
+    const int m = first.longest;
+    const int e = second.longest;
+    const int centreStart = (Width - m - e - 8) / 2;
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (talk* t = first.items[i]) {
+            const int w = first.along[i];
+            int left;
+            if (Position == 0)
+                left = 8;
+            else if (Position == 1)
+                left = beside ? centreStart + (m - w) / 2 : (Width - w) / 2 - 1;
+            else
+                left = beside ? Width - w - e - 16 : Width - w - 9;
+            t->Rect.Left = left;
+            t->Rect.Right = left + w;
+        }
+        if (talk* t = second.items[i]) {
+            const int w = second.along[i];
+            int left;
+            if (Position == 0)
+                left = m + 16;
+            else if (Position == 1)
+                left = centreStart + m + 8 + (e - w) / 2;
+            else
+                left = Width - w - 8;
+            t->Rect.Left = left;
+            t->Rect.Right = left + w;
+        }
+    }
+}
+
+void KDat::PlaceAcross(const TextBlock& first, const TextBlock& second) {
+    if (SplitLines) {
+        // One row per line, the line centred in it.
+        const int step = Height / Lines;
+        for (std::size_t i = 0; i < 3; ++i)
+            if (talk* t = first.items[i]) t->Rect.Top = int(i) * step + (step - first.across[i]) / 2;
+    } else {
+        // Each block centred across the pole.
+        for (const TextBlock* block : {&first, &second}) {
+            int top = (Height - block->depth) / 2;
+            for (std::size_t i = 0; i < 3; ++i) {
+                if (i > 0) top += block->across[i - 1] + LineGap;
+                if (talk* t = block->items[i]) t->Rect.Top = top;
+            }
+        }
+    }
+    for (const TextBlock* block : {&first, &second})
+        for (std::size_t i = 0; i < 3; ++i)
+            if (talk* t = block->items[i]) t->Rect.Bottom = t->Rect.Top + block->across[i];
 }
 
 void KDat::RebuildPole(std::uint8_t clearFree) {

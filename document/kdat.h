@@ -137,6 +137,18 @@ private:
     void ApplyDirection(talk* item) const;
     // Gives a new pole text the pole's font and direction.
     talk* StylePoleText(talk* item);
+
+    // The steps of LayoutPoleText, each on a paragraph's lines: the first
+    // paragraph loses the lines past its count, each paragraph is sized and
+    // measured, then placed: stacked down the pole, or along and across it.
+    struct TextBlock;
+    void DropLinesPastCount(TextBlock& first);
+    void MeasureBlock(TextBlock& block) const;
+    void SizeFirstParagraph(TextBlock& first);
+    void SizeSecondParagraph(TextBlock& second);
+    void StackDown(const TextBlock& first);
+    void PlaceAlong(const TextBlock& first, const TextBlock& second);
+    void PlaceAcross(const TextBlock& first, const TextBlock& second);
 };
 
 // Renders a pole. Without a target the pole paints its own bitmap and that

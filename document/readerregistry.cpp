@@ -10,6 +10,7 @@
 #include "platform/regularfile.h"
 
 #include <cstdio>
+#include <string_view>
 
 namespace rk {
 
@@ -31,22 +32,86 @@ std::string UpperExtension(const std::filesystem::path& path) {
     return ext;
 }
 
+// Reads an open file into the document; `page` receives the editor page the
+// file was saved with, where the format keeps one.
+using FileReader = bool (*)(std::FILE* file, EditDocument& doc, ReadProgress* progress, int& page);
+
+bool ReadNative(std::FILE* file, EditDocument& doc, ReadProgress* progress, int& page) {
+    NativeReadInfo info;
+    const bool read = ReadNativeFile(file, doc, progress, &info);
+    page = info.page;
+    return read;
+}
+
+// A reader of a format that keeps no page.
+template <bool (*Read)(std::FILE*, EditDocument&, ReadProgress*)>
+bool ReadWithoutPage(std::FILE* file, EditDocument& doc, ReadProgress* progress, int&) {
+    return Read(file, doc, progress);
+}
+
+enum class Match {
+    Whole,  // the extension is exactly this
+    Leading // the extension begins with this; what follows does not count
+};
+
+// One built-in reader and the extension that names it.
+struct ReaderEntry {
+    const char* extension; // with its dot, in upper case; '#' stands for any digit
+    Match match;
+    DataReader reader;
+    std::optional<std::uint8_t> workType; // the text formats carry none of their own
+    FileReader read;
+};
+
+const ReaderEntry kBuiltinReaders[] = {
+    {".RVF", Match::Whole, DataReader::Native, std::nullopt, ReadNative},
+    {".RCX", Match::Whole, DataReader::Custom, std::nullopt, ReadWithoutPage<ReadCustomFile>},
+    {".MT#", Match::Leading, DataReader::LineText, wtTube, ReadWithoutPage<ReadLineTextFile>},
+    {".MTK", Match::Leading, DataReader::LineText, wtPlate, ReadWithoutPage<ReadLineTextFile>},
+    {".MTL", Match::Leading, DataReader::LineText, wtGridLabel, ReadWithoutPage<ReadLineTextFile>},
+    {".40T", Match::Whole, DataReader::PrinterText, wtTube, ReadWithoutPage<ReadPrinterTextFile>},
+    {".40P", Match::Whole, DataReader::PrinterText, wtPlate, ReadWithoutPage<ReadPrinterTextFile>},
+    {".40L", Match::Whole, DataReader::PrinterText, wtGridLabel, ReadWithoutPage<ReadPrinterTextFile>},
+};
+
+// Whether the entry's extension names `ext` (upper case).
+bool Names(const ReaderEntry& entry, std::string_view ext) {
+    const std::string_view own = entry.extension;
+    if (entry.match == Match::Whole ? ext.size() != own.size() : ext.size() < own.size()) return false;
+    for (std::size_t i = 0; i < own.size(); ++i) {
+        const bool same = own[i] == '#' ? ext[i] >= '0' && ext[i] <= '9' : ext[i] == own[i];
+        if (!same) return false;
+    }
+    return true;
+}
+
+// The built-in reader the path's extension (any letter case) names, or null.
+const ReaderEntry* FindBuiltinReader(const std::filesystem::path& path) {
+    const std::string ext = UpperExtension(path);
+    for (const ReaderEntry& entry : kBuiltinReaders)
+        if (Names(entry, ext)) return &entry;
+    return nullptr;
+}
+
+// Opens the file and reads it with the entry's reader. A reader's own reason
+// for refusing the file becomes the failure text.
+bool ReadFileWith(const ReaderEntry& entry, const std::filesystem::path& path, EditDocument& doc,
+                  ReadProgress* progress, ReadResult& result) {
+    try {
+        auto file = OpenRegularFileStream(path);
+        return file && entry.read(file.get(), doc, progress, result.page);
+    } catch (const EReadError& e) {
+        result.failure = e.what();
+        return false;
+    }
+}
+
 } // namespace
 
 BuiltinReader BuiltinReaderFor(const std::filesystem::path& path) {
-    const std::string ext = UpperExtension(path);
-    if (ext == ".RVF") return {DataReader::Native, std::nullopt};
-    if (ext == ".RCX") return {DataReader::Custom, std::nullopt};
-    if (ext.size() >= 4 && ext.compare(0, 3, ".MT") == 0 &&
-        (ext[3] == 'L' || ext[3] == 'K' || (ext[3] >= '0' && ext[3] <= '9')))
-        return {DataReader::LineText, std::uint8_t(ext[3] == 'L'   ? wtGridLabel
-                                                   : ext[3] == 'K' ? wtPlate
-                                                                   : wtTube)};
-    if (ext == ".40P" || ext == ".40T" || ext == ".40L")
-        return {DataReader::PrinterText, std::uint8_t(ext == ".40P"   ? wtPlate
-                                                      : ext == ".40T" ? wtTube
-                                                                      : wtGridLabel)};
-    return {};
+    const ReaderEntry* entry = FindBuiltinReader(path);
+    if (!entry) return {};
+    return {entry->reader, entry->workType};
 }
 
 ReadResult ReaderRegistry::Open(const std::filesystem::path& path, ReadProgress* progress) const {
@@ -55,85 +120,68 @@ ReadResult ReaderRegistry::Open(const std::filesystem::path& path, ReadProgress*
     // reaches them or the readers below.
     if (!IsRegularFile(path)) return result;
     const std::string caption = PathToCp932(path).value_or(std::string());
-    const auto newDocument = [&](std::string name) {
-        result.documents.push_back(std::make_unique<EditDocument>(settings_, glyphsets_));
-        result.documents.back()->Caption = std::move(name);
-        return result.documents.back().get();
-    };
+    if (ReadWithPlugins(path, caption, result)) return result;
+    ReadWithBuiltinReader(path, caption, progress, result);
+    return result;
+}
 
-    // The plug-ins first; each record becomes a document of its own, the
-    // further ones captioned with the file's name alone.
+EditDocument* ReaderRegistry::NewDocument(ReadResult& result, std::string caption) const {
+    result.documents.push_back(std::make_unique<EditDocument>(settings_, glyphsets_));
+    result.documents.back()->Caption = std::move(caption);
+    return result.documents.back().get();
+}
+
+bool ReaderRegistry::ReadWithPlugins(const std::filesystem::path& path, const std::string& caption,
+                                     ReadResult& result) const {
     const PluginImport imported =
         plugins_.ImportWithPlugins(path, [&](const std::vector<const PluginData*>& records) {
-            for (std::size_t i = 0; i < records.size(); ++i) {
-                EditDocument* doc =
-                    newDocument(i == 0 ? caption : PathToCp932(path.filename()).value_or(std::string()));
-                {
-                    const LoadingLayout loading(*doc);
-                    if (!LoadDocument(*doc, *records[i])) return false;
-                    doc->SetupMarginPoles();
-                    doc->EditPnlResize();
-                }
-                result.printAfterLoad.push_back(records[i]->PrintAfterLoad == 1);
-            }
-            return true;
+            return AddPluginDocuments(records, path, caption, result);
         });
     if (imported == PluginImport::Read) {
         result.reader = DataReader::Plugin;
-        return result;
+        return true;
     }
     result.documents.clear();
     result.printAfterLoad.clear();
     if (imported == PluginImport::CopyFailed) {
         result.reader = DataReader::Plugin;
-        return result;
+        return true;
     }
+    return false;
+}
 
-    // The built-in readers by extension.
-    const BuiltinReader builtin = BuiltinReaderFor(path);
-    result.reader = builtin.reader;
-    if (builtin.reader == DataReader::None) return result;
-    EditDocument* doc = newDocument(caption);
-    if (builtin.workType) doc->SetWorkType(*builtin.workType);
-    bool read = false;
-    try {
-        switch (builtin.reader) {
-        case DataReader::Native: {
-            auto file = OpenRegularFileStream(path, "rb");
-            NativeReadInfo info;
-            read = file && ReadNativeFile(file.get(), *doc, progress, &info);
-            result.page = info.page;
-            break;
+bool ReaderRegistry::AddPluginDocuments(const std::vector<const PluginData*>& records,
+                                        const std::filesystem::path& path, const std::string& caption,
+                                        ReadResult& result) const {
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        EditDocument* doc =
+            NewDocument(result, i == 0 ? caption : PathToCp932(path.filename()).value_or(std::string()));
+        {
+            const LoadingLayout loading(*doc);
+            if (!LoadDocument(*doc, *records[i])) return false;
+            doc->SetupMarginPoles();
+            doc->EditPnlResize();
         }
-        case DataReader::Custom: {
-            auto file = OpenRegularFileStream(path, "rb");
-            read = file && ReadCustomFile(file.get(), *doc, progress);
-            break;
-        }
-        case DataReader::LineText: {
-            auto file = OpenRegularFileStream(path, "r");
-            read = file && ReadLineTextFile(file.get(), *doc, progress);
-            break;
-        }
-        case DataReader::PrinterText: {
-            auto file = OpenRegularFileStream(path, "rb");
-            read = file && ReadPrinterTextFile(file.get(), *doc, progress);
-            break;
-        }
-        case DataReader::None:
-        case DataReader::Plugin:
-            break;
-        }
-    } catch (const EReadError& e) {
-        result.failure = e.what();
-        read = false;
+        result.printAfterLoad.push_back(records[i]->PrintAfterLoad == 1);
     }
-    if (!read) {
+    return true;
+}
+
+void ReaderRegistry::ReadWithBuiltinReader(const std::filesystem::path& path, const std::string& caption,
+                                           ReadProgress* progress, ReadResult& result) const {
+    const ReaderEntry* entry = FindBuiltinReader(path);
+    if (!entry) {
+        result.reader = DataReader::None;
+        return;
+    }
+    result.reader = entry->reader;
+    EditDocument* doc = NewDocument(result, caption);
+    if (entry->workType) doc->SetWorkType(*entry->workType);
+    if (!ReadFileWith(*entry, path, *doc, progress, result)) {
         result.documents.clear();
-        return result;
+        return;
     }
     result.printAfterLoad.push_back(false);
-    return result;
 }
 
 } // namespace rk

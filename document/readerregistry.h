@@ -22,6 +22,7 @@ namespace rk {
 
 class PluginList;
 class ReadProgress;
+struct PluginData;
 
 enum class DataReader {
     None, // nothing reads the file
@@ -73,6 +74,17 @@ public:
     ReadResult Open(const std::filesystem::path& path, ReadProgress* progress = nullptr) const;
 
 private:
+    // The steps of Open. ReadWithPlugins is true when a plug-in took the
+    // file, read or not: the built-in readers are then not asked.
+    EditDocument* NewDocument(ReadResult& result, std::string caption) const;
+    bool ReadWithPlugins(const std::filesystem::path& path, const std::string& caption,
+                         ReadResult& result) const;
+    // One document per record; false when a record cannot be copied.
+    bool AddPluginDocuments(const std::vector<const PluginData*>& records, const std::filesystem::path& path,
+                            const std::string& caption, ReadResult& result) const;
+    void ReadWithBuiltinReader(const std::filesystem::path& path, const std::string& caption,
+                               ReadProgress* progress, ReadResult& result) const;
+
     PluginList& plugins_;
     const Settings& settings_;
     const Glyphset* glyphsets_;

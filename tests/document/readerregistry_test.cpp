@@ -38,6 +38,11 @@ TEST(BuiltinReaderTest, TheExtensionNamesTheReaderAndTheTextFormatsWorkType) {
         {"a.MT", DataReader::None, -1},           // ".MT" alone names no work type
         {"a.MTX", DataReader::None, -1},          // a letter other than K or L
         {"a.MT10", DataReader::LineText, wtTube}, // only the character after ".MT" counts
+        {"a.mTk1", DataReader::LineText, wtPlate},
+        {"a.MTLX", DataReader::LineText, wtGridLabel},
+        {"a.RVFX", DataReader::None, -1}, // the other extensions count whole
+        {"a.rc", DataReader::None, -1},
+        {"a.40tx", DataReader::None, -1},
         {"a.40", DataReader::None, -1},
         {"a.TST", DataReader::None, -1},
         {"RVF", DataReader::None, -1}, // a name, not an extension
