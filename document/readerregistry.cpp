@@ -63,6 +63,7 @@ ReadResult ReaderRegistry::Open(const std::filesystem::path& path, ReadProgress*
 
     // The plug-ins first; each record becomes a document of its own, the
     // further ones captioned with the file's name alone.
+    bool full = false;
     const PluginImport imported =
         plugins_.ImportWithPlugins(path, [&](const std::vector<const PluginData*>& records) {
             for (std::size_t i = 0; i < records.size(); ++i) {
@@ -70,7 +71,7 @@ ReadResult ReaderRegistry::Open(const std::filesystem::path& path, ReadProgress*
                     newDocument(i == 0 ? caption : PathToCp932(path.filename()).value_or(std::string()));
                 {
                     const LoadingLayout loading(*doc);
-                    if (!LoadDocument(*doc, *records[i])) return false;
+                    if (!LoadDocument(*doc, *records[i], &full)) return false;
                     doc->SetupMarginPoles();
                     doc->EditPnlResize();
                 }
@@ -86,6 +87,7 @@ ReadResult ReaderRegistry::Open(const std::filesystem::path& path, ReadProgress*
     result.printAfterLoad.clear();
     if (imported == PluginImport::CopyFailed) {
         result.reader = DataReader::Plugin;
+        if (full) result.failure = Cp932(kTooManyPoles);
         return result;
     }
 
@@ -103,6 +105,7 @@ ReadResult ReaderRegistry::Open(const std::filesystem::path& path, ReadProgress*
             NativeReadInfo info;
             read = file && ReadNativeFile(file.get(), *doc, progress, &info);
             result.page = info.page;
+            if (info.status == NativeReadStatus::Full) result.failure = Cp932(kTooManyPoles);
             break;
         }
         case DataReader::Custom: {

@@ -54,8 +54,9 @@ struct ReadResult {
     std::vector<bool> printAfterLoad;
     // The editor page a native file was saved with, -1 for every other file.
     int page = -1;
-    // Why the file was not read (CP932): a reader's own reason, else
-    // kFileReadError.
+    // Why the file was not read (CP932): a reader's own reason, the
+    // capacity message when the document could not hold the file's poles,
+    // else kFileReadError.
     std::string failure = kFileReadError;
 
     bool Read() const { return !documents.empty(); }
