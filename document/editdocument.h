@@ -69,6 +69,10 @@ public:
     virtual void PreviewChanged() {}
 };
 
+// The operator's message (UTF-8) when the poles asked for do not fit in
+// a document's capacity.
+inline constexpr const char* kTooManyPoles = "データが多すぎます";
+
 class EditDocument {
 public:
     // A new empty tube document. The capacity is the EditMax setting, the

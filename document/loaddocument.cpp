@@ -137,8 +137,13 @@ bool CopyLoadedPole(KDat& target, KDat& source) {
     return copied;
 }
 
-bool LoadDocument(EditDocument& doc, const PluginData& record) {
+bool LoadDocument(EditDocument& doc, const PluginData& record, bool* full) {
+    if (full) *full = false;
     if (record.WorkType > wtLongLabelCentre) return false;
+    const auto noRoom = [full] {
+        if (full) *full = true;
+        return false;
+    };
     const LoadingLayout loading(doc);
     const std::size_t nameLength = strnlen(record.Name, sizeof record.Name);
     if (nameLength > 0) doc.Caption.assign(record.Name, nameLength);
@@ -167,9 +172,9 @@ bool LoadDocument(EditDocument& doc, const PluginData& record) {
         const int members = MemberChainLength(*source);
         // Each member keeps a grid row: a group that does not fit whole is
         // not added at all.
-        if (members > 1 && doc.LeafCount() + members > doc.PoleCapacity) return false;
+        if (members > 1 && doc.LeafCount() + members > doc.PoleCapacity) return noRoom();
         KDat* pole = doc.AppendLastPole(false);
-        if (!pole) return false;
+        if (!pole) return noRoom();
         if (!CopyLoadedPole(*pole, *source)) {
             DropLastPole(doc, pole);
             return false;

@@ -12,7 +12,8 @@ namespace rk {
 // width and pitch boxes show. False at the first pole that cannot be added
 // (the document is full) or copied; the poles copied until then stay. A
 // record with an unknown work type is refused before anything changes.
-bool LoadDocument(EditDocument& doc, const PluginData& record);
+// `full`, when given, tells whether it stopped because the document is full.
+bool LoadDocument(EditDocument& doc, const PluginData& record, bool* full = nullptr);
 
 // Makes target a copy of source: the pole's properties and every item, the
 // pictures as one-bit copies. Generated items the source carries (its

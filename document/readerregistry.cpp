@@ -2,6 +2,7 @@
 
 #include "components/rectobj.h"
 #include "document/customfile.h"
+#include "document/editdocument.h"
 #include "document/loaddocument.h"
 #include "document/nativefile.h"
 #include "document/pluginhost.h"
@@ -32,20 +33,22 @@ std::string UpperExtension(const std::filesystem::path& path) {
     return ext;
 }
 
-// Reads an open file into the document; `page` receives the editor page the
-// file was saved with, where the format keeps one.
-using FileReader = bool (*)(std::FILE* file, EditDocument& doc, ReadProgress* progress, int& page);
+// Reads an open file into the document; the result receives the editor page
+// the file was saved with, where the format keeps one, and the reason when
+// the document could not hold the file.
+using FileReader = bool (*)(std::FILE* file, EditDocument& doc, ReadProgress* progress, ReadResult& result);
 
-bool ReadNative(std::FILE* file, EditDocument& doc, ReadProgress* progress, int& page) {
+bool ReadNative(std::FILE* file, EditDocument& doc, ReadProgress* progress, ReadResult& result) {
     NativeReadInfo info;
     const bool read = ReadNativeFile(file, doc, progress, &info);
-    page = info.page;
+    result.page = info.page;
+    if (info.status == NativeReadStatus::Full) result.failure = Cp932(kTooManyPoles);
     return read;
 }
 
 // A reader of a format that keeps no page.
 template <bool (*Read)(std::FILE*, EditDocument&, ReadProgress*)>
-bool ReadWithoutPage(std::FILE* file, EditDocument& doc, ReadProgress* progress, int&) {
+bool ReadWithoutPage(std::FILE* file, EditDocument& doc, ReadProgress* progress, ReadResult&) {
     return Read(file, doc, progress);
 }
 
@@ -99,7 +102,7 @@ bool ReadFileWith(const ReaderEntry& entry, const std::filesystem::path& path, E
                   ReadProgress* progress, ReadResult& result) {
     try {
         auto file = OpenRegularFileStream(path);
-        return file && entry.read(file.get(), doc, progress, result.page);
+        return file && entry.read(file.get(), doc, progress, result);
     } catch (const EReadError& e) {
         result.failure = e.what();
         return false;
@@ -133,9 +136,10 @@ EditDocument* ReaderRegistry::NewDocument(ReadResult& result, std::string captio
 
 bool ReaderRegistry::ReadWithPlugins(const std::filesystem::path& path, const std::string& caption,
                                      ReadResult& result) const {
+    bool full = false;
     const PluginImport imported =
         plugins_.ImportWithPlugins(path, [&](const std::vector<const PluginData*>& records) {
-            return AddPluginDocuments(records, path, caption, result);
+            return AddPluginDocuments(records, path, caption, result, full);
         });
     if (imported == PluginImport::Read) {
         result.reader = DataReader::Plugin;
@@ -145,6 +149,7 @@ bool ReaderRegistry::ReadWithPlugins(const std::filesystem::path& path, const st
     result.printAfterLoad.clear();
     if (imported == PluginImport::CopyFailed) {
         result.reader = DataReader::Plugin;
+        if (full) result.failure = Cp932(kTooManyPoles);
         return true;
     }
     return false;
@@ -152,13 +157,13 @@ bool ReaderRegistry::ReadWithPlugins(const std::filesystem::path& path, const st
 
 bool ReaderRegistry::AddPluginDocuments(const std::vector<const PluginData*>& records,
                                         const std::filesystem::path& path, const std::string& caption,
-                                        ReadResult& result) const {
+                                        ReadResult& result, bool& full) const {
     for (std::size_t i = 0; i < records.size(); ++i) {
         EditDocument* doc =
             NewDocument(result, i == 0 ? caption : PathToCp932(path.filename()).value_or(std::string()));
         {
             const LoadingLayout loading(*doc);
-            if (!LoadDocument(*doc, *records[i])) return false;
+            if (!LoadDocument(*doc, *records[i], &full)) return false;
             doc->SetupMarginPoles();
             doc->EditPnlResize();
         }

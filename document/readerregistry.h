@@ -55,8 +55,9 @@ struct ReadResult {
     std::vector<bool> printAfterLoad;
     // The editor page a native file was saved with, -1 for every other file.
     int page = -1;
-    // Why the file was not read (CP932): a reader's own reason, else
-    // kFileReadError.
+    // Why the file was not read (CP932): a reader's own reason, the
+    // capacity message when the document could not hold the file's poles,
+    // else kFileReadError.
     std::string failure = kFileReadError;
 
     bool Read() const { return !documents.empty(); }
@@ -79,9 +80,10 @@ private:
     EditDocument* NewDocument(ReadResult& result, std::string caption) const;
     bool ReadWithPlugins(const std::filesystem::path& path, const std::string& caption,
                          ReadResult& result) const;
-    // One document per record; false when a record cannot be copied.
+    // One document per record; false when a record cannot be copied, with
+    // `full` set when that is because the document cannot hold it.
     bool AddPluginDocuments(const std::vector<const PluginData*>& records, const std::filesystem::path& path,
-                            const std::string& caption, ReadResult& result) const;
+                            const std::string& caption, ReadResult& result, bool& full) const;
     void ReadWithBuiltinReader(const std::filesystem::path& path, const std::string& caption,
                                ReadProgress* progress, ReadResult& result) const;
 

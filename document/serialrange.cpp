@@ -308,7 +308,7 @@ std::vector<std::string> SerialLineItems(const EditDocument& doc, const KDat* st
 const char* SerialResultMessage(SerialResult result) {
     switch (result) {
     case SerialResult::NoRoom:
-        return "データが多すぎます";
+        return kTooManyPoles;
     case SerialResult::NotARange:
         return "連番を作成できませんでした";
     case SerialResult::TooManyRows:

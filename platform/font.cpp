@@ -170,11 +170,17 @@ public:
         return current_;
     }
 
-    const QFontMetrics& Of(const TFont& font) {
-        Key key{font.Name, font.Height, font.Style};
-        auto it = metrics_.find(key);
-        if (it == metrics_.end()) it = metrics_.emplace(std::move(key), QFontMetrics(font.ToQFont())).first;
-        return it->second;
+    // A text's width in a font. A layout asks for the same line's width
+    // many times over (the fit, the pole's layout, the document's), and
+    // shaping it again each time was most of a load's work; the widths are
+    // kept per face, forgotten all at once when too many have gathered.
+    int Width(const TFont& font, const std::string& text) {
+        Face& face = FaceOf(font);
+        if (const auto it = face.widths.find(text); it != face.widths.end()) return it->second;
+        const int width = face.metrics.horizontalAdvance(FromCp932(text));
+        if (face.widths.size() >= kKeptWidths) face.widths.clear();
+        face.widths.emplace(text, width);
+        return width;
     }
 
 private:
@@ -186,16 +192,29 @@ private:
         }
     };
 
+    struct Face {
+        QFontMetrics metrics;
+        std::unordered_map<std::string, int> widths;
+    };
+    static constexpr std::size_t kKeptWidths = 1 << 16;
+
+    Face& FaceOf(const TFont& font) {
+        Key key{font.Name, font.Height, font.Style};
+        auto it = faces_.find(key);
+        if (it == faces_.end())
+            it = faces_.emplace(std::move(key), Face{QFontMetrics(font.ToQFont()), {}}).first;
+        return it->second;
+    }
+
     static inline MetricsCache* current_ = nullptr;
-    std::unordered_map<Key, QFontMetrics, KeyHash> metrics_;
+    std::unordered_map<Key, Face, KeyHash> faces_;
 };
 
 } // namespace
 
 int TextWidth(const TFont& font, const std::string& text) {
-    const QString shown = FromCp932(text);
-    if (MetricsCache* cache = MetricsCache::ForThisThread()) return cache->Of(font).horizontalAdvance(shown);
-    return QFontMetrics(font.ToQFont()).horizontalAdvance(shown);
+    if (MetricsCache* cache = MetricsCache::ForThisThread()) return cache->Width(font, text);
+    return QFontMetrics(font.ToQFont()).horizontalAdvance(FromCp932(text));
 }
 
 } // namespace rk

@@ -60,7 +60,13 @@ void TWeitDialog::ShowAndDraw() {
 }
 
 void TWeitDialog::ShowRow(int row) {
-    Gauge->setValue(row);
+    // The bar repaints at once on every value it takes; it is moved only when
+    // the percentage it shows changes, so a long import does not draw it
+    // once a row.
+    const auto percent = [this](int value) {
+        return LastRow > FirstRow ? (long long)(value - FirstRow) * 100 / (LastRow - FirstRow) : 100;
+    };
+    if (row == LastRow || percent(row) != percent(Gauge->value())) Gauge->setValue(row);
     if (isVisible()) events_.Pump();
 }
 

@@ -176,6 +176,28 @@ TEST_F(ReaderRegistryTest, ARecordThatCannotBeCopiedEndsTheOpenWithoutTheBuiltIn
     EXPECT_EQ(r.failure, kFileReadError);
 }
 
+// A native file of more poles than a document holds fails with the
+// capacity message as its reason; at the capacity it reads.
+TEST_F(ReaderRegistryTest, ANativeFileOverTheCapacityFailsWithTheCapacityMessage) {
+    EditDocument doc(settings, glyphs.Head());
+    doc.WorkWidth = 4;
+    doc.WorkPitch = 20;
+    for (const char* text : {"N1", "N2", "N3"})
+        doc.AppendLastPole(false)->AddPoleText(text)->LineTag = tagLine1;
+    const auto path = dir / "three.rvf";
+    ASSERT_EQ(WriteDataFile(path, doc, npPreviewPage), 0);
+
+    settings.EditMax = 2;
+    ReadResult r = Open(path);
+    EXPECT_FALSE(r.Read());
+    EXPECT_EQ(r.failure, Cp932(kTooManyPoles));
+
+    settings.EditMax = 3;
+    r = Open(path);
+    ASSERT_TRUE(r.Read());
+    EXPECT_EQ(Texts(*r.documents[0]), (std::vector<std::string>{"N1", "N2", "N3"}));
+}
+
 TEST_F(ReaderRegistryTest, ThePrintFlagOfEachRecordComesBack) {
     InstallPlugin(RK_TESTPLUGIN_MAIN, "Test.RKI");
     const ReadResult r = Open(File("data.tst", "print"));

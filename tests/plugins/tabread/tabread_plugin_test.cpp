@@ -260,6 +260,14 @@ protected:
         TabreadPluginTest::TearDown();
     }
 
+    // The window again, the host and the plug-in both finding `editMax`.
+    void RestartWithCapacity(int editMax) {
+        for (const auto& ini : {dir / "RK40Win.INI", program / "RK40Win.INI"})
+            test::WriteAll(ini, "[MainWindow]\r\nEditMax=" + std::to_string(editMax) + "\r\n");
+        window.reset();
+        window = std::make_unique<TMainForm>(dir / "RK40Win.INI");
+    }
+
     std::unique_ptr<TMainForm> window;
 };
 
@@ -287,10 +295,7 @@ TEST_F(TabreadOpenTest, TheOpenCommandImportsACsvFileIntoANewDocument) {
 // many as it holds, says so before it shows them, and its default range
 // then fits the document.
 TEST_F(TabreadOpenTest, AFileLongerThanADocumentHoldsIsCutToItWithAMessage) {
-    for (const auto& ini : {dir / "RK40Win.INI", program / "RK40Win.INI"})
-        test::WriteAll(ini, "[MainWindow]\r\nEditMax=5\r\n");
-    window.reset();
-    window = std::make_unique<TMainForm>(dir / "RK40Win.INI");
+    RestartWithCapacity(5);
     std::string csv;
     for (int i = 1; i <= 9; ++i)
         csv += std::to_string(i) + ",X-0" + std::to_string(i) + "\r\n";
@@ -316,6 +321,35 @@ TEST_F(TabreadOpenTest, AFileLongerThanADocumentHoldsIsCutToItWithAMessage) {
     for (const KDat* p = window->ActiveEditor()->Document().HeadPole; p; p = p->NextPole)
         texts.push_back(EditDocument::PoleHasText(p) ? p->FindItemByTag(tagLine1)->Text : "");
     EXPECT_EQ(texts, (std::vector<std::string>{"X-01", "X-02", "X-03", "X-04", "X-05"}));
+}
+
+// A file of as many lines as a document holds poles: the dialog's default
+// range takes the grid's empty last row too, one pole more than fits. The
+// open fails with the capacity message as its reason; a line less fits.
+TEST_F(TabreadOpenTest, APoleOverTheCapacityFailsWithTheCapacityMessage) {
+    RestartWithCapacity(5);
+    const auto csv = [](int lines) {
+        std::string text;
+        for (int i = 1; i <= lines; ++i)
+            text += std::to_string(i) + ",X-0" + std::to_string(i) + "\r\n";
+        return text;
+    };
+    const auto answered =
+        AnswerDialog("CSVreadForm", [](QDialog& form) { ChooseColumnsAndAccept(form, {"2"}); });
+
+    const auto over = File("Over.csv", csv(5));
+    EXPECT_EQ(window->OpenDataFile(over), -1);
+    EXPECT_EQ(messages, std::vector<QString>{QStringLiteral("ファイル \"%1\" の読込に失敗しました。\n\n"
+                                                            "例外コード：データが多すぎます")
+                                                 .arg(QString::fromStdString(over.string()))});
+    EXPECT_EQ(window->DataSets().Count(), 0);
+
+    messages.clear();
+    ASSERT_EQ(window->OpenDataFile(File("Fits.csv", csv(4))), 0);
+    EXPECT_TRUE(messages.empty());
+    ASSERT_EQ(window->DataSets().Count(), 1);
+    EXPECT_EQ(window->ActiveEditor()->Document().PoleCount, 5);
+    EXPECT_EQ(*answered, 2);
 }
 
 TEST_F(TabreadOpenTest, ACancelledImportShowsTheOpenFailure) {
