@@ -4,7 +4,9 @@
 // shows it at the section asked for.
 #include "app/dialogs/helpwindow.h"
 #include "app/mainwindow.h"
+#include "platform/cp932.h"
 #include "platform/help.h"
+#include "printer/printerport.h"
 #include "printer/printerstatus.h"
 #include "support/tempdir.h"
 
@@ -74,7 +76,7 @@ TEST(HelpGuideTest, EveryPrinterMessageIsInTheGuide) {
     EXPECT_EQ(statuses, psComplete - psOtherError + 1);
     // The port's errors at start-up: the ones that carry a reason.
     for (int code = -100; code <= 100; ++code) {
-        const QString message = CommErrorText(code);
+        const QString message = FromCp932(PortOpenErrorText(code));
         if (message.endsWith(QLatin1Char(':'))) continue;
         EXPECT_TRUE(text.contains(message)) << code << " " << message.toStdString();
     }
