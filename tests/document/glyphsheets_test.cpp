@@ -102,9 +102,9 @@ void ExpectSameAsPixelByPixel(const QImage& image, const std::string& what) {
 // Every sheet the program and the glyph library carry, as stored.
 TEST(SheetConversion, EveryStoredSheetGivesTheSamePixels) {
     for (const char* folder : {"glyphs", "glyphset"})
-        for (const auto& spec : kSheetSpecs) {
+        for (const auto& stored : kSheetSpecs) {
             const std::string path =
-                std::string(RK_SOURCE_DIR) + "/resources/" + folder + "/" + spec.name + ".png";
+                std::string(RK_SOURCE_DIR) + "/resources/" + folder + "/" + stored.name + ".png";
             const QImage image(QString::fromStdString(path));
             ASSERT_FALSE(image.isNull()) << path;
             ExpectSameAsPixelByPixel(image, path);
