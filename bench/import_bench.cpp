@@ -23,9 +23,9 @@
 #include "measuredpath.h"
 #include "opentiming.h"
 
-#include "csvdialoganswer.h"
 #include "document/settings.h"
 #include "platform/cp932.h"
+#include "support/csvdialoganswer.h"
 #include "support/importfiles.h"
 
 #include <benchmark/benchmark.h>
