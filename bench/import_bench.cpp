@@ -127,13 +127,13 @@ struct ImportFiles {
 
 struct RoomFixture : OpenBenchWindow, ImportFiles {
     RoomFixture() : OpenBenchWindow("rk40-import-bench", InstallPluginsWithRoom) {
-        AnswerDialogs(AnswerCsvImportDialog);
+        AnswerDialogs(test::CsvImportDialogAnswer(4));
     }
 };
 
 struct DefaultFixture : OpenBenchWindow, ImportFiles {
     DefaultFixture() : OpenBenchWindow("rk40-import-default-bench", InstallPlugins) {
-        AnswerDialogs(AnswerCsvImportDialog);
+        AnswerDialogs(test::CsvImportDialogAnswer(4));
     }
 };
 

@@ -43,7 +43,7 @@ struct TabreadFixture {
     FreeRkPluginFn free = nullptr;
 
     TabreadFixture() {
-        prompts.dialog = AnswerCsvImportDialog;
+        prompts.dialog = test::CsvImportDialogAnswer(4);
         previousPrompts = SetPrompts(&prompts);
         folder = std::filesystem::temp_directory_path() / ("rk40-tabread-bench-" + std::to_string(getpid()));
         std::filesystem::create_directories(folder / "program");
