@@ -23,9 +23,9 @@
 #include "measuredpath.h"
 #include "opentiming.h"
 
-#include "csvdialoganswer.h"
 #include "document/settings.h"
 #include "platform/cp932.h"
+#include "support/csvdialoganswer.h"
 #include "support/importfiles.h"
 
 #include <benchmark/benchmark.h>
@@ -127,13 +127,13 @@ struct ImportFiles {
 
 struct RoomFixture : OpenBenchWindow, ImportFiles {
     RoomFixture() : OpenBenchWindow("rk40-import-bench", InstallPluginsWithRoom) {
-        AnswerDialogs(AnswerCsvImportDialog);
+        AnswerDialogs(test::CsvImportDialogAnswer(4));
     }
 };
 
 struct DefaultFixture : OpenBenchWindow, ImportFiles {
     DefaultFixture() : OpenBenchWindow("rk40-import-default-bench", InstallPlugins) {
-        AnswerDialogs(AnswerCsvImportDialog);
+        AnswerDialogs(test::CsvImportDialogAnswer(4));
     }
 };
 

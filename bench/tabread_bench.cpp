@@ -9,13 +9,13 @@
 //   poles        the poles delivered
 //   ms_per_1000  the time per thousand rows: flat when the growth is linear
 #include "benchprompts.h"
-#include "csvdialoganswer.h"
 #include "document/pluginapi.h"
 #include "measuredpath.h"
 #include "platform/cp932.h"
 #include "platform/library.h"
 #include "platform/messagebox.h"
 #include "platform/programdir.h"
+#include "support/csvdialoganswer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -43,7 +43,7 @@ struct TabreadFixture {
     FreeRkPluginFn free = nullptr;
 
     TabreadFixture() {
-        prompts.dialog = AnswerCsvImportDialog;
+        prompts.dialog = test::CsvImportDialogAnswer(4);
         previousPrompts = SetPrompts(&prompts);
         folder = std::filesystem::temp_directory_path() / ("rk40-tabread-bench-" + std::to_string(getpid()));
         std::filesystem::create_directories(folder / "program");

@@ -7,21 +7,17 @@
 // same document to the pixel and the byte.
 #include "app/editor/editframe.h"
 #include "app/mainwindow.h"
-#include "components/widgets/floatedit.h"
 #include "document/editdocument.h"
 #include "document/nativefile.h"
 #include "platform/cp932.h"
 #include "platform/programdir.h"
+#include "support/csvdialoganswer.h"
 #include "support/fakeprompts.h"
 #include "support/golden.h"
 #include "support/importfiles.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>
-
-#include <QDialog>
-#include <QPushButton>
-#include <QTest>
 
 #include <cstdint>
 #include <iomanip>
@@ -181,21 +177,7 @@ TEST_F(ImportLayoutTest, QnbPlates) {
 
 // Tube poles widened to their texts: three line columns and a quantity.
 TEST_F(ImportLayoutTest, CsvTubes) {
-    prompts.dialog = [](QDialog& form) {
-        if (form.objectName() != "CSVreadForm") return false;
-        form.setResult(QDialog::Rejected);
-        form.show();
-        for (int k = 1; k <= 3; ++k) {
-            auto* edit = form.findChild<TFloatEdit*>(QString("DataSelect%1").arg(k));
-            edit->selectAll();
-            QTest::keyClicks(edit, QByteArray::number(k));
-            QTest::keyClick(edit, Qt::Key_Return);
-        }
-        form.findChild<QPushButton*>("OkBtn")->click();
-        const bool accepted = form.result() == QDialog::Accepted;
-        form.hide();
-        return accepted;
-    };
+    prompts.dialog = CsvImportDialogAnswer(0);
     std::string csv;
     for (int i = 0; i < 25; ++i)
         csv += Numbered("TB", i * 13) + "," + Cp932("端子") + std::string(std::size_t(i % 6), 'W') + "," +

@@ -1,6 +1,6 @@
 // QnbRead.RKI as the host uses it: the RK-11V's nameplate files made in the
 // test, their decimal header, their own code table and their end markers.
-#include "pluginfixture.h"
+#include "plugins/pluginfixture.h"
 #include "support/importfiles.h"
 
 #include "document/nativebytes.h"

@@ -1,9 +1,9 @@
 // RkFlash's window against the loader emulator: what it shows of the
 // versions and the file, the gauge and the final message of a write, and
 // that it keeps the operator's hands off while a write runs.
+#include "flash/flashfixture.h"
 #include "flash/widgets/flashaboutbox.h"
 #include "flash/widgets/frmupfrm.h"
-#include "flashfixture.h"
 
 #include <QAction>
 #include <QLabel>

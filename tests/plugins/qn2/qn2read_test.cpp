@@ -1,6 +1,6 @@
 // Qn2Read.RKI as the host uses it: the nameplate files of the RK-12V and
 // RK-75GH made in the test, with their group runs built into group poles.
-#include "pluginfixture.h"
+#include "plugins/pluginfixture.h"
 #include "support/importfiles.h"
 
 #include "document/nativebytes.h"

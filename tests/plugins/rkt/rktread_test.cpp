@@ -1,7 +1,7 @@
 // RKTRead.RKI as the host uses it: the tube files of the RK-75G and RK-75GH
 // made in the test, with their serial ranges expanded into the poles
 // between the two marked records.
-#include "pluginfixture.h"
+#include "plugins/pluginfixture.h"
 #include "support/importfiles.h"
 
 #include "document/nativebytes.h"

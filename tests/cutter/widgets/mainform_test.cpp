@@ -1,7 +1,7 @@
 // The cutter window: its controls and texts, the defaults it shows, the
 // hints and the Enter key, and a run started and closed from the window
 // against the printer emulator.
-#include "cutterfixture.h"
+#include "cutter/cutterfixture.h"
 
 #include "components/widgets/floatedit.h"
 #include "cutter/widgets/mainform.h"

@@ -1,6 +1,6 @@
 // RKLRead.RKI as the host uses it: the RK-12V's grid-label files made in the
 // test, read into poles, and those poles as the host lays them out.
-#include "pluginfixture.h"
+#include "plugins/pluginfixture.h"
 #include "support/importfiles.h"
 
 #include "platform/cp932.h"
