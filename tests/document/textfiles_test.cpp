@@ -548,8 +548,9 @@ TEST_P(PrinterPrefixTest, CutFileGivesThePolesUpToTheCut) {
             else
                 EXPECT_EQ(last.lines[k], whole.lines[k]) << n;
         }
-        if (quantityCut)
+        if (quantityCut) {
             EXPECT_TRUE(IsPrefix(std::to_string(last.quantity), std::to_string(whole.quantity))) << n;
+        }
     }
     // A cut before a value line of a block has begun fails: the size line,
     // each text line and the quantity line of the first block, and the

@@ -75,8 +75,9 @@ TEST_F(RklReadTest, RecordsBecomeGridLabelPoles) {
         EXPECT_EQ(p->Vertical, 0);
         for (int line = 0; line < 3; ++line) {
             EXPECT_EQ(Line(p, tagLine1 + line), want[i].texts[line]);
-            if (const talk* item = p->FindItemByTag(tagLine1 + line))
+            if (const talk* item = p->FindItemByTag(tagLine1 + line)) {
                 EXPECT_EQ(item->Font->Height, want[i].size);
+            }
         }
     }
     EXPECT_TRUE(messages.texts.empty());

@@ -73,7 +73,9 @@ TEST(DrawingPropertiesTest, StyleBoxesAndFill) {
         v.Style = box;
         StoreDrawingObject(v, item);
         EXPECT_EQ(item.LineStyle, style);
-        if (box != StyleBox::None) EXPECT_EQ(LoadDrawingObject(item).Style, box);
+        if (box != StyleBox::None) {
+            EXPECT_EQ(LoadDrawingObject(item).Style, box);
+        }
     }
     talk clear(otRect);
     clear.LineStyle = psClear;
