@@ -10,8 +10,9 @@
 // columns and a quantity column on tube poles widened to their texts).
 // BM_OpenCsvAtDefaultCapacity/records: the CSV file with no settings file at
 // all, its dialog's range as it comes (every row and the grid's blank last
-// one); 8000 rows do not fit and must end in a message, 2000 rows end in an
-// editor or in the message, never in neither.
+// one); of 8000 rows the dialog takes only what a document holds, says so,
+// and they open; 2000 rows end in an editor or in the capacity message,
+// never in neither.
 //
 // Counters:
 //   poles       the poles of the document that opened
@@ -156,7 +157,7 @@ void BM_OpenCsvAtDefaultCapacity(benchmark::State& state) {
     DefaultFixture& f = SharedFixture<DefaultFixture>();
     const auto file = f.Make(f.Folder(), kCsv, int(state.range(0)));
     Report(state, f.TimeOpens(state, file,
-                              state.range(0) > 2000 ? OpenBenchWindow::Refused : OpenBenchWindow::Either));
+                              state.range(0) > 2000 ? OpenBenchWindow::Opened : OpenBenchWindow::Either));
 }
 
 } // namespace
