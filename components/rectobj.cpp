@@ -147,7 +147,7 @@ talk* TRectObj::FindActtive(talk* from) const {
 
 talk* TRectObj::New(std::uint8_t kind) {
     auto* item = new talk(kind);
-    *item->Font = Font;
+    item->Font = Font;
     if (talk* tail = GetLastTalk()) {
         tail->Next = item;
         item->Prev = tail;
@@ -325,7 +325,7 @@ void TRectObj::CopyProperty(talk* dst, const talk* src) {
     dst->LineWidth = src->LineWidth;
     dst->Fill = src->Fill;
     dst->LineTag = src->LineTag;
-    *dst->Font = *src->Font;
+    dst->Font = src->Font;
     dst->Text = src->Text;
     dst->Vertical = src->Vertical;
     dst->Angle = src->Angle;
