@@ -24,6 +24,7 @@
 #include "platform/captions.h"
 #include "platform/cp932.h"
 #include "platform/font.h"
+#include "platform/freeheap.h"
 #include "platform/help.h"
 #include "platform/messagebox.h"
 #include "platform/programdir.h"
@@ -588,6 +589,11 @@ void TMainForm::ActionFileOpenExecute() {
 }
 
 int TMainForm::OpenDataFile(const std::filesystem::path& path) {
+    // What reading and laying out the file left free goes back to the
+    // system once all of it, the read result too, is gone.
+    const struct AfterLoad {
+        ~AfterLoad() { ReturnFreeHeap(); }
+    } afterLoad;
     opening_ = true;
     setEnabled(false);
     ReadResult read = ReaderRegistry(plugins_, settings_, glyphsets_.Head()).Open(path, CancelDialog);
