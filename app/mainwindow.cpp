@@ -24,6 +24,7 @@
 #include "platform/captions.h"
 #include "platform/cp932.h"
 #include "platform/font.h"
+#include "platform/freeheap.h"
 #include "platform/help.h"
 #include "platform/messagebox.h"
 #include "platform/programdir.h"
@@ -336,19 +337,20 @@ void TMainForm::BuildActions() {
     SpeedHelpBtn = tool(QStringLiteral("ヘルプ"), QStringLiteral("ヘルプの表示"));
     // Pictures on the buttons; the captions stay as the buttons' texts for
     // the screen readers and the tooltips.
-    ActionNew->setIcon(ToolBarIcon(ToolBarPicture::New, *style()));
-    ActionFileOpen->setIcon(ToolBarIcon(ToolBarPicture::Open, *style()));
-    ActionFileSave->setIcon(ToolBarIcon(ToolBarPicture::Save, *style()));
-    ActionFileClose->setIcon(ToolBarIcon(ToolBarPicture::Close, *style()));
-    ActionPrevWin->setIcon(ToolBarIcon(ToolBarPicture::Previous, *style()));
-    ActionNextWin->setIcon(ToolBarIcon(ToolBarPicture::Next, *style()));
-    SpeedShowPrinterBtn->setIcon(ToolBarIcon(ToolBarPicture::Printer, *style()));
-    SpeedCutBtn->setIcon(ToolBarIcon(ToolBarPicture::Cut, *style()));
-    SpeedCopyBtn->setIcon(ToolBarIcon(ToolBarPicture::Copy, *style()));
-    SpeedPasteBtn->setIcon(ToolBarIcon(ToolBarPicture::Paste, *style()));
-    SpeedHelpBtn->setIcon(ToolBarIcon(ToolBarPicture::Help, *style()));
+    const qreal pixelRatio = devicePixelRatioF();
+    ActionNew->setIcon(ToolBarIcon(ToolBarPicture::New, *style(), pixelRatio));
+    ActionFileOpen->setIcon(ToolBarIcon(ToolBarPicture::Open, *style(), pixelRatio));
+    ActionFileSave->setIcon(ToolBarIcon(ToolBarPicture::Save, *style(), pixelRatio));
+    ActionFileClose->setIcon(ToolBarIcon(ToolBarPicture::Close, *style(), pixelRatio));
+    ActionPrevWin->setIcon(ToolBarIcon(ToolBarPicture::Previous, *style(), pixelRatio));
+    ActionNextWin->setIcon(ToolBarIcon(ToolBarPicture::Next, *style(), pixelRatio));
+    SpeedShowPrinterBtn->setIcon(ToolBarIcon(ToolBarPicture::Printer, *style(), pixelRatio));
+    SpeedCutBtn->setIcon(ToolBarIcon(ToolBarPicture::Cut, *style(), pixelRatio));
+    SpeedCopyBtn->setIcon(ToolBarIcon(ToolBarPicture::Copy, *style(), pixelRatio));
+    SpeedPasteBtn->setIcon(ToolBarIcon(ToolBarPicture::Paste, *style(), pixelRatio));
+    SpeedHelpBtn->setIcon(ToolBarIcon(ToolBarPicture::Help, *style(), pixelRatio));
     bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    bar->setIconSize(QSize(24, 24));
+    bar->setIconSize(kToolBarIconSize);
     SpeedShowPrinterBtn->setObjectName(QStringLiteral("SpeedShowPrinterBtn"));
     SpeedCutBtn->setObjectName(QStringLiteral("SpeedCutBtn"));
     SpeedCopyBtn->setObjectName(QStringLiteral("SpeedCopyBtn"));
@@ -587,6 +589,11 @@ void TMainForm::ActionFileOpenExecute() {
 }
 
 int TMainForm::OpenDataFile(const std::filesystem::path& path) {
+    // What reading and laying out the file left free goes back to the
+    // system once all of it, the read result too, is gone.
+    const struct AfterLoad {
+        ~AfterLoad() { ReturnFreeHeap(); }
+    } afterLoad;
     opening_ = true;
     setEnabled(false);
     ReadResult read = ReaderRegistry(plugins_, settings_, glyphsets_.Head()).Open(path, CancelDialog);

@@ -35,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include <malloc.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -68,6 +69,26 @@ double ProcessorMs() {
 
 // ---- The started program -------------------------------------------------------
 
+// With RK_BENCH_MEMORY_DUMP=<folder>, the started copy leaves what its
+// memory is made of at the first idle moment there: the kernel's map of it
+// (smaps, smaps_rollup) and the C library's account of its heap.
+void DumpMemory() {
+    const char* folder = std::getenv("RK_BENCH_MEMORY_DUMP");
+    if (!folder || !*folder) return;
+    const fs::path to = fs::path(folder) / std::to_string(getpid());
+    std::error_code ec;
+    fs::create_directories(to, ec);
+    // Files of /proc have no size, so they are read, not copied.
+    for (const char* name : {"smaps", "smaps_rollup", "status"}) {
+        std::ifstream from(fs::path("/proc/self") / name);
+        std::ofstream(to / name) << from.rdbuf();
+    }
+    if (FILE* heap = std::fopen((to / "malloc_info.xml").c_str(), "w")) {
+        malloc_info(0, heap);
+        std::fclose(heap);
+    }
+}
+
 // Idle is the event loop about to wait with nothing left to do: once the
 // window is up (and the file open, when one was given), the idle step runs
 // once more, as the idle timer would run it, and the next wait is the one
@@ -82,6 +103,7 @@ void ReportAtFirstIdle(TMainForm& window, bool withFile, int reportFd) {
                              QTimer::singleShot(0, &window, [&window] { window.OnIdle(); });
                              return;
                          }
+                         DumpMemory();
                          char line[128];
                          const int n = std::snprintf(line, sizeof line, "%.1f %ld %ld\n", ProcessorMs(),
                                                      StatusKb("VmRSS"), StatusKb("VmHWM"));
@@ -227,8 +249,10 @@ int Measure(int argc, char** argv) {
         std::printf("%-24s %8.1f %13.1f %9.1f %9.1f\n", name, wall, processor, rss / 1024.0, peak / 1024.0);
     }
     std::printf("load average after: %s\n", LoadAverage().c_str());
+    // A memory dump keeps the program folder and the file, to start the
+    // program again under a heap profiler.
     std::error_code ec;
-    fs::remove_all(folder, ec);
+    if (!std::getenv("RK_BENCH_MEMORY_DUMP")) fs::remove_all(folder, ec);
     return failed ? 1 : 0;
 }
 

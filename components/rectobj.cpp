@@ -83,7 +83,7 @@ TRectObj::~TRectObj() {
 
 void TRectObj::Invalidate() {
     // A repaint draws over the outlines, as it does over XOR drawing.
-    Feedback.clear();
+    if (Drag.Made()) Drag->Feedback.clear();
     if (OnInvalidate) OnInvalidate();
 }
 
@@ -147,7 +147,7 @@ talk* TRectObj::FindActtive(talk* from) const {
 
 talk* TRectObj::New(std::uint8_t kind) {
     auto* item = new talk(kind);
-    *item->Font = Font;
+    item->Font = Font;
     if (talk* tail = GetLastTalk()) {
         tail->Next = item;
         item->Prev = tail;
@@ -325,7 +325,7 @@ void TRectObj::CopyProperty(talk* dst, const talk* src) {
     dst->LineWidth = src->LineWidth;
     dst->Fill = src->Fill;
     dst->LineTag = src->LineTag;
-    *dst->Font = *src->Font;
+    dst->Font = src->Font;
     dst->Text = src->Text;
     dst->Vertical = src->Vertical;
     dst->Angle = src->Angle;
@@ -461,12 +461,12 @@ int TRectObj::RectSelect(TRect band) {
         const int top = std::min(r.Top, r.Bottom);
         const int bottom = std::max(r.Top, r.Bottom);
         if (count == 0) {
-            GroupRect = {r.Left, top, r.Right, bottom};
+            Drag->GroupRect = {r.Left, top, r.Right, bottom};
         } else {
-            GroupRect.Left = std::min(GroupRect.Left, r.Left);
-            GroupRect.Right = std::max(GroupRect.Right, r.Right);
-            GroupRect.Top = std::min(GroupRect.Top, top);
-            GroupRect.Bottom = std::max(GroupRect.Bottom, bottom);
+            Drag->GroupRect.Left = std::min(Drag->GroupRect.Left, r.Left);
+            Drag->GroupRect.Right = std::max(Drag->GroupRect.Right, r.Right);
+            Drag->GroupRect.Top = std::min(Drag->GroupRect.Top, top);
+            Drag->GroupRect.Bottom = std::max(Drag->GroupRect.Bottom, bottom);
         }
         ++count;
     }

@@ -72,6 +72,16 @@ struct TFeedback {
     friend bool operator==(const TFeedback&, const TFeedback&) = default;
 };
 
+// What the mouse editing keeps from one message to the next: the bounds of
+// a selected group, the ends of the drag and the outlines shown over the
+// control. Only a canvas edited with the mouse has it.
+struct TMouseDrag {
+    TRect GroupRect;
+    TPoint DragFrom;
+    TPoint DragTo;
+    std::vector<TFeedback> Feedback;
+};
+
 // A file that could not be read as what it should be.
 class EReadError : public std::runtime_error {
 public:
@@ -99,6 +109,7 @@ public:
     int Width = 0;
     int Height = 0;
     TColor Color = clWhite;
+    int BoldSize = 400; // kept for the files; nothing reads it
     TFont Font;
     bool Visible = true;
     int Tag = 0;
@@ -111,13 +122,10 @@ public:
     std::uint8_t JobType = jtIdle;
     TRect WorkRect;
     std::uint8_t WorkKind = otNone;
-    TRect GroupRect;
-    TPoint DragFrom;
-    TPoint DragTo;
     std::uint8_t Editing = 0;
-    OnDemand<TInEdit> InEdit; // made when an edit first opens
+    OnDemand<TInEdit> InEdit;  // made when an edit first opens
+    OnDemand<TMouseDrag> Drag; // made by the first mouse editing
     std::unique_ptr<TBitmap> Offscreen;
-    int BoldSize = 400; // kept for the files; nothing reads it
 
     Event OnSelectShape;
     Event OnCreateShape;
@@ -218,10 +226,9 @@ public:
     void DrawReSizeObj();
     void ChgCsr();
 
-    // What the mouse editing shows over the control: the outlines and the
-    // cursor (a CanvasCursor or a drawing cursor 1 to 5). MouseCaptured is
-    // set from a press to its release.
-    std::vector<TFeedback> Feedback;
+    // What the mouse editing shows over the control: the outlines (in Drag)
+    // and the cursor (a CanvasCursor or a drawing cursor 1 to 5).
+    // MouseCaptured is set from a press to its release.
     std::uint8_t Cursor = crDefault;
     bool MouseCaptured = false;
 

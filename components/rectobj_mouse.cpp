@@ -64,16 +64,16 @@ void TRectObj::SetReSizeBase(const talk* item, TPoint p) {
     TPoint anchor;
     anchor.x = p.x <= r.Left + t ? r.Right : r.Left;
     anchor.y = r.Top - t <= p.y && p.y <= r.Top + t ? r.Bottom : r.Top;
-    DragFrom = anchor;
-    DragTo = anchor;
+    Drag->DragFrom = anchor;
+    Drag->DragTo = anchor;
 }
 
 void TRectObj::ToggleFeedback(std::uint8_t kind, const TRect& rect) {
     const TFeedback figure{kind, rect};
-    if (auto it = std::find(Feedback.begin(), Feedback.end(), figure); it != Feedback.end())
-        Feedback.erase(it);
+    if (auto it = std::find(Drag->Feedback.begin(), Drag->Feedback.end(), figure); it != Drag->Feedback.end())
+        Drag->Feedback.erase(it);
     else
-        Feedback.push_back(figure);
+        Drag->Feedback.push_back(figure);
     if (OnInvalidate) OnInvalidate();
 }
 
@@ -94,7 +94,7 @@ void TRectObj::DrawXORObj() {
 }
 
 void TRectObj::DrawReSizeObj() {
-    const TRect figure{DragFrom.x, DragFrom.y, DragTo.x, DragTo.y};
+    const TRect figure{Drag->DragFrom.x, Drag->DragFrom.y, Drag->DragTo.x, Drag->DragTo.y};
     switch (WorkKind) {
     case otLine:
     case otEllipse:
@@ -149,7 +149,7 @@ void TRectObj::WMLButtonDown(int x, int y, unsigned keys) {
         code = hit ? 3 : 2;
         if (selected && IsPoint(selected, p)) code = 4;
     }
-    if (JobType == jtGroup && Inside(GroupRect, p)) code = 5;
+    if (JobType == jtGroup && Inside(Drag->GroupRect, p)) code = 5;
 
     switch (code) {
     case 0:
@@ -171,9 +171,9 @@ void TRectObj::WMLButtonDown(int x, int y, unsigned keys) {
             JobType = jtIdle;
             Invalidate();
         }
-        DragFrom = DragTo = p;
-        GroupRect = {0, 0, 0, 0};
-        WorkRect = GroupRect;
+        Drag->DragFrom = Drag->DragTo = p;
+        Drag->GroupRect = {0, 0, 0, 0};
+        WorkRect = Drag->GroupRect;
         WorkKind = otRect;
         DrawXORObj();
         break;
@@ -188,7 +188,7 @@ void TRectObj::WMLButtonDown(int x, int y, unsigned keys) {
         DrawSelObj(hit, true);
         DrawSelObjPoint(true);
         JobType = jtMove;
-        DragFrom = DragTo = p;
+        Drag->DragFrom = Drag->DragTo = p;
         DrawXORObj();
         break;
     case 4:
@@ -227,16 +227,16 @@ void TRectObj::WMMouseMove(int x, int y, unsigned keys) {
     case jtGroup: {
         Cursor = crDefault;
         talk box(otRect);
-        box.Rect = GroupRect;
+        box.Rect = Drag->GroupRect;
         if (IsPoint(&box, p)) {
             Cursor = crCross;
-        } else if (Inside(GroupRect, p)) {
+        } else if (Inside(Drag->GroupRect, p)) {
             Cursor = crDrag;
             if (LeftOnly(keys)) {
-                WorkRect = GroupRect;
+                WorkRect = Drag->GroupRect;
                 WorkKind = otRect;
                 JobType = jtMove;
-                DragFrom = DragTo = p;
+                Drag->DragFrom = Drag->DragTo = p;
                 DrawXORObj();
             }
         }
@@ -252,15 +252,15 @@ void TRectObj::WMMouseMove(int x, int y, unsigned keys) {
     case jtMove:
         if (LeftOnly(keys)) {
             DrawXORObj();
-            WorkRect = Shifted(WorkRect, p.x - DragFrom.x, p.y - DragFrom.y);
+            WorkRect = Shifted(WorkRect, p.x - Drag->DragFrom.x, p.y - Drag->DragFrom.y);
             DrawXORObj();
-            DragFrom = p;
+            Drag->DragFrom = p;
         }
         break;
     case jtResize:
         if (LeftOnly(keys)) {
             DrawReSizeObj();
-            DragTo = p;
+            Drag->DragTo = p;
             DrawReSizeObj();
         }
         break;
@@ -268,7 +268,7 @@ void TRectObj::WMMouseMove(int x, int y, unsigned keys) {
         ChgCsr();
         if (LeftOnly(keys)) {
             DrawReSizeObj();
-            DragTo = p;
+            Drag->DragTo = p;
             DrawReSizeObj();
         }
         break;
@@ -301,7 +301,7 @@ void TRectObj::WMLButtonUp(int x, int y, unsigned /*keys*/) {
 }
 
 void TRectObj::EndBandSelect() {
-    const int n = RectSelect({DragFrom.x, DragFrom.y, DragTo.x, DragTo.y});
+    const int n = RectSelect({Drag->DragFrom.x, Drag->DragFrom.y, Drag->DragTo.x, Drag->DragTo.y});
     DrawReSizeObj();
     if (n == 0) return;
     JobChg(jtGroup);
@@ -354,8 +354,8 @@ void TRectObj::EndCreate(TPoint p) {
 }
 
 void TRectObj::EndMove(TPoint p) {
-    const int dx = p.x - DragTo.x;
-    const int dy = p.y - DragTo.y;
+    const int dx = p.x - Drag->DragTo.x;
+    const int dy = p.y - Drag->DragTo.y;
     int moved = 0;
     for (talk* t = Head; t; t = t->Next) {
         if (t->Active != 1) continue;
@@ -364,7 +364,7 @@ void TRectObj::EndMove(TPoint p) {
     }
     JobChg(jtSelected);
     if (moved > 1) {
-        GroupRect = Shifted(GroupRect, dx, dy);
+        Drag->GroupRect = Shifted(Drag->GroupRect, dx, dy);
         JobChg(jtGroup);
     }
     Invalidate();
@@ -377,7 +377,7 @@ void TRectObj::EndResize(TPoint p) {
         Invalidate();
         return;
     }
-    TPoint a = DragFrom;
+    TPoint a = Drag->DragFrom;
     TPoint q = p;
     TRect& r = item->Rect;
     if (a.x < q.x) {

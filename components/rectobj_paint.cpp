@@ -46,7 +46,7 @@ void TRectObj::Paint() {
             DrawSelObjPoint(true);
         }
         if (JobType == jtGroup) {
-            WorkRect = GroupRect;
+            WorkRect = Drag->GroupRect;
             WorkKind = otNone;
             DrawSelObjPoint(true);
         }

@@ -2,7 +2,7 @@
 
 namespace rk {
 
-talk::talk(std::uint8_t kind) : ObjType(kind), Font(std::make_unique<TFont>()) {
+talk::talk(std::uint8_t kind) : ObjType(kind) {
     if (kind == otImage) {
         Image = std::make_unique<QImage>();
         Fill = 0;

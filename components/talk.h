@@ -2,7 +2,7 @@
 // One drawing item of a shape canvas: a line, rectangle, ellipse, text or
 // monochrome picture. Items form a doubly linked list whose head is the
 // bottom of the stacking order.
-#include "platform/font.h"
+#include "components/itemfont.h"
 #include "platform/geometry.h"
 
 #include <QImage>
@@ -53,7 +53,7 @@ struct talk {
     std::uint8_t Vertical = 0;
     std::uint8_t Angle = ang0;
     std::string Text; // CP932
-    std::unique_ptr<TFont> Font;
+    ItemFont Font;
     std::unique_ptr<QImage> Image; // image items only
 
     explicit talk(std::uint8_t kind);

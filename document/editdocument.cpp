@@ -322,7 +322,7 @@ void EditDocument::SetupMarginPoles() {
         FrontMarginPole->DividingLine = FrontSpace != 0 ? HeadPole->DividingLine : std::uint8_t(dlThick);
         BackMarginPole->DividingLine = plateCut ? std::uint8_t(dlNone) : std::uint8_t(dlThick);
     }
-    if (talk* line = InfoPole->FindItemByTag(tagLine1)) line->Font->Name = InfoPole->Font.Name;
+    if (talk* line = InfoPole->FindItemByTag(tagLine1)) line->Font.SetName(InfoPole->Font.Name);
     if (WorkType == wtPlate) {
         FrontMarginPole->Visible = !(plateCut && FrontSpace == 0);
         BackMarginPole->Visible = BackSpace != 0;

@@ -161,7 +161,7 @@ int GroupBuilder::ShrinkGroupText(KDat* group, const KDat* span, int lineTag, in
     for (;;) {
         const int h = NextSmallerFont(*item->Font, group->Glyphsets);
         if (h == 0) return 0;
-        item->Font->Height = h;
+        item->Font.SetHeight(h);
         const int w = PlaceGroupText(group, span, lineTag, reserve, item);
         if (w + reserve <= span->Width) return h;
     }
@@ -203,8 +203,8 @@ void GroupBuilder::SplitGroupText(KDat* group, const KDat* span, int lineTag, in
     item->Rect.Bottom = item->Rect.Top + fh;
 
     talk* second = AddGroupItem(group, rest);
-    second->Font->Name = item->Font->Name;
-    second->Font->Height = fh;
+    second->Font.SetName(item->Font->Name);
+    second->Font.SetHeight(fh);
     second->Rect.Left = item->Rect.Left;
     second->Rect.Right =
         second->Rect.Left + GroupTextWidth(rest, *second->Font, group->Glyphsets, group->CharGap);
@@ -301,8 +301,8 @@ void GroupBuilder::AddBracketPair(KDat* group, int top) const {
     const int xr = (right == "*" ? w - cw / 2 : w - cw - 1) - 1;
     for (const auto& [text, x] : {std::pair{left, xl}, std::pair{right, xr}}) {
         talk* item = AddGroupItem(group, text);
-        item->Font->Name = name;
-        item->Font->Height = ch;
+        item->Font.SetName(name);
+        item->Font.SetHeight(ch);
         item->Rect = {x, top, x + cw, top + ch};
     }
 }
@@ -400,8 +400,8 @@ void GroupBuilder::PlaceGroupTexts(KDat* group, const KDat* first, int count, in
         if (i + 1 < count) AddGroupSeparator(group);
         if (const talk* own = m->FindItemByTag(kept)) {
             talk* item = AddGroupItem(group, own->Text);
-            item->Font->Name = own->Font->Name;
-            item->Font->Height = own->Font->Height;
+            item->Font.SetName(own->Font->Name);
+            item->Font.SetHeight(own->Font->Height);
             const int rv = keptReserved ? reserve : 0;
             const int w = PlaceMemberText(group, m, kept, rv, item);
             Overflow(group, m, kept, rv, item, w, false);
@@ -536,13 +536,13 @@ void OldGroupBuilder::Overflow(KDat* group, const KDat* span, int lineTag, int r
             while (over(w)) {
                 const int h = NextSmallerFont(*item->Font, list);
                 if (h == 0) break;
-                item->Font->Height = h;
+                item->Font.SetHeight(h);
                 w = place();
             }
         } else {
             for (auto it = std::rbegin(GroupFontSteps); it != std::rend(GroupFontSteps) && over(w); ++it) {
                 if (*it > item->Font->Height) continue;
-                item->Font->Height = *it;
+                item->Font.SetHeight(*it);
                 w = place();
             }
         }

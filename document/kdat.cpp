@@ -145,8 +145,8 @@ talk* KDat::AddPoleText(const std::string& text, const TRect& rect) {
 }
 
 talk* KDat::StylePoleText(talk* item) {
-    item->Font->Name = Font.Name;
-    if (FontHeight != 0) item->Font->Height = FontHeight;
+    item->Font.SetName(Font.Name);
+    if (FontHeight != 0) item->Font.SetHeight(FontHeight);
     SetRectOut(true);
     ApplyDirection(item);
     return item;
@@ -270,7 +270,7 @@ void KDat::SizeFirstParagraph(TextBlock& first) {
     // An automatic size goes to the last line only.
     if (FontHeight == 0) {
         const int count = first.Count();
-        if (count > 0) first.items[std::size_t(count - 1)]->Font->Height = AutoFontHeight(lines);
+        if (count > 0) first.items[std::size_t(count - 1)]->Font.SetHeight(AutoFontHeight(lines));
     }
     MeasureBlock(first);
     // Split lines give each line a row of its own: only the gaps count.
@@ -282,7 +282,7 @@ void KDat::SizeSecondParagraph(TextBlock& second) {
     if (FontHeight == 0) {
         const int size = AutoFontHeight(count);
         for (talk* t : second.items)
-            if (t) t->Font->Height = size;
+            if (t) t->Font.SetHeight(size);
     }
     MeasureBlock(second);
     second.depth = second.StackedDepth(count, LineGap);
@@ -384,8 +384,8 @@ void KDat::SetPoleFont(const char* name, int index) {
     Font.Height = size;
     for (const int tag : PoleTags) {
         if (talk* t = FindItemByTag(tag)) {
-            t->Font->Name = face;
-            t->Font->Height = size;
+            t->Font.SetName(face);
+            t->Font.SetHeight(size);
         }
     }
     RebuildPole(0);

@@ -64,7 +64,7 @@ void KDat::DrawSelObj(talk* item, bool draw) {
     const Glyphset* chosen = nullptr;
     for (const Glyphset* set = Glyphsets; set; set = set->Next)
         if (set->Name == item->Font->Name && set->CellHeight <= item->Font->Height) chosen = set;
-    if (chosen) item->Font->Height = chosen->CellHeight;
+    if (chosen) item->Font.SetHeight(chosen->CellHeight);
     if (!chosen || WorkKind != otText) {
         TRectObj::DrawSelObj(item, draw);
         return;

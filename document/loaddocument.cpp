@@ -42,8 +42,8 @@ bool CopyItem(KDat& target, const talk& from) {
         item = target.AddPoleText(from.Text, from.Rect);
         item->Text = from.Text;
         item->ObjType = from.ObjType;
-        item->Font->Name = from.Font->Name;
-        item->Font->Height = from.Font->Height;
+        item->Font.SetName(from.Font->Name);
+        item->Font.SetHeight(from.Font->Height);
     }
     item->LineTag = from.LineTag;
     item->Active = 0;

@@ -266,8 +266,8 @@ bool ReadItemRecord(ByteReader& in, talk& item) {
     // The name field need not hold its NUL; it is cut on a character boundary.
     const char* name = reinterpret_cast<const char*>(b + 17);
     const std::size_t n = strnlen(name, kFontNameSize - 1);
-    item.Font->Name = std::string(SjisCut(std::string_view(name, n), kFontNameSize - 1));
-    item.Font->Height = GetI16(b + 49);
+    item.Font.SetName(std::string(SjisCut(std::string_view(name, n), kFontNameSize - 1)));
+    item.Font.SetHeight(GetI16(b + 49));
     item.Angle = b[51];
     item.Vertical = b[52];
     const std::int32_t length = GetI32(b + 53);
@@ -298,7 +298,7 @@ int ReadItems(ByteReader& in, KDat& pole, bool poleHeightForNegative, int* dropp
             if (!used) {
                 pole.Del(item);
             } else {
-                if (poleHeightForNegative && item->Font->Height < 0) item->Font->Height = pole.FontHeight;
+                if (poleHeightForNegative && item->Font->Height < 0) item->Font.SetHeight(pole.FontHeight);
                 MoveTopItems(pole, 1, below);
             }
         } else {

@@ -147,11 +147,11 @@ void WriteItemRecord(ByteWriter& out, const talk& item) {
     out.U8(unsigned(item.LineWidth) & 0xFF);
     out.U8(item.Fill);
     out.Zeros(2);
-    const std::string name = item.Font ? item.Font->Name : std::string();
+    const std::string& name = item.Font->Name;
     const std::string_view face = SjisCut(std::string_view(name.c_str()), kFontNameSize - 1);
     out.Bytes(face.data(), face.size());
     out.Zeros(kFontNameSize - face.size());
-    out.I16(item.Font ? item.Font->Height : 0);
+    out.I16(item.Font->Height);
     out.U8(item.Angle);
     out.U8(item.Vertical);
     if (item.ObjType == otImage) {

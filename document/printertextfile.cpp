@@ -130,7 +130,7 @@ bool ReadDataBlock(std::FILE* file, EditDocument& doc, const PoleStyle& style) {
         const std::optional<std::string> text = ReadTextRecordLine(file);
         if (!text) return false;
         talk* item = pole->AddPoleText(text->c_str());
-        item->Font->Height = size->height;
+        item->Font.SetHeight(size->height);
         item->LineTag = tagLine1 + i;
     }
     if (doc.WorkType != wtPlate) {

@@ -113,12 +113,13 @@ FitResult FitTableText(EditDocument& doc, talk* item, int box, const std::string
     FitResult result;
     KDat* pole = doc.CurrentPole;
     const int area = box >= 1 && box <= 3 ? box : box >= 11 && box <= 13 ? box - 7 : 0;
-    if (!pole || !item || !item->Font || area == 0) return result;
+    if (!pole || !item || area == 0) return result;
     const auto k = std::size_t(area - 1);
 
-    TFont& font = *item->Font;
+    TFont font = *item->Font;
     font.Height = doc.CustomAreaFontHeights[k];
     font.Name = doc.CustomAreaFontNames[k];
+    item->Font = font;
 
     // A glyph family is never a system font: its width is its cells'.
     const int n = int(SjisCharCount(text));

@@ -68,6 +68,10 @@ void TCancelDialog::Show() {
 
 void TCancelDialog::Hide() {
     hide();
+    // The box is shown for a run now and then, and lives as long as the main
+    // window: between runs it keeps no window and no backing store (the
+    // next Show makes them again).
+    destroy();
 }
 
 bool TCancelDialog::Visible() const {

@@ -13,7 +13,7 @@ namespace {
 enum class DrawnPicture { Printer, Cut, Copy, Paste };
 
 QIcon DrawnToolIcon(DrawnPicture what) {
-    QPixmap picture(24, 24);
+    QPixmap picture(kToolBarIconSize);
     picture.fill(Qt::transparent);
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);
@@ -57,37 +57,52 @@ QIcon DrawnToolIcon(DrawnPicture what) {
     return QIcon(picture);
 }
 
+// The style's picture as the tool bar draws it. The style's icons hold each
+// picture read in three sizes (16, 32 and 128 pixels), of which the bar only
+// ever shows one, scaled to its own size: that one alone is kept.
+QIcon StylePicture(const QStyle& style, QStyle::StandardPixmap which, qreal pixelRatio) {
+    return QIcon(style.standardIcon(which).pixmap(kToolBarIconSize, pixelRatio));
+}
+
 } // namespace
 
-QIcon ToolBarIcon(ToolBarPicture what, const QStyle& style) {
-    const auto themed = [](const char* themeName, const QIcon& fallback) {
-        return QIcon::fromTheme(QLatin1String(themeName), fallback);
+QIcon ToolBarIcon(ToolBarPicture what, const QStyle& style, qreal pixelRatio) {
+    // The desktop theme's icon reads its pictures when they are drawn; the
+    // fallback is only made when there is none.
+    const auto themed = [](const char* themeName, const auto& fallback) {
+        QIcon icon = QIcon::fromTheme(QLatin1String(themeName));
+        if (!icon.isNull() && !icon.availableSizes().isEmpty()) return icon;
+        return fallback();
     };
+    const auto standard = [&](QStyle::StandardPixmap which) {
+        return [&style, which, pixelRatio] { return StylePicture(style, which, pixelRatio); };
+    };
+    const auto drawn = [](DrawnPicture which) { return [which] { return DrawnToolIcon(which); }; };
     switch (what) {
     case ToolBarPicture::New:
-        return themed("document-new", style.standardIcon(QStyle::SP_FileIcon));
+        return themed("document-new", standard(QStyle::SP_FileIcon));
     case ToolBarPicture::Open:
-        return themed("document-open", style.standardIcon(QStyle::SP_DialogOpenButton));
+        return themed("document-open", standard(QStyle::SP_DialogOpenButton));
     case ToolBarPicture::Save:
-        return themed("document-save", style.standardIcon(QStyle::SP_DialogSaveButton));
+        return themed("document-save", standard(QStyle::SP_DialogSaveButton));
     case ToolBarPicture::Close:
-        return themed("document-close", style.standardIcon(QStyle::SP_DialogCloseButton));
+        return themed("document-close", standard(QStyle::SP_DialogCloseButton));
     case ToolBarPicture::Previous:
-        return themed("go-previous", style.standardIcon(QStyle::SP_ArrowBack));
+        return themed("go-previous", standard(QStyle::SP_ArrowBack));
     case ToolBarPicture::Next:
-        return themed("go-next", style.standardIcon(QStyle::SP_ArrowForward));
+        return themed("go-next", standard(QStyle::SP_ArrowForward));
     case ToolBarPicture::Printer:
-        return themed("printer", DrawnToolIcon(DrawnPicture::Printer));
+        return themed("printer", drawn(DrawnPicture::Printer));
     case ToolBarPicture::Cut:
-        return themed("edit-cut", DrawnToolIcon(DrawnPicture::Cut));
+        return themed("edit-cut", drawn(DrawnPicture::Cut));
     case ToolBarPicture::Copy:
-        return themed("edit-copy", DrawnToolIcon(DrawnPicture::Copy));
+        return themed("edit-copy", drawn(DrawnPicture::Copy));
     case ToolBarPicture::Paste:
-        return themed("edit-paste", DrawnToolIcon(DrawnPicture::Paste));
+        return themed("edit-paste", drawn(DrawnPicture::Paste));
     case ToolBarPicture::Help:
         break;
     }
-    return themed("help-contents", style.standardIcon(QStyle::SP_DialogHelpButton));
+    return themed("help-contents", standard(QStyle::SP_DialogHelpButton));
 }
 
 } // namespace rk

@@ -313,8 +313,8 @@ void TPropertyForm::LoadProperties() {
     WidthEdit->SetValue(v.Width);
     HeightEdit->SetValue(v.Height);
 
-    PreviewItem->Font->Name = v.FontName;
-    PreviewItem->Font->Height = v.FontSize;
+    PreviewItem->Font.SetName(v.FontName);
+    PreviewItem->Font.SetHeight(v.FontSize);
     PreviewItem->Vertical = v.HouIndex == 1;
     PreviewItem->Angle = static_cast<std::uint8_t>(v.KakuIndex);
     preview_->Invalidate();
@@ -382,12 +382,12 @@ void TPropertyForm::StyleBoxClick(QCheckBox* box) {
 }
 
 void TPropertyForm::FNameListClick() {
-    if (auto name = ToCp932(FNameEdit->currentText())) PreviewItem->Font->Name = *name;
+    if (auto name = ToCp932(FNameEdit->currentText())) PreviewItem->Font.SetName(*name);
     preview_->Invalidate();
 }
 
 void TPropertyForm::FSizeEditExit() {
-    PreviewItem->Font->Height = FSizeEdit->value();
+    PreviewItem->Font.SetHeight(FSizeEdit->value());
     preview_->Invalidate();
 }
 

@@ -216,9 +216,10 @@ void TFontSizeDialog::SwitchSizeList(bool glyph) {
 
 void TFontSizeDialog::UpdateFontSample() {
     const FontChoice choice = Choice();
-    TFont& font = *SampleItem->Font;
+    TFont font = *SampleItem->Font;
     font.Name = choice.Name;
     if (const std::optional<int> height = SampleFontHeight(choice.Entry)) font.Height = *height;
+    SampleItem->Font = font;
     const int width = TextWidth(font, kSampleText) + 5 * choice.CharGap;
     SampleItem->Rect.Left = (RectObj->Width - width) / 2;
     SampleItem->Rect.Right = SampleItem->Rect.Left + width;

@@ -12,6 +12,8 @@
 #include <QPixmap>
 
 #include <array>
+#include <utility>
+#include <vector>
 
 namespace rk {
 
@@ -187,7 +189,10 @@ void TRectObjView::paintEvent(QPaintEvent*) {
     canvas_->Paint();
     QPainter p(this);
     canvas_->PaintOnControl(p);
-    if (canvas_->Feedback.empty()) return;
+    // Read only: a canvas never dragged on has no outlines and gets no
+    // drag state from being shown.
+    const std::vector<TFeedback>& outlines = std::as_const(*canvas_).Drag->Feedback;
+    if (outlines.empty()) return;
     // Dotted yellow outlines, combined with XOR where the paint engine can.
     p.setRenderHint(QPainter::Antialiasing, false);
     if (p.paintEngine() && p.paintEngine()->hasFeature(QPaintEngine::RasterOpModes))
@@ -195,7 +200,7 @@ void TRectObjView::paintEvent(QPaintEvent*) {
     p.setPen(GdiPen(RGBColor(255, 255, 0), psDot, 1));
     p.setBrush(Qt::NoBrush);
     const int z = canvas_->Zoom();
-    for (const TFeedback& f : canvas_->Feedback) {
+    for (const TFeedback& f : outlines) {
         const TRect r{f.Rect.Left * z, f.Rect.Top * z, f.Rect.Right * z, f.Rect.Bottom * z};
         if (r.Left == r.Right && r.Top == r.Bottom) continue;
         if (f.Kind == otLine)

@@ -118,7 +118,7 @@ void AddPoleLine(KDat& pole, const std::string& text, int tag, int size) {
     // Relayout): the line is placed there, not measured here.
     talk* item = pole.AddPoleText(text, TRect{});
     item->LineTag = tag;
-    item->Font->Height = size;
+    item->Font.SetHeight(size);
 }
 
 void AddFieldLine(KDat& pole, std::string_view field, int tag, int size) {

@@ -80,7 +80,7 @@ public:
             // Placed when the host lays the pole out; Widen measures it.
             talk* item = pole.AddPoleText(text, TRect{});
             item->LineTag = tagLine1 + k;
-            item->Font->Height = size;
+            item->Font.SetHeight(size);
             if (choice_.WorkType != kNameplate) Widen(pole, text, size);
         }
         if (choice_.QuantityFromData && choice_.QuantityColumn)

@@ -162,7 +162,7 @@ TEST_F(OpenDataTest, ACustomLayoutFileOpensAsACustomLayoutDocument) {
         talk* area = canvas.New(otRect);
         area->LineTag = tag;
         area->Rect = {10 * tag, 10, 10 * tag + 8, 40};
-        area->Font->Height = 16;
+        area->Font.SetHeight(16);
     }
     CustomFileHeader header;
     header.WorkType = wtGridLabel;

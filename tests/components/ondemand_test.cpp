@@ -74,5 +74,24 @@ TEST(CanvasMembers, DeselectingMakesNoInPlaceEdit) {
     EXPECT_FALSE(std::as_const(canvas.InEdit)->Visible);
 }
 
+// Loading, laying out, selecting and painting poles is not mouse editing:
+// none of it gives a pole the mouse editing's drag state.
+TEST(CanvasMembers, OnlyMouseEditingMakesTheDragState) {
+    TRectObj canvas;
+    canvas.Width = 120;
+    canvas.Height = 60;
+    talk* text = canvas.NewText("text");
+    canvas.SetAllActiveObj(true);
+    canvas.NotActive();
+    canvas.Paint();
+    canvas.Invalidate();
+    EXPECT_FALSE(canvas.Drag.Made());
+
+    canvas.WMLButtonDown(text->Rect.Left + 1, text->Rect.Top + 1, mkLButton);
+    canvas.WMMouseMove(text->Rect.Left + 6, text->Rect.Top + 4, mkLButton);
+    canvas.WMLButtonUp(text->Rect.Left + 6, text->Rect.Top + 4, 0);
+    EXPECT_TRUE(canvas.Drag.Made());
+}
+
 } // namespace
 } // namespace rk

@@ -157,14 +157,14 @@ TEST_F(BandTest, EveryCornerOrderSelectsTheSameItems) {
         EXPECT_EQ(canvas.RectSelect(band), 3);
         EXPECT_EQ(canvas.SelCount, 3);
         EXPECT_EQ(Picture(), "A* B* C D E F*");
-        EXPECT_EQ(canvas.GroupRect, (TRect{10, 10, 90, 95}));
+        EXPECT_EQ(canvas.Drag->GroupRect, (TRect{10, 10, 90, 95}));
     }
 }
 
 TEST_F(BandTest, TheBandIncludesItsOwnEdges) {
     EXPECT_EQ(canvas.RectSelect({10, 10, 30, 30}), 1);
     EXPECT_EQ(Picture(), "A* B C D E F");
-    EXPECT_EQ(canvas.GroupRect, (TRect{10, 10, 30, 30}));
+    EXPECT_EQ(canvas.Drag->GroupRect, (TRect{10, 10, 30, 30}));
     EXPECT_EQ(canvas.RectSelect({11, 10, 30, 30}), 0);
     EXPECT_EQ(canvas.RectSelect({10, 10, 30, 29}), 0);
 }
@@ -172,7 +172,7 @@ TEST_F(BandTest, TheBandIncludesItsOwnEdges) {
 TEST_F(BandTest, ALineWithTopBelowBottomIsTakenAndItsGroupRectIsOrdered) {
     EXPECT_EQ(canvas.RectSelect({40, 20, 80, 60}), 1);
     EXPECT_EQ(Picture(), "A B* C D E F");
-    EXPECT_EQ(canvas.GroupRect, (TRect{40, 20, 80, 60}));
+    EXPECT_EQ(canvas.Drag->GroupRect, (TRect{40, 20, 80, 60}));
 }
 
 TEST_F(BandTest, ATaggedItemInsideTheBandIsSkipped) {
@@ -191,7 +191,7 @@ TEST_F(BandTest, ABandThatCatchesNothingClearsTheSelection) {
 TEST_F(BandTest, AWideBandTakesEveryFreeItem) {
     EXPECT_EQ(canvas.RectSelect({-10, -10, 500, 500}), 5);
     EXPECT_EQ(Picture(), "A* B* C D* E* F*");
-    EXPECT_EQ(canvas.GroupRect, (TRect{10, 10, 220, 220}));
+    EXPECT_EQ(canvas.Drag->GroupRect, (TRect{10, 10, 220, 220}));
 }
 
 // --- zoom ------------------------------------------------------------------------

@@ -154,7 +154,6 @@ TEST(TalkTest, ConstructionSetsTheDocumentedDefaults) {
         EXPECT_EQ(item.LineStyle, psSolid);
         EXPECT_EQ(item.LineWidth, 1);
         EXPECT_TRUE(item.Text.empty());
-        ASSERT_NE(item.Font, nullptr);
         EXPECT_EQ(*item.Font, TFont());
         EXPECT_EQ(item.Vertical, 0);
         EXPECT_EQ(item.Angle, ang0);
@@ -351,8 +350,8 @@ TEST_F(CanvasTest, PastedCopiesComeOnTopSelectedAndTheSourcesEndUnselected) {
 
 TEST_F(CanvasTest, CopiesAreDeepAndChangingThemLeavesTheSourceAlone) {
     talk* text = Add(otRect, {10, 10, 60, 40}, "source");
-    text->Font->Name = Cp932("ＭＳ 明朝");
-    text->Font->Height = 26;
+    text->Font.SetName(Cp932("ＭＳ 明朝"));
+    text->Font.SetHeight(26);
     text->LineTag = 'L';
     text->Vertical = 1;
     text->Angle = ang90;
@@ -372,14 +371,13 @@ TEST_F(CanvasTest, CopiesAreDeepAndChangingThemLeavesTheSourceAlone) {
     EXPECT_EQ(textCopy->Vertical, 1);
     EXPECT_EQ(textCopy->Angle, ang90);
     EXPECT_EQ(*textCopy->Font, *text->Font);
-    EXPECT_NE(textCopy->Font.get(), text->Font.get());
     ASSERT_NE(pictureCopy->Image, nullptr);
     EXPECT_NE(pictureCopy->Image.get(), picture->Image.get());
     EXPECT_EQ(*pictureCopy->Image, *picture->Image);
 
     textCopy->Text = "changed";
-    textCopy->Font->Name = Cp932("ＭＳ ゴシック");
-    textCopy->Font->Height = 42;
+    textCopy->Font.SetName(Cp932("ＭＳ ゴシック"));
+    textCopy->Font.SetHeight(42);
     pictureCopy->Image->setPixel(3, 3, qRgb(0, 0, 0));
     EXPECT_EQ(text->Text, "source");
     EXPECT_EQ(text->Font->Name, Cp932("ＭＳ 明朝"));
@@ -444,7 +442,7 @@ TEST_F(CanvasTest, CopyPropertyCopiesAllButKindAndLinks) {
     src->LineWidth = 3;
     src->Fill = 0;
     src->LineTag = 'B';
-    src->Font->Height = 42;
+    src->Font.SetHeight(42);
     src->Vertical = 1;
     src->Angle = ang270;
     talk dst(otEllipse);
@@ -485,7 +483,7 @@ TEST_F(CanvasTest, WritePropertyGivesEverySelectedItemTheSameProperties) {
     in.Rect = {5, 6, 70, 80};
     in.LineTag = 'D';
     in.LineWidth = 2;
-    in.Font->Height = 31;
+    in.Font.SetHeight(31);
     in.Text = "new";
     canvas.WriteProperty(&in);
     for (talk* t : {canvas.Head->Next, canvas.Head->Next->Next->Next}) {

@@ -282,7 +282,7 @@ TEST_F(PaintTest, SubstitutedSystemFontRendersTheSameEverywhere) {
     canvas.Height = 32;
     talk* t = canvas.New(otText);
     t->Text = Cp932("AB漢字");
-    *t->Font = font;
+    t->Font = font;
     t->Rect = {4, 3, 116, 29};
     EXPECT_TRUE(MatchesGolden("text/gothic26", Painted()));
 }

@@ -373,8 +373,8 @@ TEST_F(CustomFileRoundTrip, WizardLayoutComesBackAsDocument) {
         area->Rect = kAreas[i].rect;
         area->LineStyle = 5;
         area->Fill = 0;
-        area->Font->Name = kAreas[i].font;
-        area->Font->Height = kAreas[i].fontHeight;
+        area->Font.SetName(kAreas[i].font);
+        area->Font.SetHeight(kAreas[i].fontHeight);
     }
     CustomFileHeader h;
     h.WorkType = wtGridLabel;

@@ -61,8 +61,8 @@ protected:
         if (!text) return;
         talk* t = p->AddPoleText(text);
         t->LineTag = tag;
-        t->Font->Name = NameplateFamily();
-        t->Font->Height = height;
+        t->Font.SetName(NameplateFamily());
+        t->Font.SetHeight(height);
     }
 
     // A chain: one pole before, the members, one pole after.

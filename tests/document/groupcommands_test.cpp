@@ -43,10 +43,10 @@ protected:
             p->Lines = 2;
             talk* a = p->AddPoleText(("P" + std::to_string(i)).c_str());
             a->LineTag = tagLine1;
-            a->Font->Name = NameplateFamily();
+            a->Font.SetName(NameplateFamily());
             talk* b = p->AddPoleText(("Q" + std::to_string(i)).c_str());
             b->LineTag = tagLine2;
-            b->Font->Name = NameplateFamily();
+            b->Font.SetName(NameplateFamily());
             doc->RelayoutPole(p);
         }
         doc->SelectPole(doc->HeadPole);

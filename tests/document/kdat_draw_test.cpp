@@ -46,8 +46,8 @@ protected:
         talk* t = pole.New(otText);
         t->Text = text;
         t->Rect = rect;
-        t->Font->Name = TubeFamily();
-        t->Font->Height = height;
+        t->Font.SetName(TubeFamily());
+        t->Font.SetHeight(height);
         t->Angle = angle;
         t->Vertical = vertical;
         t->LineTag = '1';

@@ -312,7 +312,7 @@ TEST_F(PoleTest, TextWidthUsesGlyphCellsOnlyAtTheirExactHeight) {
     pole->RotateVertical = 1;
     EXPECT_EQ(pole->PoleTextWidth(item), 3 * 24 + 2 * 2);
     pole->Vertical = 0;
-    item->Font->Height = 25; // no set of that height: measured as a system font
+    item->Font.SetHeight(25); // no set of that height: measured as a system font
     EXPECT_EQ(pole->PoleTextWidth(item), TextWidth(*item->Font, item->Text) + 2 * 2);
     EXPECT_EQ(pole->PoleTextWidth(nullptr), 0);
     EXPECT_EQ(KDat::PoleTextHeight(item), 25);

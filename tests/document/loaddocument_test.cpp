@@ -47,7 +47,7 @@ protected:
         p->Font.Height = 16;
         talk* line = p->AddPoleText(text);
         line->LineTag = tagLine1;
-        line->Font->Height = 16;
+        line->Font.SetHeight(16);
         line->Rect = {30, 16, 62, 32};
         p->NotActive();
         return p;
@@ -266,8 +266,8 @@ TEST_F(LoadDocumentTest, PropertiesAndItemsAreCopiedInTheirStackingOrder) {
     box->Fill = 0;
     box->Angle = ang270;
     talk* text = source->FindItemByTag(tagLine1);
-    text->Font->Name = NameplateFamily();
-    text->Font->Height = 24;
+    text->Font.SetName(NameplateFamily());
+    text->Font.SetHeight(24);
     text->Vertical = 1;
     text->Angle = ang90;
     KDat target;

@@ -32,8 +32,8 @@ TEST_F(NativeWrite, SmallDocumentByteForByte) {
     talk* text = pole->AddPoleText("AB");
     text->LineTag = '1';
     text->Rect = {10, 20, 40, 46};
-    text->Font->Name = NameplateFamily();
-    text->Font->Height = 24;
+    text->Font.SetName(NameplateFamily());
+    text->Font.SetHeight(24);
     talk* rect = pole->New(otRect);
     rect->Rect = {1, 2, 3, 4};
     rect->LineStyle = psDot;
@@ -331,8 +331,8 @@ std::unique_ptr<EditDocument> TubeCustom(std::unique_ptr<EditDocument> doc) {
         area->LineStyle = psClear;
         area->Fill = 0;
         area->Rect = doc->CustomAreaRects[std::size_t(i)];
-        area->Font->Name = doc->CustomAreaFontNames[std::size_t(i)];
-        area->Font->Height = 16 + i;
+        area->Font.SetName(doc->CustomAreaFontNames[std::size_t(i)]);
+        area->Font.SetHeight(16 + i);
     }
     talk* bg = t.New(otLine);
     bg->LineTag = 10;

@@ -159,7 +159,7 @@ protected:
             p->FontHeight = 24;
             talk* item = p->AddPoleText(t.c_str());
             item->LineTag = tagLine1;
-            item->Font->Name = NameplateFamily();
+            item->Font.SetName(NameplateFamily());
         }
         doc->SelectPole(doc->HeadPole);
         doc->Modified = 0;
@@ -341,15 +341,15 @@ TEST_F(SerialExpandTest, FindSerialLine) {
     EXPECT_EQ(FindSerialLine(a, b), -1) << "only one pole has a non-empty line a";
     talk* y = b->AddPoleText("Y");
     y->LineTag = tagPara2Line1;
-    y->Font->Name = x->Font->Name;
-    y->Font->Height = x->Font->Height;
+    y->Font.SetName(x->Font->Name);
+    y->Font.SetHeight(x->Font->Height);
     EXPECT_EQ(FindSerialLine(a, b), -1) << "two lines differ";
     y->Text = "X";
     EXPECT_EQ(FindSerialLine(a, b), 1);
-    y->Font->Height = x->Font->Height + 1;
+    y->Font.SetHeight(x->Font->Height + 1);
     EXPECT_EQ(FindSerialLine(a, b), -1) << "a font differs";
     b->FindItemByTag(tagLine1)->Text = "A1";
-    y->Font->Height = x->Font->Height;
+    y->Font.SetHeight(x->Font->Height);
     EXPECT_EQ(FindSerialLine(a, b), 0);
     b->Lines = 2;
     EXPECT_EQ(FindSerialLine(a, b), -1);

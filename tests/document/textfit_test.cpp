@@ -204,7 +204,7 @@ TEST_F(CustomAreaTest, TextIsPlacedInItsAreaByPosition) {
     for (const auto& c : cases) {
         MakeCustom(c.position);
         talk* item = Line('1');
-        item->Font->Height = 12;
+        item->Font.SetHeight(12);
         const FitResult r = FitTableText(*doc, item, 1, "ABCDE");
         EXPECT_TRUE(r.Stored);
         EXPECT_FALSE(r.Beep);

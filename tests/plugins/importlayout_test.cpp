@@ -53,7 +53,7 @@ void PrintPole(std::ostream& out, const std::string& name, const KDat& p, int de
         out << indent << "  item " << int(t->ObjType) << " tag " << t->LineTag << " rect " << Rect(t->Rect)
             << " line " << int(t->LineStyle) << "/" << t->LineWidth << " fill " << int(t->Fill) << " turn "
             << int(t->Vertical) << "/" << int(t->Angle) << " active " << int(t->Active);
-        if (t->Font) out << " font " << Hex(t->Font->Name) << "/" << t->Font->Height;
+        out << " font " << Hex(t->Font->Name) << "/" << t->Font->Height;
         out << " text " << Hex(t->Text) << "\n";
     }
     int n = 1;

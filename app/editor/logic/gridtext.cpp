@@ -78,7 +78,7 @@ SizeColumn PoleSizeColumn(const KDat& pole, int step, bool compact) {
     std::string above;
     for (int i = 1; i <= lines; ++i) {
         // A line without its item repeats the line above; line 1 the pole.
-        if (const talk* item = LineItem(pole, i); item && item->Font) {
+        if (const talk* item = LineItem(pole, i); item) {
             height = item->Font->Height;
             font = item->Font->Name;
         }

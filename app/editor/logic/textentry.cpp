@@ -37,7 +37,7 @@ LineCommit CommitLine(EditDocument& doc, const LineEntry& entry) {
     if (!item) {
         item = p->AddPoleText("");
         item->LineTag = tag;
-        if (entry.Box >= 11) item->Font->Height = doc.SecondFontHeight;
+        if (entry.Box >= 11) item->Font.SetHeight(doc.SecondFontHeight);
     }
     r.Text = ReplaceBackslashes(entry.Text, entry.QuickEdit);
 

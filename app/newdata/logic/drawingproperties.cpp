@@ -35,10 +35,8 @@ DrawingObjectValues LoadDrawingObject(const talk& item) {
     v.Thick = item.LineWidth != 1;
     v.LineWidthEdit = v.Thick ? item.LineWidth : kLineWidthMin;
     v.PaintIndex = item.Fill == 1 ? 1 : 0;
-    if (item.Font) {
-        v.FontName = item.Font->Name;
-        v.FontSize = item.Font->Height;
-    }
+    v.FontName = item.Font->Name;
+    v.FontSize = item.Font->Height;
     v.HouIndex = item.Vertical == 1 ? 1 : 0;
     v.KakuIndex = item.Angle <= ang270 ? item.Angle : 0;
     const TRect& r = item.Rect;
@@ -71,10 +69,9 @@ void StoreDrawingObject(const DrawingObjectValues& v, talk& item) {
     }
     item.LineWidth = v.Thick ? v.LineWidthEdit : 1;
     item.Fill = v.PaintIndex == 1 ? 1 : 0;
-    if (!item.Font) item.Font = std::make_unique<TFont>();
     // A font the list did not have comes back unchanged, never empty.
-    if (!v.FontName.empty()) item.Font->Name = v.FontName;
-    item.Font->Height = v.FontSize;
+    if (!v.FontName.empty()) item.Font.SetName(v.FontName);
+    item.Font.SetHeight(v.FontSize);
     item.Vertical = v.HouIndex == 1 ? 1 : 0;
     item.Angle = static_cast<std::uint8_t>(v.KakuIndex >= 0 && v.KakuIndex <= 3 ? v.KakuIndex : 0);
     const double left = v.Xpos;

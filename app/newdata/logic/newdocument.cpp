@@ -196,7 +196,7 @@ void ApplyPlateInfo(EditDocument& doc, const WizardResult& r) {
     }
     text->Text = r.InfoText;
     info.FontHeight = std::uint8_t(InfoFontHeight(r.InfoSizeIndex));
-    text->Font->Height = info.FontHeight;
+    text->Font.SetHeight(info.FontHeight);
 }
 
 // A group's member takes every change, the custom layout's included.

@@ -87,8 +87,8 @@ std::optional<int> ChosenFontHeight(const Glyphset* glyphsets, const FontChoice&
 }
 
 void ApplyFontChoice(talk& item, const Glyphset* glyphsets, const FontChoice& choice) {
-    item.Font->Name = choice.Name;
-    if (const std::optional<int> height = ChosenFontHeight(glyphsets, choice)) item.Font->Height = *height;
+    item.Font.SetName(choice.Name);
+    if (const std::optional<int> height = ChosenFontHeight(glyphsets, choice)) item.Font.SetHeight(*height);
 }
 
 talk* LineItemForEdit(KDat& pole, int line) {
@@ -132,8 +132,8 @@ int CopyFontToSelection(EditDocument& doc, const PoleFont& font) {
         p->FontHeight = PoleSize(font.Height);
         for (const int tag : PoleTags) {
             if (talk* item = p->FindItemByTag(tag)) {
-                item->Font->Name = font.Name;
-                if (font.Height != 0) item->Font->Height = font.Height;
+                item->Font.SetName(font.Name);
+                if (font.Height != 0) item->Font.SetHeight(font.Height);
             }
         }
         p->CharGap = Byte(font.CharGap);

@@ -69,8 +69,8 @@ const char* PropertyRefusalMessage(PropertyRefusal refusal) {
 void ApplyFontName(EditDocument& doc, const std::string& name) {
     ChangeSelected(doc, [&](KDat& p) {
         p.Font.Name = name;
-        FirstLine(p)->Font->Name = name;
-        ForOtherLines(p, [&](talk& item) { item.Font->Name = name; });
+        FirstLine(p)->Font.SetName(name);
+        ForOtherLines(p, [&](talk& item) { item.Font.SetName(name); });
     });
 }
 
@@ -82,8 +82,8 @@ void ApplyFontSize(EditDocument& doc, int height) {
         p.Font.Height = height;
         p.FontHeight = std::uint8_t(height);
         if (height == 0) return; // automatic: the layout sizes the lines
-        FirstLine(p)->Font->Height = height;
-        ForOtherLines(p, [&](talk& item) { item.Font->Height = height; });
+        FirstLine(p)->Font.SetHeight(height);
+        ForOtherLines(p, [&](talk& item) { item.Font.SetHeight(height); });
     });
 }
 

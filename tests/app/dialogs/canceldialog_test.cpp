@@ -81,6 +81,27 @@ TEST(CancelDialogTest, CancelHidesTheDialog) {
     EXPECT_FALSE(dialog.Visible());
 }
 
+TEST(CancelDialogTest, BetweenRunsItHoldsNoWindowAndShowsAgainDrawn) {
+    TCancelDialog dialog;
+    dialog.SetMessage(QStringLiteral("1 個読込完了"));
+    dialog.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_NE(dialog.windowHandle(), nullptr);
+    dialog.Hide();
+    EXPECT_EQ(dialog.windowHandle(), nullptr);
+    EXPECT_FALSE(dialog.Visible());
+
+    dialog.SetMessage(QStringLiteral("2 個読込完了"));
+    dialog.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_TRUE(dialog.Visible());
+    EXPECT_EQ(dialog.size(), QSize(242, 141));
+    const QImage drawn = dialog.grab().toImage();
+    EXPECT_FALSE(drawn.isNull());
+    EXPECT_EQ(drawn.size(), QSize(242, 141) * dialog.devicePixelRatio());
+    dialog.Hide();
+}
+
 TEST(CancelDialogTest, TheCloseBoxHidesTheDialog) {
     TCancelDialog dialog;
     dialog.Show();

@@ -125,8 +125,8 @@ TEST_F(PropertyFormTest, CancelAfterApplyKeepsTheApplied) {
 
 TEST_F(PropertyFormTest, TextFontAndAMissingFontName) {
     talk* item = Select(otText, {0, 0, 80, 30});
-    item->Font->Name = "NoSuchFace";
-    item->Font->Height = 20;
+    item->Font.SetName("NoSuchFace");
+    item->Font.SetHeight(20);
     Show();
     EXPECT_EQ(form.FNameEdit->currentText(), QStringLiteral("NoSuchFace"));
     EXPECT_EQ(form.FSizeEdit->value(), 20);

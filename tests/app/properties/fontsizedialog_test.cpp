@@ -118,7 +118,7 @@ TEST_F(FontSizeDialogTest, PreselectionFromTheLine) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         KDat* pole = Pole(c.font, c.poleHeight);
-        if (c.itemHeight > 0) pole->FindItemByTag(tagLine1)->Font->Height = c.itemHeight;
+        if (c.itemHeight > 0) pole->FindItemByTag(tagLine1)->Font.SetHeight(c.itemHeight);
         dialog.LoadLineFont(pole, c.line);
         EXPECT_EQ(dialog.FNameEdit->currentIndex() >= 0, c.nameIndexValid == 1);
         if (c.nameIndexValid) {
@@ -170,7 +170,7 @@ TEST_F(FontSizeDialogTest, SizeListFollowsTheFont) {
     dialog.FSizeEdit->setCurrentIndex(0);
     ChooseFont(dialog, TubeFamily());
     EXPECT_EQ(dialog.FSizeEdit->currentIndex(), -1);
-    probe.Font->Height = 31;
+    probe.Font.SetHeight(31);
     dialog.ApplyFontChoice(probe);
     EXPECT_EQ(Named(probe.Font->Name, probe.Font->Height), Named(TubeFamily(), 31));
 }

@@ -105,7 +105,7 @@ TEST_F(MouseEditTest, DrawsEachKindNormalisedAndReturnsToSelectMode) {
         EXPECT_EQ(canvas.JobType, jtSelected);
         EXPECT_EQ(canvas.NewKind, otNone);
         EXPECT_EQ(createEvents, createdBefore + 1);
-        EXPECT_TRUE(canvas.Feedback.empty()); // the outline went with the repaint
+        EXPECT_TRUE(canvas.Drag->Feedback.empty()); // the outline went with the repaint
     }
 }
 
@@ -117,10 +117,12 @@ TEST_F(MouseEditTest, OutlineFollowsTheMouseWhileDrawing) {
     // The outline of the press point and the current one; the one of the
     // move before was drawn a second time, which took it away.
     Move({60, 50});
-    EXPECT_NE(std::find(canvas.Feedback.begin(), canvas.Feedback.end(), TFeedback{otRect, {10, 10, 60, 50}}),
-              canvas.Feedback.end());
-    EXPECT_EQ(std::find(canvas.Feedback.begin(), canvas.Feedback.end(), TFeedback{otRect, {10, 10, 40, 30}}),
-              canvas.Feedback.end());
+    EXPECT_NE(std::find(canvas.Drag->Feedback.begin(), canvas.Drag->Feedback.end(),
+                        TFeedback{otRect, {10, 10, 60, 50}}),
+              canvas.Drag->Feedback.end());
+    EXPECT_EQ(std::find(canvas.Drag->Feedback.begin(), canvas.Drag->Feedback.end(),
+                        TFeedback{otRect, {10, 10, 40, 30}}),
+              canvas.Drag->Feedback.end());
     EXPECT_EQ(canvas.Cursor, otRect);
     Release({60, 50});
 }
@@ -278,9 +280,9 @@ TEST_F(MouseEditTest, BandSelectsAndMovesAGroup) {
     EXPECT_EQ(a->Active, 1);
     EXPECT_EQ(b->Active, 1);
     EXPECT_EQ(outside->Active, 0);
-    EXPECT_EQ(canvas.GroupRect, (TRect{30, 30, 120, 70}));
+    EXPECT_EQ(canvas.Drag->GroupRect, (TRect{30, 30, 120, 70}));
     EXPECT_EQ(selectEvents, 1);
-    EXPECT_TRUE(canvas.Feedback.empty());
+    EXPECT_TRUE(canvas.Drag->Feedback.empty());
 
     // Dragging inside the group moves both items and the group box.
     Press({50, 50});
@@ -290,7 +292,7 @@ TEST_F(MouseEditTest, BandSelectsAndMovesAGroup) {
     Release({60, 55});
     EXPECT_EQ(a->Rect, (TRect{35, 33, 65, 63}));
     EXPECT_EQ(b->Rect, (TRect{85, 43, 125, 73}));
-    EXPECT_EQ(canvas.GroupRect, (TRect{35, 33, 125, 73}));
+    EXPECT_EQ(canvas.Drag->GroupRect, (TRect{35, 33, 125, 73}));
     EXPECT_EQ(canvas.JobType, jtGroup);
     EXPECT_EQ(outside->Rect, (TRect{200, 150, 250, 190}));
 }

@@ -21,8 +21,8 @@ constexpr int kStep = 23;
 talk* AddLine(KDat& pole, int tag, const std::string& text, const std::string& font = {}, int height = 0) {
     talk* t = pole.AddPoleText(text.c_str());
     t->LineTag = tag;
-    if (!font.empty()) t->Font->Name = font;
-    if (height) t->Font->Height = height;
+    if (!font.empty()) t->Font.SetName(font);
+    if (height) t->Font.SetHeight(height);
     return t;
 }
 

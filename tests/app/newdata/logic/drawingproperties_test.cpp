@@ -92,8 +92,8 @@ TEST(DrawingPropertiesTest, StyleBoxesAndFill) {
 TEST(DrawingPropertiesTest, TextAndShapeFontsSurviveARoundTrip) {
     for (std::uint8_t kind : {otText, otRect, otEllipse}) {
         talk item(kind);
-        item.Font->Name = "NotInstalledFace";
-        item.Font->Height = 31;
+        item.Font.SetName("NotInstalledFace");
+        item.Font.SetHeight(31);
         item.Vertical = 1;
         item.Angle = ang270;
         item.Rect = {8, 8, 88, 48};

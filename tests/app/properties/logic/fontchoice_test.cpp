@@ -206,8 +206,8 @@ TEST_F(FontApplyTest, FontOfPoleComesFromItsFirstLine) {
     pole->CharGap = 4;
     pole->LineGap = 6;
     talk* first = pole->FindItemByTag(tagLine1);
-    first->Font->Name = NameplateFamily();
-    first->Font->Height = 24;
+    first->Font.SetName(NameplateFamily());
+    first->Font.SetHeight(24);
     PoleFont font = FontOfPole(*pole);
     EXPECT_EQ(font.Name, NameplateFamily());
     EXPECT_EQ(font.Height, 24);
@@ -222,7 +222,7 @@ TEST_F(FontApplyTest, FontOfPoleComesFromItsFirstLine) {
 
 TEST_F(FontApplyTest, FirstLineHeightAfterALineCommand) {
     KDat* pole = OnePole(16, 2);
-    pole->FindItemByTag(tagLine1)->Font->Height = 26;
+    pole->FindItemByTag(tagLine1)->Font.SetHeight(26);
     EXPECT_FALSE(AdoptFirstLineHeight(*pole, 2));
     EXPECT_EQ(pole->FontHeight, 16);
     EXPECT_TRUE(AdoptFirstLineHeight(*pole, 1));

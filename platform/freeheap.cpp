@@ -1,0 +1,11 @@
+#include "platform/freeheap.h"
+
+#include <malloc.h>
+
+namespace rk {
+
+void ReturnFreeHeap() {
+    malloc_trim(0);
+}
+
+} // namespace rk
