@@ -76,7 +76,8 @@ rk::PluginData* FurtherRecord(int index) {
     return record;
 }
 
-void FreePoles(rk::PluginData* record) {
+// Unused in the variant without FreeRkPlugin.
+[[maybe_unused]] void FreePoles(rk::PluginData* record) {
     while (rk::KDat* pole = record->FirstPole) {
         record->FirstPole = pole->NextPole;
         delete pole; // unlinks it and destroys its members
