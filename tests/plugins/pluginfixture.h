@@ -18,6 +18,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace rk::test {
@@ -114,10 +115,32 @@ public:
             return r.DefaultAnswer();
         });
     }
-        std::vector<QString> texts;
+    std::vector<QString> texts;
 
 private:
     test::FakePrompts prompts_;
+};
+
+// A binary reader's tests: the plug-in installed, a folder for the files it
+// is handed (named as that reader's files usually are), and its messages
+// caught.
+class PluginFileTest : public ::testing::Test {
+protected:
+    PluginFileTest(const char* pluginFile, std::string fileName)
+        : plugin(pluginFile), fileName_(std::move(fileName)) {}
+
+    std::filesystem::path File(const std::string& bytes, const std::string& name = {}) {
+        const auto path = dir / (name.empty() ? fileName_ : name);
+        WriteAll(path, bytes);
+        return path;
+    }
+
+    TempDir dir;
+    InstalledPlugin plugin;
+    MessageCatcher messages;
+
+private:
+    std::string fileName_;
 };
 
 } // namespace rk::test

@@ -32,22 +32,15 @@ std::vector<TRect> Separators(const KDat* group) {
     return lines;
 }
 
-class Qn2ReadTest : public ::testing::Test {
+class Qn2ReadTest : public PluginFileTest {
 protected:
-    std::filesystem::path File(const std::string& bytes, const std::string& name = "PLATES.QN2") {
-        const auto path = dir / name;
-        WriteAll(path, bytes);
-        return path;
-    }
+    Qn2ReadTest() : PluginFileTest(RK_PLUGIN_QN2READ, "PLATES.QN2") {}
     // The reader alone, with texts ten dots a byte wide.
     int ReadDirect(const std::string& bytes, PluginData& record) {
         ByteReader in(bytes);
         return ReadQn2File(in, record, nullptr,
                            [](const TFont&, const std::string& t) { return 10 * int(t.size()); });
     }
-    TempDir dir;
-    InstalledPlugin plugin{RK_PLUGIN_QN2READ};
-    MessageCatcher messages;
 };
 
 TEST_F(Qn2ReadTest, InfoNamesTheFormat) {

@@ -10,16 +10,9 @@
 namespace rk::test {
 namespace {
 
-class QnbReadTest : public ::testing::Test {
+class QnbReadTest : public PluginFileTest {
 protected:
-    std::filesystem::path File(const std::string& bytes, const std::string& name = "PLATE.QNB") {
-        const auto path = dir / name;
-        WriteAll(path, bytes);
-        return path;
-    }
-    TempDir dir;
-    InstalledPlugin plugin{RK_PLUGIN_QNBREAD};
-    MessageCatcher messages;
+    QnbReadTest() : PluginFileTest(RK_PLUGIN_QNBREAD, "PLATE.QNB") {}
 };
 
 TEST_F(QnbReadTest, InfoNamesTheFormat) {

@@ -10,16 +10,9 @@
 namespace rk::test {
 namespace {
 
-class RklReadTest : public ::testing::Test {
+class RklReadTest : public PluginFileTest {
 protected:
-    std::filesystem::path File(const std::string& bytes, const std::string& name = "LABELS.RKL") {
-        const auto path = dir / name;
-        WriteAll(path, bytes);
-        return path;
-    }
-    TempDir dir;
-    InstalledPlugin plugin{RK_PLUGIN_RKLREAD};
-    MessageCatcher messages;
+    RklReadTest() : PluginFileTest(RK_PLUGIN_RKLREAD, "LABELS.RKL") {}
 };
 
 TEST_F(RklReadTest, InfoNamesTheFormat) {

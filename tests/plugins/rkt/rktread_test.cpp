@@ -15,20 +15,13 @@ namespace {
 
 constexpr TColor kSilver = 0xC0C0C0;
 
-class RktReadTest : public ::testing::Test {
+class RktReadTest : public PluginFileTest {
 protected:
-    std::filesystem::path File(const std::string& bytes, const std::string& name = "TUBES.RKT") {
-        const auto path = dir / name;
-        WriteAll(path, bytes);
-        return path;
-    }
+    RktReadTest() : PluginFileTest(RK_PLUGIN_RKTREAD, "TUBES.RKT") {}
     static int ReadDirect(const std::string& bytes, PluginData& record, int capacity = 2000) {
         ByteReader in(bytes);
         return ReadRktFile(in, record, nullptr, capacity);
     }
-    TempDir dir;
-    InstalledPlugin plugin{RK_PLUGIN_RKTREAD};
-    MessageCatcher messages;
 };
 
 TEST_F(RktReadTest, InfoNamesTheFormat) {
