@@ -74,8 +74,10 @@ void GroupBuilder::BracketTexts(int left, int right, std::string& l, std::string
 int GroupBuilder::BracketReserve(const KDat* group) const {
     const GroupSettings& s = settings_;
     if (s.SplitChar == gcNone) return 0;
-    const bool star = s.CharCodeL == 1 || s.CharCodeR == 1;
+    bool star = s.CharCodeL == 1 || s.CharCodeR == 1;
     const bool paren = s.CharCodeL == 2 || s.CharCodeR == 2;
+    // With both kinds chosen the reserve is the one that comes first.
+    if (paren && ParenthesisFirst()) star = false;
     int r = 0;
     if (const Glyphset* list = group->Glyphsets) {
         r = star ? list->CellWidth : paren ? 2 * list->CellWidth : 0;
@@ -86,6 +88,10 @@ int GroupBuilder::BracketReserve(const KDat* group) const {
     }
     if (s.CharCodeL != 0 || s.CharCodeR != 0) r += 2 * group->CharGap;
     return r;
+}
+
+bool GroupBuilder::ParenthesisFirst() const {
+    return false;
 }
 
 int GroupBuilder::GroupTextWidth(const std::string& text, const TFont& font, const Glyphset* list,
@@ -467,21 +473,8 @@ GroupSettings FromOld(const OldGroupSettings& o) {
 OldGroupBuilder::OldGroupBuilder(const OldGroupSettings& settings, TextMeasurer measure)
     : GroupBuilder(FromOld(settings), std::move(measure)), charOver_(settings.CharOver) {}
 
-int OldGroupBuilder::BracketReserve(const KDat* group) const {
-    const GroupSettings& s = settings_;
-    if (s.SplitChar == gcNone) return 0;
-    const bool star = s.CharCodeL == 1 || s.CharCodeR == 1;
-    const bool paren = s.CharCodeL == 2 || s.CharCodeR == 2;
-    int r = 0;
-    if (const Glyphset* list = group->Glyphsets) {
-        r = paren ? 2 * list->CellWidth : star ? list->CellWidth : 0;
-    } else if (star || paren) {
-        TFont font = group->Font;
-        font.Height = 20;
-        r = measure_(font, paren ? "()" : "*");
-    }
-    if (s.CharCodeL != 0 || s.CharCodeR != 0) r += 2 * group->CharGap;
-    return r;
+bool OldGroupBuilder::ParenthesisFirst() const {
+    return true;
 }
 
 int OldGroupBuilder::SeparatorLine() const {

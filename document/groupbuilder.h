@@ -91,7 +91,7 @@ public:
     void AddGroupSeparator(KDat* group) const;
 
     // The room the brackets take at a text's end.
-    virtual int BracketReserve(const KDat* group) const;
+    int BracketReserve(const KDat* group) const;
 
 protected:
     // What differs in the earlier builder.
@@ -101,6 +101,9 @@ protected:
                           bool common) const;
     virtual int SeparatorLine() const;
     virtual void AddBrackets(KDat* group) const;
+    // Which bracket the reserve measures when both kinds are chosen: the
+    // asterisk, or in the earlier builder the parentheses.
+    virtual bool ParenthesisFirst() const;
 
     // The steps of BuildGroupPole: the members' own texts and the common
     // text with their separators and brackets; the centre line, the
@@ -151,8 +154,6 @@ class OldGroupBuilder : public GroupBuilder {
 public:
     explicit OldGroupBuilder(const OldGroupSettings& settings, TextMeasurer measure = CanvasTextMeasurer());
 
-    int BracketReserve(const KDat* group) const override;
-
 protected:
     int PlaceMemberText(KDat* group, const KDat* member, int lineTag, int reserve, talk* item) const override;
     int PlaceCommonText(KDat* group, int lineTag, int reserve, talk* item) const override;
@@ -160,6 +161,7 @@ protected:
                   bool common) const override;
     int SeparatorLine() const override;
     void AddBrackets(KDat* group) const override;
+    bool ParenthesisFirst() const override;
 
 private:
     int charOver_;
