@@ -288,9 +288,13 @@ KDat* AddPole(EditDocument& doc) {
 PolePopupState PolePopup(const EditDocument& doc, const PoleClipboard& clipboard) {
     const bool groups = GroupsAllowed(doc.WorkType);
     const bool grouped = doc.CurrentPole && doc.CurrentPole->MemberCount > 0;
+    // Exactly one of the two: ungrouping needs the group as the one row; a
+    // wider range may still be grouped, its dialog moves the range and a
+    // group inside it is refused there.
+    const bool ungroup = grouped && doc.SelectedRows.Count() == 1;
     PolePopupState state;
-    state.GroupVisible = groups && !grouped;
-    state.GroupSplitVisible = groups && grouped && doc.SelectedRows.Count() == 1;
+    state.GroupVisible = groups && !ungroup;
+    state.GroupSplitVisible = groups && ungroup;
     state.PasteEnabled = EditMenuPasteEnabled(clipboard);
     state.SerialEnabled = doc.SelectedRows.Count() < 3;
     return state;

@@ -56,8 +56,9 @@ void SelectAllPoles(EditDocument& doc);
 // full, and then the current pole stays.
 KDat* AddPole(EditDocument& doc);
 
-// What the data list's popup menu offers. Cut, copy, insert and delete are
-// always available.
+// What the data list's popup menu and the main window's F3 menu offer. Cut,
+// copy, insert and delete are always available; on nameplates and long
+// labels exactly one of group and ungroup is shown.
 struct PolePopupState {
     bool GroupVisible = false;      // グループ化(&G)
     bool GroupSplitVisible = false; // グループ解除(&R)

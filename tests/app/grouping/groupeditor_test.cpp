@@ -52,9 +52,7 @@ protected:
         editor = window->ActiveEditor();
         ASSERT_NE(editor, nullptr);
     }
-    void TearDown() override {
-        window.reset();
-    }
+    void TearDown() override { window.reset(); }
 
     EditDocument& Doc() { return editor->Document(); }
 
@@ -126,6 +124,32 @@ TEST_F(GroupEditorTest, ItemsFollowTheWorkTypeAndTheSelection) {
             EXPECT_EQ(window->F3Menu_Group->isVisible(), c.groups);
             EXPECT_FALSE(window->F3Menu_GroupSplit->isVisible());
         }
+    }
+}
+
+TEST_F(GroupEditorTest, PopupAndF3MenuShowTheSameGroupItem) {
+    // Poles 1 and 4 plain, 2 a group of two: the pop-up and the F3 menu
+    // offer exactly one of group and ungroup, ungroup only for the group
+    // alone.
+    Fill({"P1", "P2", "P3", "P4", "P5"}, 2, 3);
+    groupAnswer = [](TGroupDialog&) { return int(QDialog::Accepted); };
+    editor->MakeGroupClick();
+    ASSERT_EQ(Doc().PoleByNumber(2)->MemberCount, 2);
+    struct Case {
+        int current, top, bottom;
+        bool ungroup;
+    };
+    for (const Case c : {Case{2, 2, 2, true}, Case{2, 2, 3, false}, Case{2, 1, 2, false},
+                         Case{1, 1, 1, false}, Case{1, 1, 2, false}, Case{3, 2, 4, false}}) {
+        SCOPED_TRACE(testing::Message() << "current " << c.current << " rows " << c.top << "-" << c.bottom);
+        Doc().SelectPole(Doc().PoleByNumber(c.current));
+        Doc().SelectedRows = {c.top, c.bottom};
+        emit editor->TextPopup->aboutToShow();
+        emit window->F3Menu->aboutToShow();
+        EXPECT_EQ(editor->PopMenu_Group->isVisible(), !c.ungroup);
+        EXPECT_EQ(editor->PopMenu_GroupSplit->isVisible(), c.ungroup);
+        EXPECT_EQ(window->F3Menu_Group->isVisible(), !c.ungroup);
+        EXPECT_EQ(window->F3Menu_GroupSplit->isVisible(), c.ungroup);
     }
 }
 

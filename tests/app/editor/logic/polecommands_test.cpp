@@ -716,7 +716,9 @@ INSTANTIATE_TEST_SUITE_P(
         PopupCase{"GridLabelNeverGroups", wtGridLabel, true, 1, true, {false, false, true, true}},
         PopupCase{"PlatePole", wtPlate, false, 2, true, {true, false, true, true}},
         PopupCase{"PlateGroupOneRow", wtPlate, true, 1, false, {false, true, false, true}},
-        PopupCase{"LongLabelGroupTwoRows", wtLongLabelEdge, true, 2, false, {false, false, false, true}},
+        PopupCase{"LongLabelGroupTwoRows", wtLongLabelEdge, true, 2, false, {true, false, false, true}},
+        PopupCase{"CentreLabelGroupOneRow", wtLongLabelCentre, true, 1, true, {false, true, true, true}},
+        PopupCase{"PlateGroupThreeRows", wtPlate, true, 3, true, {true, false, true, false}},
         PopupCase{"ThreeRowsNoSerial", wtLongLabelCentre, false, 3, false, {true, false, false, false}}),
     [](const auto& info) { return std::string(info.param.name); });
 
