@@ -4,21 +4,24 @@
 #include "platform/cp932.h"
 #include "platform/numbers.h"
 
+#include <string_view>
+
 namespace rk {
 
+namespace {
+
+// In work-type order; the one place the names are written.
+constexpr std::string_view kWorkTypeNames[WorkTypeCount] = {"マークチューブ", "端子記銘板", "マス目ラベル",
+                                                            "長尺ラベル(端)", "長尺ラベル(中央)"};
+
+} // namespace
+
+std::string KnownWorkTypeName(int workType) {
+    return workType >= 0 && workType < WorkTypeCount ? Cp932(kWorkTypeNames[workType]) : std::string();
+}
+
 std::string WorkTypeName(int workType) {
-    switch (workType) {
-    case wtPlate:
-        return Cp932("端子記銘板");
-    case wtGridLabel:
-        return Cp932("マス目ラベル");
-    case wtLongLabelEdge:
-        return Cp932("長尺ラベル(端)");
-    case wtLongLabelCentre:
-        return Cp932("長尺ラベル(中央)");
-    default:
-        return Cp932("マークチューブ");
-    }
+    return KnownWorkTypeName(workType >= 0 && workType < WorkTypeCount ? workType : wtTube);
 }
 
 std::string WidthUnit(int workType) {

@@ -7,8 +7,14 @@
 
 namespace rk {
 
-// "マークチューブ" for 0 and any unknown value, "端子記銘板", "マス目ラベル",
-// "長尺ラベル(端)", "長尺ラベル(中央)".
+// Tube, nameplate, grid label, long label at the edge and in the centre.
+inline constexpr int WorkTypeCount = 5;
+
+// "マークチューブ", "端子記銘板", "マス目ラベル", "長尺ラベル(端)",
+// "長尺ラベル(中央)" for 0-4; empty for any other value.
+std::string KnownWorkTypeName(int workType);
+
+// The same with "マークチューブ" for any unknown value.
 std::string WorkTypeName(int workType);
 
 // "φ" for a tube (a diameter), "mm" otherwise.

@@ -9,6 +9,7 @@
 #include "components/widgets/controlnames.h"
 #include "components/widgets/cp932validator.h"
 #include "components/widgets/floatedit.h"
+#include "document/worktexts.h"
 #include "platform/captions.h"
 #include "platform/cp932.h"
 #include "platform/help.h"
@@ -34,6 +35,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
 
 namespace rk {
 
@@ -82,8 +84,8 @@ TNewEditForm::TNewEditForm(const Settings& settings, QWidget* owner) : QDialog(o
     Msg1->setFrameShadow(QFrame::Sunken);
     Msg1->setMinimumHeight(22);
     WorkEdit = new QComboBox(SizeSheet);
-    for (const char* name : kWorkTypeNames)
-        WorkEdit->addItem(QString::fromUtf8(name));
+    for (int type = 0; type < WorkTypeCount; ++type)
+        WorkEdit->addItem(FromCp932(WorkTypeName(type)));
     WorkPaint = new QLabel(SizeSheet);
     WorkPaint->setFixedSize(kWorkImageWidth, kWorkImageHeight);
     HabaEdit = NewFloat(SizeSheet);
@@ -293,6 +295,12 @@ TNewEditForm::~TNewEditForm() {
     // Hiding the dialog as it is destroyed moves the focus; the guidance
     // must not run on a form that is already gone.
     disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
+
+void TNewEditForm::HelpThrough(std::function<void(int topic, QWidget* owner)> help) {
+    HelpRequested = [this, help = std::move(help)](int topic) {
+        if (help) help(topic, this);
+    };
 }
 
 void TNewEditForm::SetFontNames(const QStringList& names) {
@@ -506,27 +514,29 @@ WizardResult TNewEditForm::Result() const {
     return r;
 }
 
-void TNewEditForm::LoadValues(const WizardResult& v) {
+void TNewEditForm::LoadValues(const WizardResult& v, ValueSource source) {
     SetWorkTypeIndex(v.WorkType);
     HabaEdit->SetValue(v.Width);
     PitchEdit->SetValue(v.Pitch);
     SelectFont(v.FontName);
     RebuildSizeList();
     SetSizeIndex(v.SizeIndex);
-    LineNoBtn[std::size_t(std::clamp(v.Lines, 1, 3) - 1)]->setChecked(true);
-    KBoundBtn[std::size_t(std::clamp(v.Dividing, 0, 6))]->setChecked(true);
+    LineNoBtn[std::size_t(v.Lines == 2 || v.Lines == 3 ? v.Lines - 1 : 0)]->setChecked(true);
+    KBoundBtn[std::size_t(v.Dividing >= 1 && v.Dividing <= 6 ? v.Dividing : 0)]->setChecked(true);
+    // A stored choice the work type does not allow becomes the one it does.
+    KBoundBtn[std::size_t(NormalisedDividing(SelectedWorkType(), DividingChoice()))]->setChecked(true);
     (v.Vertical ? AngleBtn2 : AngleBtn1)->setChecked(true);
     ChkPitchChg->setChecked(v.Elastic);
     SecondLines = v.SecondLines;
     SecondFontHeight = v.SecondFontHeight;
-    if (v.WorkType == wtPlate) {
+    if (source == ValueSource::RegisteredSize || v.WorkType == wtPlate) {
         FSpace->SetValue(v.FrontSpace);
         BSpace->SetValue(v.BackSpace);
         InfoSize->SetValue(v.InfoSize);
         InfoEdit->setText(FromCp932(v.InfoText));
-        InfoFSize->setCurrentIndex(std::clamp(v.InfoSizeIndex, 0, 8));
+        InfoFSize->setCurrentIndex(std::clamp(v.InfoSizeIndex, 0, InfoFSize->count() - 1));
     }
-    CBoxCustom->setChecked(v.Custom);
+    if (source == ValueSource::Document) CBoxCustom->setChecked(v.Custom);
 }
 
 void TNewEditForm::ListSelBtnClick() {
@@ -550,28 +560,7 @@ void TNewEditForm::ListSelBtnClick() {
     e.InfoSizeIndex = InfoFSize->currentIndex();
     e.InfoText = ToCp932(InfoEdit->text()).value_or(std::string());
     if (!CurrentPrompts().RunDialog(*WSelForm)) return;
-
-    const WorkStyleValues v = WSelForm->CurrentEntry;
-    SetWorkTypeIndex(v.WorkType);
-    HabaEdit->SetValue(v.Width);
-    PitchEdit->SetValue(v.Pitch);
-    SelectFont(v.FontName);
-    RebuildSizeList();
-    SetSizeIndex(v.SizeIndex);
-    KBoundBtn[std::size_t(v.Dividing >= 1 && v.Dividing <= 6 ? v.Dividing : 0)]->setChecked(true);
-    // A stored choice the work type does not allow becomes the one it does.
-    const int normal = NormalisedDividing(SelectedWorkType(), DividingChoice());
-    KBoundBtn[std::size_t(normal)]->setChecked(true);
-    LineNoBtn[std::size_t(v.Lines == 2 || v.Lines == 3 ? v.Lines - 1 : 0)]->setChecked(true);
-    SecondFontHeight = v.Font2Height;
-    SecondLines = v.Lines2;
-    (v.Horizontal ? AngleBtn1 : AngleBtn2)->setChecked(true);
-    ChkPitchChg->setChecked(v.ElasticPitch != 0);
-    FSpace->SetValue(v.FrontMargin);
-    BSpace->SetValue(v.BackMargin);
-    InfoSize->SetValue(v.InfoSize);
-    InfoFSize->setCurrentIndex(std::clamp(v.InfoSizeIndex, 0, InfoFSize->count() - 1));
-    InfoEdit->setText(FromCp932(v.InfoText));
+    LoadValues(WizardValuesOf(WSelForm->CurrentEntry), ValueSource::RegisteredSize);
 }
 
 void TNewEditForm::Button1Click() {

@@ -64,8 +64,15 @@ public:
     void SetWorkTypeIndex(int workType);
     // Everything a caller reads after OK, in one set.
     WizardResult Result() const;
-    // Fills the form from a document's values (the work property change).
-    void LoadValues(const WizardResult& values);
+    // Where values to fill the form come from.
+    enum class ValueSource {
+        Document,       // the work property change: the nameplate page only
+                        // for a nameplate, the custom box as the document has it
+        RegisteredSize, // a registered size: every field, the custom box kept
+    };
+    // Fills the form: the work type first (with its change), then the rest;
+    // a dividing choice the work type does not allow becomes the one it does.
+    void LoadValues(const WizardResult& values, ValueSource source = ValueSource::Document);
 
     void WorkEditChange();
     void RebuildSizeList();
@@ -78,6 +85,9 @@ public:
 
     // The character-size help (kHelpTopicSizes of platform/help.h).
     std::function<void(int topic)> HelpRequested;
+    // HelpRequested through `help`, with the wizard as the owner of the
+    // window it opens.
+    void HelpThrough(std::function<void(int topic, QWidget* owner)> help);
 
     QTabWidget* PageCtl;
     QWidget* SizeSheet;

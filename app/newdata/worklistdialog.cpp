@@ -3,6 +3,7 @@
 #include "components/widgets/controlnames.h"
 #include "components/widgets/cp932validator.h"
 #include "components/widgets/mygrid.h"
+#include "document/worktexts.h"
 #include "platform/captions.h"
 #include "platform/cp932.h"
 #include "platform/numbers.h"
@@ -207,7 +208,7 @@ std::string TWSelForm::CellText(int col, int row) const {
     case 3:
         return FormatFixed(e.Data.Pitch, 2);
     case 4:
-        return WorkTypeCaption(e.Data.WorkType);
+        return KnownWorkTypeName(e.Data.WorkType);
     default:
         return WorkGrid->Cells(col, row);
     }

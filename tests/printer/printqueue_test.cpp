@@ -154,6 +154,15 @@ TEST(WorkTextsTest, NamesEveryWorkTypeAndFallsBackToTheTube) {
     EXPECT_EQ(WidthUnit(wtPlate), "mm");
 }
 
+TEST(WorkTextsTest, KnownNamesAreTheSameAndNothingForAnUnknownType) {
+    for (int type = 0; type < WorkTypeCount; ++type) {
+        EXPECT_FALSE(KnownWorkTypeName(type).empty()) << type;
+        EXPECT_EQ(KnownWorkTypeName(type), WorkTypeName(type)) << type;
+    }
+    for (const int type : {-1, WorkTypeCount, 9, 255})
+        EXPECT_EQ(KnownWorkTypeName(type), "") << type;
+}
+
 TEST(PrinterPortTest, PortIndexNamesComOneToFour) {
     EXPECT_EQ(PrinterPortName(0), "\\\\.\\COM1");
     EXPECT_EQ(PrinterPortName(1), "\\\\.\\COM2");

@@ -137,6 +137,27 @@ bool DocumentHasGroups(const EditDocument& doc) {
     return false;
 }
 
+WizardResult WizardValuesOf(const WorkStyleValues& e) {
+    WizardResult r;
+    r.WorkType = e.WorkType;
+    r.Width = e.Width;
+    r.Pitch = e.Pitch;
+    r.FontName = e.FontName;
+    r.SizeIndex = e.SizeIndex;
+    r.Lines = e.Lines == 2 || e.Lines == 3 ? e.Lines : 1;
+    r.SecondLines = e.Lines2;
+    r.SecondFontHeight = e.Font2Height;
+    r.Dividing = e.Dividing >= 1 && e.Dividing <= 6 ? e.Dividing : 0;
+    r.Vertical = e.Horizontal == 0;
+    r.Elastic = e.ElasticPitch != 0;
+    r.FrontSpace = e.FrontMargin;
+    r.BackSpace = e.BackMargin;
+    r.InfoSize = e.InfoSize;
+    r.InfoSizeIndex = e.InfoSizeIndex;
+    r.InfoText = e.InfoText;
+    return r;
+}
+
 WizardResult WorkPropertiesOf(const EditDocument& doc, const std::string& panelFont, int panelSizeIndex,
                               int panelDividing, bool panelVertical) {
     WizardResult r;

@@ -2,6 +2,7 @@
 // What the new-data wizard hands to a document: a new document made from
 // its values (the New action), and the work property change that writes
 // them into an open document and every pole of it.
+#include "app/newdata/logic/worklist.h"
 #include "document/editdocument.h"
 
 #include <string>
@@ -40,6 +41,10 @@ struct WizardResult {
     // The pole's dividing-line kind: the cut draws none.
     int DividingKind() const { return Dividing >= 1 && Dividing <= 5 ? Dividing : 0; }
 };
+
+// A registered size as the wizard takes it: a dividing choice outside 1-6 is
+// none, a line count other than 2 or 3 is 1.
+WizardResult WizardValuesOf(const WorkStyleValues& entry);
 
 // The height of an information pole's text for the wizard's size entry.
 int InfoFontHeight(int entry);

@@ -22,9 +22,6 @@ const WorkTypeLimits kLimits[5] = {
 
 } // namespace
 
-const char* const kWorkTypeNames[5] = {"マークチューブ", "端子記銘板", "マス目ラベル", "長尺ラベル(端)",
-                                       "長尺ラベル(中央)"};
-
 const char* const kWizardSizeNames[9] = {"SS文字(高さ約 1.5mm)", "S文字(高さ約 2mm)",  "M文字(高さ約 2.5mm)",
                                          "L文字(高さ約 3mm)",    "2L文字(高さ約 4mm)", "3L文字(高さ約 5mm)",
                                          "4L文字(高さ約 6.5mm)", "5L文字(高さ約 8mm)", "自動設定"};

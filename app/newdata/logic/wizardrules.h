@@ -24,9 +24,6 @@ struct WorkTypeLimits {
 // Work types above 4 are taken as the long label they follow.
 const WorkTypeLimits& LimitsOf(int workType);
 
-// The five work types as WorkEdit lists them (UTF-8).
-extern const char* const kWorkTypeNames[5];
-
 // Dividing-line buttons KBoundBtn1..7 are 0..6: 0 none, 1-5 the line kinds,
 // 6 the cut.
 inline constexpr int kDividingNone = 0;

@@ -149,23 +149,6 @@ WorkList BuiltInWorkList() {
     return list;
 }
 
-std::string WorkTypeCaption(int workType) {
-    switch (workType) {
-    case 0:
-        return Cp932("マークチューブ");
-    case 1:
-        return Cp932("端子記銘板");
-    case 2:
-        return Cp932("マス目ラベル");
-    case 3:
-        return Cp932("長尺ラベル(端)");
-    case 4:
-        return Cp932("長尺ラベル(中央)");
-    default:
-        return {};
-    }
-}
-
 std::string JoinCommaText(const std::vector<std::string>& fields) {
     std::string out;
     for (size_t i = 0; i < fields.size(); ++i) {

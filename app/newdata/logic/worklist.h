@@ -72,9 +72,6 @@ using WorkList = std::array<WorkListEntry, WorkListSize>;
 // 23 named sizes and 7 empty ones.
 WorkList BuiltInWorkList();
 
-// The work type's name as the list shows it; empty for an unknown type.
-std::string WorkTypeCaption(int workType);
-
 // Comma text: a field with a blank, a control byte, a comma or a double
 // quote is quoted with inner quotes doubled. Reading also splits at unquoted
 // blanks and loses an empty last field.

@@ -40,9 +40,7 @@ protected:
         form = std::make_unique<TNewEditForm>(settings);
         form->Glyphsets = glyphs.Head();
     }
-    void TearDown() override {
-        form.reset();
-    }
+    void TearDown() override { form.reset(); }
     void Show() {
         form->show();
         form->activateWindow();
@@ -72,17 +70,27 @@ TEST_F(NewEditFormTest, EachWorkTypeSetsItsLimitsDefaultsAndChoices) {
         bool elastic, plateTab;
         std::vector<bool> enabled; // KBoundBtn1..7
         QString habaLbl;
+        QString name; // as WorkEdit lists it
     };
     const std::vector<Case> cases = {
-        {0, 1, 0, true, false, {1, 0, 0, 0, 0, 0, 1}, QStringLiteral("φ")},
-        {1, 1, 2, false, true, {1, 1, 1, 1, 1, 1, 0}, QStringLiteral("mm")},
-        {2, 0, 0, false, false, {1, 1, 1, 1, 1, 1, 0}, QStringLiteral("mm")},
-        {3, 1, 2, true, false, {1, 1, 1, 1, 1, 1, 1}, QStringLiteral("mm")},
-        {4, 1, 2, true, false, {1, 1, 1, 1, 1, 1, 1}, QStringLiteral("mm")},
+        {0, 1, 0, true, false, {1, 0, 0, 0, 0, 0, 1}, QStringLiteral("φ"), QStringLiteral("マークチューブ")},
+        {1, 1, 2, false, true, {1, 1, 1, 1, 1, 1, 0}, QStringLiteral("mm"), QStringLiteral("端子記銘板")},
+        {2, 0, 0, false, false, {1, 1, 1, 1, 1, 1, 0}, QStringLiteral("mm"), QStringLiteral("マス目ラベル")},
+        {3, 1, 2, true, false, {1, 1, 1, 1, 1, 1, 1}, QStringLiteral("mm"), QStringLiteral("長尺ラベル(端)")},
+        {4,
+         1,
+         2,
+         true,
+         false,
+         {1, 1, 1, 1, 1, 1, 1},
+         QStringLiteral("mm"),
+         QStringLiteral("長尺ラベル(中央)")},
     };
+    EXPECT_EQ(form->WorkEdit->count(), int(cases.size()));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         form->WorkEdit->setCurrentIndex(c.type);
+        EXPECT_EQ(form->WorkEdit->currentText(), c.name);
         const WorkTypeLimits& limits = LimitsOf(c.type);
         const WorkTypeSettings& section = settings.ForWorkType(std::uint8_t(c.type));
         EXPECT_EQ(form->HabaEdit->Miner(), c.widthMiner);
@@ -371,6 +379,32 @@ TEST_F(NewEditFormTest, RegisteredSizeGoesBothWays) {
     EXPECT_TRUE(form->AngleBtn1->isChecked());
     EXPECT_EQ(form->SecondLines, 1);
     EXPECT_EQ(form->SecondFontHeight, 31);
+}
+
+TEST_F(NewEditFormTest, EachSourceFillsWhatItCarries) {
+    Show();
+    form->FSpace->SetValue(3.0);
+    form->CBoxCustom->setChecked(true);
+    WizardResult tube = form->Result();
+    tube.WorkType = wtTube;
+    tube.FrontSpace = 7.0;
+    tube.Custom = false;
+    // A document's work: the nameplate page only for a nameplate, the custom
+    // box as the document has it.
+    form->LoadValues(tube);
+    EXPECT_DOUBLE_EQ(form->FSpace->Value(), 3.0);
+    EXPECT_FALSE(form->CBoxCustom->isChecked());
+    // A registered size carries every field but no custom layout.
+    form->CBoxCustom->setChecked(true);
+    form->LoadValues(tube, TNewEditForm::ValueSource::RegisteredSize);
+    EXPECT_DOUBLE_EQ(form->FSpace->Value(), 7.0);
+    EXPECT_TRUE(form->CBoxCustom->isChecked());
+    // A nameplate document fills its page.
+    WizardResult plate = tube;
+    plate.WorkType = wtPlate;
+    plate.FrontSpace = 5.0;
+    form->LoadValues(plate);
+    EXPECT_DOUBLE_EQ(form->FSpace->Value(), 5.0);
 }
 
 TEST_F(NewEditFormTest, RegisteredSizeIndexIsClampedToTheRebuiltList) {

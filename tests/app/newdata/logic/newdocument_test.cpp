@@ -36,6 +36,53 @@ protected:
     std::unique_ptr<EditDocument> doc;
 };
 
+TEST(RegisteredSizeTest, ChoicesOutsideTheButtonsBecomeTheFirstButton) {
+    struct Case {
+        int dividing, lines, horizontal;
+        int wantDividing, wantLines;
+        bool wantVertical;
+    };
+    for (const Case c : {Case{3, 2, 1, 3, 2, false}, Case{6, 3, 0, 6, 3, true}, Case{7, 4, 5, 0, 1, false},
+                         Case{-1, 0, 0, 0, 1, true}}) {
+        SCOPED_TRACE(testing::Message() << c.dividing << " " << c.lines << " " << c.horizontal);
+        WorkStyleValues entry;
+        entry.WorkType = wtPlate;
+        entry.Width = 9.5;
+        entry.Pitch = 12.25;
+        entry.FontName = "Beta Sans";
+        entry.SizeIndex = 4;
+        entry.Dividing = c.dividing;
+        entry.Lines = c.lines;
+        entry.Lines2 = 2;
+        entry.Font2Height = 31;
+        entry.Horizontal = c.horizontal;
+        entry.ElasticPitch = 1;
+        entry.FrontMargin = 1.5;
+        entry.BackMargin = 2.5;
+        entry.InfoSize = 6;
+        entry.InfoSizeIndex = 3;
+        entry.InfoText = "INFO";
+        const WizardResult r = WizardValuesOf(entry);
+        EXPECT_EQ(r.Dividing, c.wantDividing);
+        EXPECT_EQ(r.Lines, c.wantLines);
+        EXPECT_EQ(r.Vertical, c.wantVertical);
+        EXPECT_EQ(r.WorkType, wtPlate);
+        EXPECT_EQ(r.Width, 9.5);
+        EXPECT_EQ(r.Pitch, 12.25);
+        EXPECT_EQ(r.FontName, "Beta Sans");
+        EXPECT_EQ(r.SizeIndex, 4);
+        EXPECT_EQ(r.SecondLines, 2);
+        EXPECT_EQ(r.SecondFontHeight, 31);
+        EXPECT_TRUE(r.Elastic);
+        EXPECT_EQ(r.FrontSpace, 1.5);
+        EXPECT_EQ(r.BackSpace, 2.5);
+        EXPECT_EQ(r.InfoSize, 6);
+        EXPECT_EQ(r.InfoSizeIndex, 3);
+        EXPECT_EQ(r.InfoText, "INFO");
+        EXPECT_FALSE(r.Custom);
+    }
+}
+
 TEST_F(NewDocumentTest, EachWorkTypeMakesItsFirstPole) {
     struct Case {
         int type;
