@@ -1,5 +1,7 @@
 #include "app/editor/previewpage.h"
 
+#include "app/editor/drawtoolrow.h"
+
 #include "components/widgets/controlnames.h"
 #include "platform/captions.h"
 #include "platform/cp932.h"
@@ -126,24 +128,16 @@ void TPreviewPage::BuildDrawTools() {
     auto* row = new QHBoxLayout(DrawToolPnl);
     row->setContentsMargins(2, 2, 2, 2);
     row->setSpacing(2);
-    auto* group = new QButtonGroup(DrawToolPnl);
-    group->setExclusive(true);
-    const auto tool = [&](const QString& caption, bool toggles) {
-        auto* button = new QToolButton(DrawToolPnl);
-        button->setText(caption);
-        button->setCheckable(toggles);
-        if (toggles) group->addButton(button);
+    const DrawToolRow tools = MakeDrawToolRow(DrawToolPnl);
+    ToolSelBtn = tools.Select;
+    ToolTextBtn = tools.Text;
+    ToolLineBtn = tools.Line;
+    ToolRectBtn = tools.Rect;
+    ToolCircleBtn = tools.Ellipse;
+    ToolImgBtn = tools.Picture;
+    for (QToolButton* button : tools.Buttons())
         row->addWidget(button);
-        return button;
-    };
-    ToolSelBtn = tool(QStringLiteral("選択"), true);
-    ToolTextBtn = tool(QStringLiteral("文字"), true);
-    ToolLineBtn = tool(QStringLiteral("直線"), true);
-    ToolRectBtn = tool(QStringLiteral("四角"), true);
-    ToolCircleBtn = tool(QStringLiteral("円形"), true);
-    ToolImgBtn = tool(QStringLiteral("図形"), false);
     row->addStretch(1);
-    ToolSelBtn->setChecked(true);
     connect(ToolImgBtn, &QToolButton::clicked, this, &TPreviewPage::ToolImgBtnClick);
     DrawToolPnl->hide();
 }

@@ -1,5 +1,6 @@
 #include "app/newdata/customlayoutpage.h"
 
+#include "app/editor/drawtoolrow.h"
 #include "app/newdata/neweditform.h"
 #include "app/newdata/propertyform.h"
 #include "app/properties/fontsizedialog.h"
@@ -133,20 +134,14 @@ TCustomLayoutPage::TCustomLayoutPage(TNewEditForm& wizard, QWidget* parent)
     ToolPageCtl->addWidget(Page1);
     ToolPageCtl->addWidget(Page2);
 
-    tools_ = new QButtonGroup(this);
-    BGSelBtn = ToolButton(QStringLiteral("選択"), Page1);
-    BGTextBtn = ToolButton(QStringLiteral("文字"), Page1);
-    BGLineBtn = ToolButton(QStringLiteral("直線"), Page1);
-    BGRectBtn = ToolButton(QStringLiteral("四角"), Page1);
-    BGEllipBtn = ToolButton(QStringLiteral("円形"), Page1);
-    BGImgBtn = ToolButton(QStringLiteral("図形"), Page1);
-    tools_->addButton(BGSelBtn, otNone);
-    tools_->addButton(BGLineBtn, otLine);
-    tools_->addButton(BGRectBtn, otRect);
-    tools_->addButton(BGEllipBtn, otEllipse);
-    tools_->addButton(BGTextBtn, otText);
-    tools_->addButton(BGImgBtn, otImage);
-    BGSelBtn->setChecked(true);
+    const DrawToolRow tools = MakeDrawToolRow(Page1);
+    tools_ = tools.Kinds;
+    BGSelBtn = tools.Select;
+    BGTextBtn = tools.Text;
+    BGLineBtn = tools.Line;
+    BGRectBtn = tools.Rect;
+    BGEllipBtn = tools.Ellipse;
+    BGImgBtn = tools.Picture;
     const auto plain = [&](const char* text) {
         auto* b = new QPushButton(QString::fromUtf8(text), Page1);
         b->setAutoDefault(false);
@@ -164,9 +159,9 @@ TCustomLayoutPage::TCustomLayoutPage(TNewEditForm& wizard, QWidget* parent)
     auto* page1 = new QGridLayout(Page1);
     page1->setContentsMargins(0, 0, 0, 0);
     int col = 0;
-    for (QWidget* w : std::initializer_list<QWidget*>{BGSelBtn, BGTextBtn, BGLineBtn, BGRectBtn, BGEllipBtn,
-                                                      BGImgBtn, BGPropertyBtn})
-        page1->addWidget(w, 0, col++);
+    for (QToolButton* tool : tools.Buttons())
+        page1->addWidget(tool, 0, col++);
+    page1->addWidget(BGPropertyBtn, 0, col);
     col = 0;
     for (QWidget* w : std::initializer_list<QWidget*>{BGFrontToBtn, BGBackToBtn, BGDeleteBtn, BGDelAllBtn,
                                                       BGLSolidBtn, BGLDotBtn, BGLDashBtn, BGLDashDotBtn})
@@ -271,12 +266,8 @@ TCustomLayoutPage::TCustomLayoutPage(TNewEditForm& wizard, QWidget* parent)
         wizard_.PageCtl->setCurrentWidget(wizard_.SizeSheet);
         wizard_.WorkEdit->setFocus();
     });
-    connect(tools_, &QButtonGroup::idClicked, this, [this](int id) {
-        if (id == otImage)
-            PictureClick();
-        else
-            SetToolKind(std::uint8_t(id));
-    });
+    connect(tools_, &QButtonGroup::idClicked, this, [this](int id) { SetToolKind(std::uint8_t(id)); });
+    connect(BGImgBtn, &QToolButton::clicked, this, [this] { PictureClick(); });
     connect(BGFrontToBtn, &QPushButton::clicked, this, [this] { Template->SendToFront(); });
     connect(BGBackToBtn, &QPushButton::clicked, this, [this] { Template->SendToBack(); });
     connect(BGDeleteBtn, &QPushButton::clicked, this, [this] { Template->Del(); });
@@ -300,15 +291,25 @@ TCustomLayoutPage::~TCustomLayoutPage() {
 }
 
 void TCustomLayoutPage::MakeAreas() {
-    for (int i = 0; i < 6; ++i) {
-        talk* area = Template->AddPoleText("");
-        area->ObjType = otRect;
-        area->Rect = kAreaStart;
-        area->LineStyle = psClear;
-        area->Fill = 0;
-        area->LineTag = i + 1;
-        DataAreas[std::size_t(i)] = area;
-    }
+    for (int i = 0; i < 6; ++i)
+        DataAreas[std::size_t(i)] = NewArea(i + 1);
+}
+
+talk* TCustomLayoutPage::NewArea(int tag) {
+    talk* area = Template->AddPoleText("");
+    area->ObjType = otRect;
+    area->Rect = kAreaStart;
+    area->LineStyle = psClear;
+    area->Fill = 0;
+    area->LineTag = tag;
+    return area;
+}
+
+talk* TCustomLayoutPage::FindArea(int tag) const {
+    // The topmost item with the tag: the one the operator sees.
+    for (talk* t = Template->GetLastTalk(); t; t = t->Prev)
+        if (t->LineTag == tag) return t;
+    return nullptr;
 }
 
 int TCustomLayoutPage::AreaCount() const {
@@ -523,12 +524,7 @@ bool TCustomLayoutPage::LoadLayout(const std::filesystem::path& path) {
     for (int i = 0; i < 6; ++i) {
         talk* old = DataAreas[std::size_t(i)];
         old->LineTag = 0;
-        talk* found = nullptr;
-        for (talk* t = Template->GetLastTalk(); t; t = t->Prev)
-            if (t->LineTag == i + 1) {
-                found = t;
-                break;
-            }
+        talk* found = FindArea(i + 1);
         if (found && found != old) {
             Template->Del(old);
             DataAreas[std::size_t(i)] = found;
@@ -569,7 +565,8 @@ bool TCustomLayoutPage::SaveLayout(const std::filesystem::path& path) {
 void TCustomLayoutPage::SaveClick() {
     ResetTemplateTags();
     // The page asks its own question once the name has its extension.
-    FileChoice choice{QStringLiteral("カスタム印字設定の保存"), {}, QStringLiteral("カスタム印字設定データ(*.RCX)")};
+    FileChoice choice{
+        QStringLiteral("カスタム印字設定の保存"), {}, QStringLiteral("カスタム印字設定データ(*.RCX)")};
     choice.confirmOverwrite = false;
     const std::optional<std::filesystem::path> chosen = CurrentPrompts().SavePath(choice);
     if (!chosen) return;
@@ -598,22 +595,9 @@ void TCustomLayoutPage::AdoptTemplate(KDat& source, int areaCount) {
     Template->SetEditEnabledFlg(false);
     Template->SetZoomScale(zoom);
     for (int i = 0; i < 6; ++i) {
-        talk* found = nullptr;
-        for (talk* t = Template->GetLastTalk(); t; t = t->Prev)
-            if (t->LineTag == i + 1) {
-                found = t;
-                break;
-            }
-        if (!found) {
-            // A template without this area gets a fresh one.
-            found = Template->AddPoleText("");
-            found->ObjType = otRect;
-            found->Rect = kAreaStart;
-            found->LineStyle = psClear;
-            found->Fill = 0;
-            found->LineTag = i + 1;
-        }
-        DataAreas[std::size_t(i)] = found;
+        talk* found = FindArea(i + 1);
+        // A template without this area gets a fresh one.
+        DataAreas[std::size_t(i)] = found ? found : NewArea(i + 1);
     }
     CstDataLines->setCurrentIndex(std::clamp(areaCount, 1, 6) - 1);
     Repaint();

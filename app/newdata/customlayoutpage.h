@@ -99,6 +99,10 @@ public:
 
 private:
     void MakeAreas();
+    // An empty, unframed data area at the start position.
+    talk* NewArea(int tag);
+    // The template's topmost item tagged `tag`, or null.
+    talk* FindArea(int tag) const;
     void Repaint();
     TNewEditForm& wizard_;
     QButtonGroup* tools_;
