@@ -8,12 +8,12 @@
 #include "app/editor/logic/poleclipboard.h"
 #include "app/editor/logic/polecommands.h"
 #include "app/newdata/logic/newdocument.h"
-#include "app/newdata/neweditform.h"
+#include "app/newdata/newdocumentrun.h"
 #include "app/newdata/workpropertiesrun.h"
 #include "app/properties/hojyopage.h"
 #include "app/properties/propertypanel.h"
 #include "app/report/reportform.h"
-#include "app/settings/configform.h"
+#include "app/settings/configrun.h"
 #include "app/startmenu/startform.h"
 #include "app/startmenu/startmenu.h"
 #include "components/rectobj.h"
@@ -38,7 +38,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiArea>
@@ -427,15 +426,11 @@ void TMainForm::BuildFunctionButtons() {
     F3Menu_Group = F3Menu->addAction(QStringLiteral("グループ化"));
     F3Menu_GroupSplit = F3Menu->addAction(QStringLiteral("グループ解除"));
     connect(F3Menu, &QMenu::aboutToShow, this, [this] {
+        // The editor's pop-up rule; without an editor no group item.
         TEditFrm* editor = ActiveEditor();
-        const int type = editor ? int(editor->Document().WorkType) : int(wtTube);
-        const bool groups = GroupsAllowed(type);
-        const KDat* pole = editor ? editor->Document().CurrentPole : nullptr;
-        const bool grouped = pole && pole->MemberCount > 0;
-        // Exactly one of the two: ungroup only for one row on a group pole.
-        const bool oneRow = editor && editor->Document().SelectedRows.Count() == 1;
-        F3Menu_Group->setVisible(groups && !(oneRow && grouped));
-        F3Menu_GroupSplit->setVisible(groups && oneRow && grouped);
+        const PolePopupState state = editor ? PolePopup(editor->Document(), *clipboard_) : PolePopupState{};
+        F3Menu_Group->setVisible(state.GroupVisible);
+        F3Menu_GroupSplit->setVisible(state.GroupSplitVisible);
         F3Menu_Paste->setEnabled(EditMenuPasteEnabled(*clipboard_));
     });
     const auto onEditor = [this](QAction* action, void (TEditFrm::*command)()) {
@@ -541,36 +536,18 @@ bool TMainForm::CloseEditor(TEditFrm& editor) {
 // ---- File actions -------------------------------------------------------------
 
 void TMainForm::ActionNewExecute() {
-    TNewEditForm wizard(settings_, this);
-    wizard.setWindowTitle(QStringLiteral("新規作成"));
-    wizard.Glyphsets = glyphsets_.Head();
-    wizard.HelpRequested = [this, &wizard](int topic) { ShowHelpTopic(topic, &wizard); };
-    if (!CurrentPrompts().RunDialog(wizard)) return;
-    std::unique_ptr<EditDocument> doc;
-    try {
-        doc = std::make_unique<EditDocument>(settings_, glyphsets_.Head());
-    } catch (const std::bad_alloc&) {
-        MessageBox(QStringLiteral("メモリ不足のため、新しくデータを作成することができません"), kSolverCaption,
-                   MB_ICONERROR);
-        return;
-    }
-    doc->Caption = Cp932("新規") + std::to_string(NewDataNumber++);
-    KDat* first = FillNewDocument(*doc, wizard.Result());
-    doc->EditPnlResize();
-    doc->SelectPole(first);
+    std::unique_ptr<EditDocument> doc = RunNewDocument(
+        settings_, glyphsets_.Head(), NewDataNumber,
+        [this](int topic, QWidget* owner) { ShowHelpTopic(topic, owner); }, this);
+    if (!doc) return;
     TEditFrm* editor = AddEditor(std::move(doc));
     dataSets_.RegisterDataSet(editor);
     editor->Focus();
 }
 
 void TMainForm::RunWorkProperties(PropertyTarget& target) {
-    PanelChoice panel;
-    panel.FontName = ToCp932(DataPnl->P_FontName->currentText()).value_or(std::string());
-    panel.FontSizeIndex = DataPnl->P_FontSize->currentIndex();
-    panel.DividingLine = DataPnl->P_DividingLine->currentIndex();
-    panel.Vertical = DataPnl->P_Angle->currentIndex() == 0;
     rk::RunWorkProperties(
-        target.Document(), panel, settings_, glyphsets_.Head(),
+        target.Document(), DataPnl->Choice(), settings_, glyphsets_.Head(),
         [this](int topic, QWidget* owner) { ShowHelpTopic(topic, owner); }, this);
 }
 
@@ -753,15 +730,9 @@ void TMainForm::MenuConfigClick() {
         MessageBox(QStringLiteral("印字中は環境設定を変更できません"), kTitle);
         return;
     }
-    TConfigForm dialog(TPropertyPanel::FontListFrom(QFontDatabase::families() + SubstitutedFontNames()),
-                       glyphsets_.Head(), this);
-    dialog.PluginHead = plugins_.Head();
     // The printer reads the sequential flag of the documents it prints:
     // it changes only while no data set is open.
-    dialog.ChkSequential->setEnabled(dataSets_.Count() == 0);
-    dialog.LoadFrom(settings_);
-    if (!CurrentPrompts().RunDialog(dialog)) return;
-    dialog.StoreTo(settings_);
+    if (!RunConfigDialog(settings_, glyphsets_.Head(), plugins_.Head(), dataSets_.Count() == 0, this)) return;
     // The port and speed take effect at once; the result is the monitor's.
     if (monitor_.OpenPrinterPort) monitor_.OpenPrinterPort(settings_.Port, settings_.Baudrate);
 }

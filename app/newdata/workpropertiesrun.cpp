@@ -17,9 +17,7 @@ bool RunWorkProperties(EditDocument& doc, const PanelChoice& panel, const Settin
     wizard.setWindowTitle(QStringLiteral("ワークのプロパティ"));
     wizard.NewData = 0;
     wizard.Glyphsets = glyphsets;
-    wizard.HelpRequested = [help = std::move(help), &wizard](int topic) {
-        if (help) help(topic, &wizard);
-    };
+    wizard.HelpThrough(std::move(help));
     const WizardResult shown =
         WorkPropertiesOf(doc, panel.FontName, panel.FontSizeIndex, panel.DividingLine, panel.Vertical);
     wizard.GroupsPresent = DocumentHasGroups(doc) ? 1 : 0;

@@ -314,6 +314,16 @@ void TPropertyPanel::ShowCurrentPole() {
     if (doc.CurrentPole) ShowPole(doc.CurrentPole, doc.PoleNumber(doc.CurrentPole));
 }
 
+PanelChoice TPropertyPanel::Choice() const {
+    PanelChoice choice;
+    choice.FontName = ToCp932(P_FontName->currentText()).value_or(std::string());
+    choice.FontSizeIndex = P_FontSize->currentIndex();
+    choice.DividingLine = P_DividingLine->currentIndex();
+    // The direction box lists 縦方向 first.
+    choice.Vertical = P_Angle->currentIndex() == 0;
+    return choice;
+}
+
 PropertyTarget* TPropertyPanel::EnabledTarget() const {
     return target_ && target_->Enabled() ? target_ : nullptr;
 }

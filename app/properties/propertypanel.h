@@ -3,6 +3,7 @@
 // active editor's document and the properties of its selected poles. It
 // shows what the editor's document holds and hands the operator's choices
 // to the editor's property operations.
+#include "app/properties/logic/panelchoice.h"
 #include "app/properties/logic/propertyops.h"
 #include "document/editdocument.h"
 
@@ -69,6 +70,9 @@ public:
     bool IsGlyphFontName(const std::string& name) const;
 
     PropertyTarget* Target() const { return target_; }
+    // What the boxes show for the current pole; the font name is empty when
+    // CP932 cannot hold it.
+    PanelChoice Choice() const;
 
     // 初期設定の変更, after the operator confirmed the question: the
     // work-property wizard (a later step plugs it in; it sets Modified on OK).

@@ -327,6 +327,31 @@ TEST_F(PropertyPanelTest, ThePolePageShowsTheCurrentPole) {
     EXPECT_EQ(panel.P_FontName->currentIndex(), -1);
 }
 
+TEST_F(PropertyPanelTest, TheChoiceForTheWorkPropertiesIsTheCurrentPoles) {
+    FakeEditor& e = Make(wtLongLabelEdge, 2, Gothic(), 31);
+    KDat* p = Pole(2);
+    p->Font.Name = TubeFamily();
+    p->FontHeight = 20;
+    p->SetVertical(1);
+    p->SetDividingLine(dlBothEnds);
+    struct Case {
+        int pole;
+        std::string font;
+        int size; // the entry of the pole's list
+        int dividing;
+        bool vertical;
+    };
+    for (const Case& c : {Case{2, TubeFamily(), 1, dlBothEnds, true}, Case{1, Gothic(), 3, 0, false}}) {
+        SCOPED_TRACE(c.pole);
+        e.doc.SelectPole(Pole(c.pole));
+        const PanelChoice choice = panel.Choice();
+        EXPECT_EQ(choice.FontName, c.font);
+        EXPECT_EQ(choice.FontSizeIndex, c.size);
+        EXPECT_EQ(choice.DividingLine, c.dividing);
+        EXPECT_EQ(choice.Vertical, c.vertical);
+    }
+}
+
 TEST_F(PropertyPanelTest, ACustomLayoutShowsNoFontAndLocksTheLineBoxes) {
     FakeEditor& e = Make(wtLongLabelEdge);
     e.doc.CustomLayout = 1;
