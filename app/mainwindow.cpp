@@ -7,7 +7,6 @@
 #include "app/editor/inputpanel.h"
 #include "app/editor/logic/poleclipboard.h"
 #include "app/editor/logic/polecommands.h"
-#include "app/newdata/logic/newdocument.h"
 #include "app/newdata/newdocumentrun.h"
 #include "app/newdata/workpropertiesrun.h"
 #include "app/properties/hojyopage.h"
