@@ -26,6 +26,7 @@
 #include "platform/freeheap.h"
 #include "platform/help.h"
 #include "platform/messagebox.h"
+#include "platform/numbers.h"
 #include "platform/programdir.h"
 #include "platform/prompts.h"
 #include "platform/screensaver.h"
@@ -95,9 +96,10 @@ std::vector<ButtonPlace> FuncButtonLayout(int panelWidth) {
 }
 
 QString FreeMemoryText(std::uint64_t bytes) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.1f", static_cast<double>(bytes) / (1024.0 * 1024.0));
-    return QStringLiteral("空きメモリ : ") + QString::fromLatin1(text) + QStringLiteral(" MB");
+    // Not printf: Qt puts the desktop's locale in place, and a German one
+    // would show "1,5 MB".
+    const std::string mib = FormatFixed(static_cast<double>(bytes) / (1024.0 * 1024.0), 1, 7);
+    return QStringLiteral("空きメモリ : ") + QString::fromLatin1(mib.c_str()) + QStringLiteral(" MB");
 }
 
 QRect FirstStartBounds(const QRect& available) {

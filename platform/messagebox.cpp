@@ -17,8 +17,8 @@ int MessageBoxRequest::DefaultAnswer() const {
     }
 }
 
-int MessageBox(const QString& text, const QString& caption, unsigned flags) {
-    return CurrentPrompts().Message(MessageBoxRequest{text, caption, flags});
+int MessageBox(const QString& text, const QString& caption, unsigned flags, QObject* owner) {
+    return CurrentPrompts().Message(MessageBoxRequest{text, caption, flags, owner});
 }
 
 } // namespace rk

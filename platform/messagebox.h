@@ -5,6 +5,8 @@
 // default button is taken.
 #include <QString>
 
+class QObject;
+
 namespace rk {
 
 // Buttons and icons, with the values of the Windows message-box flags.
@@ -26,12 +28,14 @@ struct MessageBoxRequest {
     QString text;
     QString caption;
     unsigned flags = MB_OK;
+    // The window the box stands over (a widget); null: the active window.
+    QObject* owner = nullptr;
 
     unsigned Buttons() const { return flags & 0xF; }
     // The answer a box gives when Enter is pressed at once.
     int DefaultAnswer() const;
 };
 
-int MessageBox(const QString& text, const QString& caption, unsigned flags = MB_OK);
+int MessageBox(const QString& text, const QString& caption, unsigned flags = MB_OK, QObject* owner = nullptr);
 
 } // namespace rk

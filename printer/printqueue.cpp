@@ -44,15 +44,15 @@ int PrintQueue::Add(EditDocument* document) {
     return slot;
 }
 
-EditDocument* PrintQueue::Advance() {
+EditDocument* PrintQueue::Advance(QObject* boxOwner) {
     if (count_ <= 1) {
         Clear();
         return nullptr;
     }
     EditDocument* next = slots_[1];
     if (NeedsWorkChange(rows_[0], rows_[1], *next))
-        MessageBox(FromCp932(WorkChangeMessage(rows_[1], *next)), SolverCaption(),
-                   MB_OK | MB_ICONINFORMATION);
+        MessageBox(FromCp932(WorkChangeMessage(rows_[1], *next)), SolverCaption(), MB_OK | MB_ICONINFORMATION,
+                   boxOwner);
     for (int i = 0; i + 1 < kSlots; ++i) {
         slots_[std::size_t(i)] = slots_[std::size_t(i + 1)];
         rows_[std::size_t(i)] = rows_[std::size_t(i + 1)];

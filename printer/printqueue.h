@@ -6,6 +6,8 @@
 #include <array>
 #include <string>
 
+class QObject;
+
 namespace rk {
 
 class EditDocument;
@@ -39,8 +41,9 @@ public:
     // The queue's half of the end of a job: drops slot 0 and returns the
     // document to start next, null when none is left. When another job
     // follows, the operator is first asked to change the work, unless both
-    // are grid labels of the same work name and width.
-    EditDocument* Advance();
+    // are grid labels of the same work name and width; the box stands over
+    // `boxOwner` (null: the active window).
+    EditDocument* Advance(QObject* boxOwner = nullptr);
 
     void Clear();
 

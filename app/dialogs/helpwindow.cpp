@@ -44,6 +44,14 @@ bool THelpWindow::Open(const std::filesystem::path& file, std::string_view secti
         if (!Browser->documentTitle().isEmpty()) setWindowTitle(Browser->documentTitle());
         shown_ = file;
     }
+    // Asked from a window kept on top (the new-data wizard), the guide joins
+    // its layer: below it, it would be hidden behind the very window that
+    // asked. As that window's child it also takes input while the window
+    // runs modally.
+    const bool onTop =
+        parentWidget() && parentWidget()->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) != onTop)
+        setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
     if (!std::exchange(placed_, true) && parentWidget()) {
         // Over the window that asked, not wherever the desktop puts it.
         QRect frame = frameGeometry();

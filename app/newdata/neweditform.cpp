@@ -413,6 +413,9 @@ void TNewEditForm::WorkEditChange() {
 
     HabaLbl->setText(type == wtTube ? QStringLiteral("φ") : QStringLiteral("mm"));
     WorkPaint->setPixmap(QPixmap::fromImage(WorkImage(type)));
+    // The width and pitch hints name the type's range: one shown for the
+    // control that keeps the focus must name the new range.
+    Guidance(QApplication::focusWidget());
 }
 
 void TNewEditForm::showEvent(QShowEvent* event) {

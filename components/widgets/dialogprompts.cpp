@@ -11,7 +11,7 @@ namespace rk {
 namespace {
 
 int ShowDialog(const MessageBoxRequest& request) {
-    QMessageBox box(QApplication::activeWindow());
+    QMessageBox box(MessageBoxParent(request));
     box.setWindowTitle(request.caption);
     box.setText(request.text);
     switch (request.flags & 0xF0) {
@@ -62,6 +62,13 @@ int ShowDialog(const MessageBoxRequest& request) {
 }
 
 } // namespace
+
+QWidget* MessageBoxParent(const MessageBoxRequest& request) {
+    // Over the active window a box would bring that window forward with it,
+    // above the window the message is about.
+    if (auto* owner = qobject_cast<QWidget*>(request.owner)) return owner->window();
+    return QApplication::activeWindow();
+}
 
 int DialogPrompts::Message(const MessageBoxRequest& request) {
     if (QGuiApplication::platformName() == QLatin1String("offscreen")) return Prompts::Message(request);

@@ -6,7 +6,13 @@
 // default answer.
 #include "platform/prompts.h"
 
+class QWidget;
+
 namespace rk {
+
+// The window a message box stands over: the request's owner's window, else
+// the active window (null: none).
+QWidget* MessageBoxParent(const MessageBoxRequest& request);
 
 class DialogPrompts : public Prompts {
 public:

@@ -12,6 +12,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <utility>
 
 namespace rk {
 
@@ -379,6 +380,14 @@ void TMyGrid::SetLeftCol(int col) {
 }
 
 void TMyGrid::ShowCell(int col, int row) {
+    // Measured against the size a hidden grid happens to have, a cell far
+    // down would become the top row even where the grid, once laid out,
+    // shows it from the first row.
+    if (!isVisible()) {
+        showOnShow_ = GridCoord{col, row};
+        return;
+    }
+    showOnShow_.reset();
     int left = topLeft_.X, top = topLeft_.Y;
     if (row >= fixedRows_ && row < RowCount()) {
         if (row < top)
@@ -838,6 +847,11 @@ void TMyGrid::wheelEvent(QWheelEvent* e) {
 }
 
 // ---- painting ----
+
+void TMyGrid::showEvent(QShowEvent* e) {
+    QAbstractScrollArea::showEvent(e);
+    if (const auto cell = std::exchange(showOnShow_, std::nullopt)) ShowCell(cell->X, cell->Y);
+}
 
 void TMyGrid::resizeEvent(QResizeEvent* e) {
     QAbstractScrollArea::resizeEvent(e);

@@ -15,6 +15,7 @@
 #include <QAbstractScrollArea>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -136,7 +137,8 @@ public:
     // Rows and columns wholly in view from TopRow / LeftCol, at least 1.
     int VisibleRowCount() const;
     int VisibleColCount() const;
-    // Scrolls as little as needed to show the cell wholly.
+    // Scrolls as little as needed to show the cell wholly. A grid not shown
+    // yet has no size of its own: it does so when it is shown.
     void ShowCell(int col, int row);
 
     // Geometry in viewport coordinates. CellRect is empty for a cell out of
@@ -200,6 +202,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -245,6 +248,7 @@ private:
     GridCoord current_;
     GridCoord anchor_;
     GridCoord topLeft_;
+    std::optional<GridCoord> showOnShow_; // the cell ShowCell asked for before the grid was shown
     bool selecting_ = false;
     bool inMouseMove_ = false;
     bool syncingBars_ = false;

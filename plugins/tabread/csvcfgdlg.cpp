@@ -1,6 +1,7 @@
 #include "csvcfgdlg.h"
 
 #include "components/widgets/controlnames.h"
+#include "components/widgets/titlewidth.h"
 #include "platform/captions.h"
 #include "platform/font.h"
 #include "platform/messagebox.h"
@@ -73,6 +74,9 @@ TCsvCfgDlg::TCsvCfgDlg(QWidget* owner, std::filesystem::path optionsFile,
     layout->addLayout(fields);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    // The controls alone would make the dialog narrower than its caption.
+    const QMargins margins = layout->contentsMargins();
+    layout->addStrut(TitleBarWidth(*this) - margins.left() - margins.right());
 
     FormCreate(hostIni);
 }

@@ -251,8 +251,11 @@ void TPrintForm::PrintJobFinished() {
     } else {
         // The operator may be asked to change the work: at the printer,
         // where the monitor is (a cancel has just put it away on purpose).
+        // Over the monitor, the box leaves the main window where it is; over
+        // the window active before the monitor came forward it would bring
+        // that window up above the monitor.
         if (!cancelFinish_) ShowMonitor();
-        EditDocument* next = queue_.Advance();
+        EditDocument* next = queue_.Advance(cancelFinish_ ? nullptr : this);
         StartNextJob(next);
         delete ListView->takeTopLevelItem(0);
     }

@@ -3,17 +3,33 @@
 // every message the printer side can show is explained, and the help window
 // shows it at the section asked for.
 #include "app/dialogs/helpwindow.h"
+#include "app/editor/editframe.h"
 #include "app/mainwindow.h"
+#include "app/newdata/neweditform.h"
 #include "platform/cp932.h"
 #include "platform/help.h"
+#include "platform/programdir.h"
 #include "printer/printerport.h"
 #include "printer/printerstatus.h"
+#include "printer/widgets/printform.h"
+#include "printroadfile.h"
+#include "support/fakeprompts.h"
+#include "support/mainwindowfixture.h"
 #include "support/tempdir.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QTimer>
+#include <QToolButton>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +98,124 @@ TEST(HelpGuideTest, EveryPrinterMessageIsInTheGuide) {
     }
 }
 
+// What the guide says the operator finds in the program is marked up:
+// <span class="menu">ファイル(F) ▸ 新規作成(N)...</span> for a menu path (from
+// a menu bar, or from a function button's menu by its caption), and
+// <span class="title">環境設定</span> for a window's title.
+std::vector<QString> Marked(const QString& html, const char* kind) {
+    std::vector<QString> found;
+    const QRegularExpression span(
+        QStringLiteral(R"re(<span class="%1">([^<]*)</span>)re").arg(QLatin1String(kind)));
+    for (const auto& m : span.globalMatch(html))
+        found.push_back(m.captured(1));
+    return found;
+}
+
+// A menu text as the operator reads it: "新規作成(&N)..." is "新規作成(N)...".
+QString Readable(QString text) {
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    text.remove(QLatin1Char('&'));
+    text.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+    return text;
+}
+
+const QString kStep = QStringLiteral(" ▸ ");
+
+// Every path of a menu under `path`; `leaves` gets those that run a command.
+void CollectMenu(const QString& path, const QMenu& menu, std::set<QString>& paths,
+                 std::set<QString>& leaves) {
+    for (QAction* action : menu.actions()) {
+        if (action->isSeparator()) continue;
+        const QString item = path + kStep + Readable(action->text());
+        paths.insert(item);
+        if (action->menu())
+            CollectMenu(item, *action->menu(), paths, leaves);
+        else
+            leaves.insert(item);
+    }
+}
+
+void CollectMenuBar(const QMenuBar& bar, std::set<QString>& paths, std::set<QString>& leaves) {
+    for (QAction* action : bar.actions()) {
+        if (!action->menu()) continue;
+        const QString root = Readable(action->text());
+        paths.insert(root);
+        CollectMenu(root, *action->menu(), paths, leaves);
+    }
+}
+
+class HelpGuideProgramTest : public MainWindowOnPrinterTest {
+protected:
+    HelpGuideProgramTest() : MainWindowOnPrinterTest(1) {}
+};
+
+// Every menu path and window title the guide names is there in the program,
+// and every command of the main window's, the function buttons' and the
+// editor's menus is named in the guide.
+TEST_F(HelpGuideProgramTest, EveryMenuPathAndWindowTitleTheGuideNamesIsInTheProgram) {
+    const QString html = GuideText();
+    const std::vector<QString> menus = Marked(html, "menu");
+    const std::vector<QString> titles = Marked(html, "title");
+    ASSERT_FALSE(menus.empty());
+    ASSERT_FALSE(titles.empty());
+
+    std::filesystem::copy_file(kGuide, dir.path() / kHelpFileName);
+    const auto file = dir / "data.RVF";
+    ASSERT_EQ(WriteTubeDataFile(file, {"A1", "B22"}), 0);
+    window = MakeWindow(SettingsFile());
+    window->show();
+    // Before an editor is maximized into it, which adds the data's name.
+    std::set<QString> shown{window->windowTitle()};
+    ASSERT_EQ(window->OpenDataFile(file), 0);
+    TEditFrm* editor = window->ActiveEditor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_NE(window->PrintForm, nullptr);
+
+    std::set<QString> paths, commands;
+    CollectMenuBar(*window->menuBar(), paths, commands);
+    CollectMenuBar(*editor->MenuBar, paths, commands);
+    const std::pair<QPushButton*, QMenu*> functionMenus[] = {{window->FuncBtns[0], window->F1Menu},
+                                                             {window->FuncBtns[1], window->F2Menu},
+                                                             {window->FuncBtns[2], window->F3Menu}};
+    for (const auto& [button, menu] : functionMenus) {
+        paths.insert(button->text());
+        CollectMenu(button->text(), *menu, paths, commands);
+    }
+    // The monitor's menu: the guide may name it, it need not.
+    std::set<QString> monitorCommands;
+    CollectMenuBar(*window->PrintForm->menuBar(), paths, monitorCommands);
+
+    for (const QString& menu : menus)
+        EXPECT_TRUE(paths.count(menu)) << "no menu path " << menu.toStdString();
+    const std::set<QString> named(menus.begin(), menus.end());
+    for (const QString& command : commands)
+        EXPECT_TRUE(named.count(command)) << "the guide does not name " << command.toStdString();
+
+    // The titles of the windows the commands open, as they are shown; each
+    // question is answered with Enter's button.
+    shown.insert(window->PrintForm->windowTitle());
+    prompts.message = [](const MessageBoxRequest& r) { return r.DefaultAnswer(); };
+    prompts.dialog = [&](QDialog& dialog) {
+        dialog.show();
+        shown.insert(dialog.windowTitle());
+        dialog.hide();
+        return false;
+    };
+    for (QAction* command : {window->ActionNew, window->MenuShowMenu, window->MenuConfig, window->MenuSensor,
+                             window->MenuWinState, window->HelpAboutItem, window->FilePrintItem,
+                             editor->MenuJump, editor->MenuSearch})
+        command->trigger();
+    for (QAction* action : window->F1Menu->actions())
+        if (action->text() == QStringLiteral("初期設定の変更")) action->trigger();
+    for (QToolButton* button : {editor->ToolPrintBtn, editor->ToolRenbanBtn, editor->ToolFontBtn})
+        button->click();
+    window->HelpContentsItem->trigger();
+    for (const THelpWindow* help : window->findChildren<THelpWindow*>())
+        shown.insert(help->windowTitle());
+    for (const QString& title : titles)
+        EXPECT_TRUE(shown.count(title)) << "no window " << title.toStdString();
+}
+
 // The window opens at the start, at a section, and at the start again; a
 // guide that is not there opens nothing.
 TEST(HelpGuideTest, TheHelpWindowShowsTheSectionAskedFor) {
@@ -105,6 +239,54 @@ TEST(HelpGuideTest, TheHelpWindowShowsTheSectionAskedFor) {
     THelpWindow missing;
     EXPECT_FALSE(missing.Open(dir.path() / "RK40Win.html", {}));
     EXPECT_FALSE(missing.isVisible());
+}
+
+// The new-data wizard is modal and kept on top. Its 文字サイズヘルプ opens
+// the guide in front of it, in its layer and as its transient, and the
+// guide takes the operator's keys while the wizard waits; the main window's
+// own help stays an ordinary window.
+TEST(HelpGuideTest, HelpFromTheModalWizardComesInFrontAndScrolls) {
+    TempDir dir;
+    std::filesystem::copy_file(kGuide, dir.path() / kHelpFileName);
+    SetProgramDirForTesting(dir.path());
+    FakePrompts prompts;
+    auto window = std::make_unique<TMainForm>(dir.path() / "RK40Win.INI");
+    window->show();
+
+    bool ran = false;
+    prompts.AnswerDialog<TNewEditForm>([&](TNewEditForm& wizard) {
+        QTimer::singleShot(0, &wizard, [&] {
+            ran = true;
+            EXPECT_EQ(QApplication::activeModalWidget(), &wizard);
+            EXPECT_TRUE(wizard.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+            wizard.FListBtn->click();
+            auto* help = wizard.findChild<THelpWindow*>(QString(), Qt::FindDirectChildrenOnly);
+            if (help && help->isVisible()) {
+                EXPECT_TRUE(help->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+                    << "the guide opens beneath the wizard";
+                EXPECT_EQ(help->windowHandle()->transientParent(), wizard.windowHandle());
+                const int before = help->Browser->verticalScrollBar()->value();
+                help->Browser->setFocus();
+                QTest::keyClick(help->windowHandle(), Qt::Key_PageDown);
+                EXPECT_GT(help->Browser->verticalScrollBar()->value(), before)
+                    << "the wizard's modal run keeps the guide from scrolling";
+            } else {
+                ADD_FAILURE() << "no guide shown for the wizard";
+            }
+            wizard.reject();
+        });
+        return wizard.exec() == QDialog::Accepted;
+    });
+    window->ActionNew->trigger();
+    EXPECT_TRUE(ran);
+
+    window->HelpContentsItem->trigger();
+    auto* help = window->findChild<THelpWindow*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_FALSE(help->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    window.reset();
+    SetProgramDirForTesting({});
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "platform/cp932.h"
 #include "platform/messagebox.h"
 #include "platform/programdir.h"
+#include "support/commalocale.h"
 #include "support/controlnames.h"
 #include "support/editorwindow.h"
 #include "support/fakeprompts.h"
@@ -45,6 +46,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <csignal>
 #include <cstdlib>
 
@@ -977,6 +979,26 @@ TEST(MainFormTexts, FunctionButtonsShareThePanelWidth) {
 TEST(MainFormTexts, FreeMemory) {
     EXPECT_EQ(FreeMemoryText(3 * 1024 * 1024 / 2), QStringLiteral("空きメモリ : 1.5 MB"));
     EXPECT_EQ(FreeMemoryText(0), QStringLiteral("空きメモリ : 0.0 MB"));
+}
+
+// The status bar's figure keeps its point on a desktop whose locale writes
+// a decimal comma.
+TEST(MainFormTexts, FreeMemoryIgnoresTheDesktopLocale) {
+    const std::string saved = std::setlocale(LC_ALL, nullptr);
+    ASSERT_TRUE(test::UseCommaLocale()) << test::kNoCommaLocale;
+    const struct {
+        std::uint64_t bytes;
+        const char* text;
+    } cases[] = {
+        {3 * 1024 * 1024 / 2, "空きメモリ : 1.5 MB"},
+        {0, "空きメモリ : 0.0 MB"},
+        // Half a tenth rounds away from zero, as everywhere in the suite.
+        {9 * 1024 * 1024 / 4, "空きメモリ : 2.3 MB"},
+        {std::uint64_t(6) * 1024 * 1024 * 1024, "空きメモリ : 6144.0 MB"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FreeMemoryText(c.bytes).toStdString(), c.text) << c.bytes;
+    std::setlocale(LC_ALL, saved.c_str());
 }
 
 } // namespace

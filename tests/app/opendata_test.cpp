@@ -4,6 +4,8 @@
 // reads the file.
 #include "app/mainwindow.h"
 
+#include "app/editor/datalistgrid.h"
+#include "app/editor/editframe.h"
 #include "document/customfile.h"
 #include "document/kdat.h"
 #include "document/nativefile.h"
@@ -13,6 +15,9 @@
 #include "support/fakeprompts.h"
 #include "support/glyphfixture.h"
 #include "support/tempdir.h"
+
+#include <QApplication>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -205,6 +210,31 @@ TEST_F(OpenDataTest, TextFilesOpenInTheWorkTypeTheirExtensionNames) {
         EXPECT_EQ(poles, c.poles);
     }
     EXPECT_TRUE(messages.empty());
+}
+
+// A printer tube file selects the pole read last. Its row comes into view
+// as the operator sees the list, not as the list measured before it had its
+// size: with two poles both rows are there, from the first one.
+TEST_F(OpenDataTest, APrinterFileShowsItsListFromTheFirstRowWhenItFits) {
+    window->resize(1024, 768);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const std::string poles = "[ haba ]\r\n6.5\r\n[ nagasa ]\r\n15.25\r\n"
+                              "[ data ]\r\ns=4,1\r\nAB\r\n 3 \r\n"
+                              "[ data ]\r\ns=4,1\r\nCD\r\n1\r\n";
+    ASSERT_EQ(window->OpenDataFile(File("two.40T", poles)), 0);
+    QApplication::processEvents();
+    TEditFrm* editor = window->ActiveEditor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(editor->Document().PoleCount, 2);
+    TDataListGrid& grid = *editor->TextGrid;
+    ASSERT_TRUE(grid.isVisible());
+    EXPECT_EQ(editor->Document().PoleNumber(editor->Document().CurrentPole), 2);
+    EXPECT_EQ(grid.Row(), 2);
+    ASSERT_GE(grid.VisibleRowCount(), 2) << "the list is too small for the test";
+    EXPECT_EQ(grid.TopRow(), 1) << "row 1 scrolled out of view";
+    EXPECT_FALSE(grid.CellRect(0, 1).isEmpty());
+    EXPECT_FALSE(grid.CellRect(0, 2).isEmpty());
 }
 
 TEST_F(OpenDataTest, ThePluginLibraryIsUnloadedWithTheWindow) {

@@ -147,6 +147,31 @@ TEST_F(NewEditFormTest, GuidanceLineFollowsTheFocus) {
     EXPECT_EQ(form->Msg1->text(), QStringLiteral("記銘板幅を入力してください(4.0～12.0mm)"));
 }
 
+// A work type chosen while the focus stays in the width or the pitch (a
+// registered size or a layout file taken over, the wheel on the list) gives
+// the line the new type's range at once, not the old one's until the focus
+// moves.
+TEST_F(NewEditFormTest, GuidanceLineFollowsAWorkTypeChangedUnderTheFocus) {
+    Show();
+    const struct {
+        QWidget* focus;
+        int type;
+        QString text;
+    } cases[] = {
+        {form->PitchEdit, 2, QStringLiteral("ピッチを入力してください(8～90mm)")},
+        {form->PitchEdit, 1, QStringLiteral("ピッチを入力してください(3.00～100.00mm)")},
+        {form->HabaEdit, 3, QStringLiteral("ラベル幅を入力してください(2.5～13.0mm)")},
+        {form->HabaEdit, 0, QStringLiteral("チューブ幅を入力してください(2.0～8.0φ)")},
+        {form->FontName, 2, QStringLiteral("フォントの種類を選択して下さい")},
+    };
+    for (const auto& c : cases) {
+        c.focus->setFocus();
+        ASSERT_EQ(Focus(), c.focus);
+        form->WorkEdit->setCurrentIndex(c.type);
+        EXPECT_EQ(form->Msg1->text(), c.text) << c.focus->objectName().toStdString() << " " << c.type;
+    }
+}
+
 TEST_F(NewEditFormTest, EnterAndEscWalkTheFields) {
     Show();
     ASSERT_EQ(Focus(), form->WorkEdit);

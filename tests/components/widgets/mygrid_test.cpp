@@ -79,6 +79,25 @@ TEST_F(GridTest, VisibleRowsAreTheWhollyShownOnes) {
     EXPECT_EQ(grid.GetFixedColsWidth(), 51);
 }
 
+// A row asked for before the grid is shown is brought into view against the
+// size the grid is shown at: from the first row when it fits there, with
+// the least scrolling when it does not.
+TEST_F(GridTest, ACellAskedForBeforeTheShowIsShownAtTheShownSize) {
+    const struct { int height, row, top; } cases[] = {{110, 4, 1}, {110, 9, 6}, {300, 9, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        grid.hide();
+        grid.SetTopRow(1);
+        grid.resize(153, 30); // what a hidden grid's size may be
+        grid.ShowCell(0, c.row);
+        EXPECT_EQ(grid.TopRow(), 1);
+        grid.resize(153, c.height);
+        grid.show();
+        EXPECT_EQ(grid.TopRow(), c.top);
+        EXPECT_FALSE(grid.CellRect(0, c.row).isEmpty());
+    }
+}
+
 TEST_F(GridTest, ArrowsMoveNothingUnlessTheOwnerMovesTheGrid) {
     grid.SetRow(2);
     const int top = grid.TopRow();

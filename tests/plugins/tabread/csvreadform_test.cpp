@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -145,6 +146,26 @@ TEST_F(CsvReadFormTest, EveryControlIsFoundByItsName) {
     EXPECT_EQ(f.FOpenBtn->text(), QStringLiteral("読込オプション"));
     EXPECT_GE(f.width(), 604);
     EXPECT_GE(f.height(), 459);
+}
+
+// The options dialog sizes itself to its controls, yet never narrower than
+// its caption: the title bar shows "ＣＳＶファイルの読み込み設定" whole, with
+// the icon and the boxes beside it.
+TEST_F(CsvReadFormTest, TheOptionsDialogIsAsWideAsItsCaption) {
+    Open("a\r\n");
+    TCsvCfgDlg& o = *options;
+    o.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&o));
+    EXPECT_EQ(o.windowTitle(), QStringLiteral("ＣＳＶファイルの読み込み設定"));
+    for (const QFont& font : {QApplication::font(), QApplication::font("QMdiSubWindowTitleBar")}) {
+        QFont bold = font;
+        bold.setBold(true);
+        const int caption = QFontMetrics(bold).horizontalAdvance(o.windowTitle());
+        const int box = o.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &o);
+        EXPECT_GE(o.width(), caption + 4 * box) << "caption " << caption << ", box " << box;
+    }
+    // Still sized by its controls: no wider than needed.
+    EXPECT_EQ(o.size(), o.sizeHint());
 }
 
 TEST_F(CsvReadFormTest, TheGridHoldsEveryLineAndOneEmptyRowMore) {

@@ -4,6 +4,7 @@
 #include "printer/widgets/printform.h"
 
 #include "components/widgets/blinklabel.h"
+#include "components/widgets/dialogprompts.h"
 #include "components/widgets/floatedit.h"
 #include "document/editdocument.h"
 #include "document/glyphsetlist.h"
@@ -267,6 +268,7 @@ TEST_F(PrintFormTest, CancelReachesThePrinterBeforeTheNextJobStarts) {
     EXPECT_EQ(form->PrintJobCount(), 1);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, QStringLiteral("ワークを交換してください - マークチューブ, 6.0φ "));
+    EXPECT_EQ(boxes[0].owner, nullptr) << "over the monitor the cancel has just minimized";
     EXPECT_NE(std::find(editor.begin(), editor.end(), std::make_pair(first, true)), editor.end());
 
     emu.HoldPrinting(false);
@@ -398,10 +400,16 @@ TEST_F(PrintFormTest, ThePrintersCallsBringTheMonitorInFrontOfTheMainWindow) {
     EXPECT_FALSE(form->isMinimized());
     emu.ClearError();
 
-    // The next job asks for a change of work: at the monitor, in front.
+    // The next job asks for a change of work: at the monitor, in front, the
+    // box over the monitor even while the desktop still has the main window
+    // active (over that one it would lift the main window above the monitor).
     form->PrinterThread().Link.PollInterval = std::chrono::milliseconds(10);
     bool frontAtBox = false;
-    onBox = [&] { frontAtBox = PumpUntil([&] { return form->isActiveWindow(); }, std::chrono::seconds(3)); };
+    QWidget* boxParent = nullptr;
+    onBox = [&] {
+        boxParent = MessageBoxParent(boxes.back());
+        frontAtBox = PumpUntil([&] { return form->isActiveWindow(); }, std::chrono::seconds(3));
+    };
     ASSERT_EQ(form->AddPrintJob(TubeDocument(6)), 0);
     // The error wait ends at the thread's next look; until then it may bring
     // the monitor forward again, so the operator's click is repeated.
@@ -414,6 +422,7 @@ TEST_F(PrintFormTest, ThePrintersCallsBringTheMonitorInFrontOfTheMainWindow) {
     ASSERT_TRUE(AllJobsDone()) << emu.Transcript();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(frontAtBox);
+    EXPECT_EQ(boxParent, form.get()) << (boxParent ? boxParent->windowTitle().toStdString() : "no window");
 }
 
 TEST_F(PrintFormTest, AJobTheLineBreaksOffStaysOnTheMonitorUntilTheOperatorActs) {
