@@ -63,6 +63,11 @@ void TCancelDialog::SetBlinkRate(int rate) {
 
 void TCancelDialog::Show() {
     events_.Restart();
+    // Its owner is usually disabled while the work runs (the main window
+    // during an open), which disables the box with it. A window may be
+    // enabled over a disabled owner, and the box must take キャンセル and
+    // Esc; the owner's enabling later leaves it as it is.
+    setEnabled(true);
     show();
 }
 

@@ -1,6 +1,6 @@
-// The progress and cancel box: its form, and that Cancel, the close box and
-// a click that arrives while a reader works all hide it, which the reader
-// takes as the order to stop.
+// The progress and cancel box: its form, and that Cancel, Esc, the close box
+// and a click that arrives while a reader works all hide it, which the reader
+// takes as the order to stop, also while its owner is disabled.
 #include "app/dialogs/canceldialog.h"
 
 #include "components/widgets/blinklabel.h"
@@ -100,6 +100,35 @@ TEST(CancelDialogTest, BetweenRunsItHoldsNoWindowAndShowsAgainDrawn) {
     EXPECT_FALSE(drawn.isNull());
     EXPECT_EQ(drawn.size(), QSize(242, 141) * dialog.devicePixelRatio());
     dialog.Hide();
+}
+
+// The main window disables itself while a file is read into it, and the
+// serial-number expansion disables its editor: the box they own must still
+// take the operator's order to stop.
+TEST(CancelDialogTest, CancelAndEscStopTheWorkWhileTheOwnerIsDisabled) {
+    const struct {
+        const char* how;
+        void (*press)(TCancelDialog&);
+    } ways[] = {
+        {"click", [](TCancelDialog& d) { QTest::mouseClick(d.CancelBtn, Qt::LeftButton); }},
+        {"Esc", [](TCancelDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        QWidget owner;
+        owner.show();
+        auto* dialog = new TCancelDialog(&owner);
+        owner.setEnabled(false);
+        dialog->Show();
+        EXPECT_TRUE(dialog->CancelBtn->isEnabled());
+        way.press(*dialog);
+        EXPECT_FALSE(dialog->Visible());
+        // The owner enabled again, the box works as before.
+        owner.setEnabled(true);
+        dialog->Show();
+        way.press(*dialog);
+        EXPECT_FALSE(dialog->Visible());
+    }
 }
 
 TEST(CancelDialogTest, TheCloseBoxHidesTheDialog) {
