@@ -470,6 +470,7 @@ TEditFrm* TMainForm::AddEditor(std::unique_ptr<EditDocument> document) {
     };
     editor->SaveRequested = [this](TEditFrm& e) { return SaveEditor(e); };
     editor->InUseByPrinter = [this](const EditDocument& doc) { return InUseByPrinter(doc); };
+    editor->ShowPrintMonitor = [this] { FocusPrintMonitor(); };
     editor->LoadGroupSettings = [this] { return GroupSettings::FromSettings(settings_, groupCharRet_); };
     editor->StoreGroupSettings = [this](const GroupSettings& chosen) {
         chosen.StoreInto(settings_);

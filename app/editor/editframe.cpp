@@ -681,11 +681,14 @@ void TEditFrm::ToolRenbanBtnClick() {
 // ---- Closing ----------------------------------------------------------------------------
 
 bool TEditFrm::QueryClose() {
-    if (!isEnabled()) return false;
+    // A queued job's editor is disabled: it is asked about first, so that
+    // the close command says why nothing happens.
     if (InUseByPrinter && InUseByPrinter(*document_)) {
         MessageBox(QStringLiteral("印字中のデータは閉じることができません"), kTitle, MB_ICONWARNING);
+        if (ShowPrintMonitor) ShowPrintMonitor();
         return false;
     }
+    if (!isEnabled()) return false;
     if (document_->AppSettings().SaveConfirms && document_->Modified == 1) {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->showMaximized();
         const int answer = MessageBox(FromCp932(document_->Caption) + QStringLiteral(" を保存しますか？"),
