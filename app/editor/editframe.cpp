@@ -641,6 +641,9 @@ void TEditFrm::ToolRenbanBtnClick() {
     InputPanel->FocusFirstBox();
     if (!CurrentPrompts().RunDialog(*form)) return;
     form->ReadModeAndStep();
+    // The dialog's OK has put a typed start value into the start pole: it
+    // is a change, whatever the series makes of it.
+    if (!form->TopStr->isReadOnly()) doc.Modified = 1;
 
     SerialExpansion job;
     job.StartPole = start;
