@@ -14,10 +14,9 @@
 #include "platform/programdir.h"
 #include "support/fakeprompts.h"
 #include "support/glyphfixture.h"
+#include "support/progressboxpress.h"
 #include "support/tempdir.h"
 
-#include <QPushButton>
-#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -215,8 +214,8 @@ TEST_F(OpenDataTest, TextFilesOpenInTheWorkTypeTheirExtensionNames) {
 }
 
 // The window is disabled for the whole read; the progress box is not, and
-// the operator's キャンセル (a real click) or Esc stops the read: no
-// editor, and the open's failure message.
+// the operator's キャンセル (a real click), Esc or the close box stops the
+// read: no editor, and the open's failure message.
 TEST_F(OpenDataTest, TheProgressBoxStopsALongReadWhileTheWindowIsDisabled) {
     constexpr int kPoles = 400;
     Settings settings;
@@ -234,15 +233,8 @@ TEST_F(OpenDataTest, TheProgressBoxStopsALongReadWhileTheWindowIsDisabled) {
     ASSERT_EQ(WriteDataFile(native, doc), 0);
     const std::filesystem::path files[] = {native, File("long.MTL", lineText), File("long.40T", printerText)};
 
-    const struct {
-        const char* how;
-        void (*press)(TCancelDialog&);
-    } ways[] = {
-        {"キャンセル", [](TCancelDialog& box) { QTest::mouseClick(box.CancelBtn, Qt::LeftButton); }},
-        {"Esc", [](TCancelDialog& box) { QTest::keyClick(&box, Qt::Key_Escape); }},
-    };
     for (const auto& file : files) {
-        for (const auto& way : ways) {
+        for (const auto& way : test::kProgressBoxPresses) {
             SCOPED_TRACE(file.filename().string() + " " + way.how);
             messages.clear();
             const int open = window->DataSets().Count();

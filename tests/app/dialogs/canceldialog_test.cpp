@@ -5,6 +5,7 @@
 
 #include "components/widgets/blinklabel.h"
 #include "support/controlnames.h"
+#include "support/progressboxpress.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -106,14 +107,7 @@ TEST(CancelDialogTest, BetweenRunsItHoldsNoWindowAndShowsAgainDrawn) {
 // serial-number expansion disables its editor: the box they own must still
 // take the operator's order to stop.
 TEST(CancelDialogTest, CancelAndEscStopTheWorkWhileTheOwnerIsDisabled) {
-    const struct {
-        const char* how;
-        void (*press)(TCancelDialog&);
-    } ways[] = {
-        {"click", [](TCancelDialog& d) { QTest::mouseClick(d.CancelBtn, Qt::LeftButton); }},
-        {"Esc", [](TCancelDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
-    };
-    for (const auto& way : ways) {
+    for (const auto& way : test::kProgressBoxPresses) {
         SCOPED_TRACE(way.how);
         QWidget owner;
         owner.show();

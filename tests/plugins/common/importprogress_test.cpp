@@ -9,9 +9,9 @@
 #include "components/widgets/eventpump.h"
 #include "support/controlnames.h"
 #include "support/eventpasses.h"
+#include "support/progressboxpress.h"
 
 #include <QPushButton>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -38,15 +38,7 @@ TEST(ImportProgressWindowTest, HasTheReadersFace) {
 }
 
 TEST(ImportProgressWindowTest, CancelEscAndTheCloseBoxHideIt) {
-    const struct {
-        const char* how;
-        void (*press)(TCancelDialog&);
-    } ways[] = {
-        {"キャンセル", [](TCancelDialog& w) { QTest::mouseClick(w.CancelBtn, Qt::LeftButton); }},
-        {"Esc", [](TCancelDialog& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
-        {"close box", [](TCancelDialog& w) { w.close(); }},
-    };
-    for (const auto& way : ways) {
+    for (const auto& way : test::kProgressBoxPresses) {
         SCOPED_TRACE(way.how);
         const auto window = import::MakeProgressWindow();
         window->Show();
