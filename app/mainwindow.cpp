@@ -1,7 +1,6 @@
 #include "app/mainwindow.h"
 
 #include "app/dialogs/aboutbox.h"
-#include "app/dialogs/canceldialog.h"
 #include "app/dialogs/helpwindow.h"
 #include "app/dialogs/toolbaricons.h"
 #include "app/editor/inputpanel.h"
@@ -17,6 +16,7 @@
 #include "app/startmenu/startform.h"
 #include "app/startmenu/startmenu.h"
 #include "components/rectobj.h"
+#include "components/widgets/canceldialog.h"
 #include "document/readerregistry.h"
 #include "document/recentfiles.h"
 #include "document/savedocument.h"

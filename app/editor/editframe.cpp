@@ -1,6 +1,5 @@
 #include "app/editor/editframe.h"
 
-#include "app/dialogs/canceldialog.h"
 #include "app/editor/datalistgrid.h"
 #include "app/editor/inputpanel.h"
 #include "app/editor/jumpdialog.h"
@@ -13,6 +12,7 @@
 #include "app/properties/fontsizedialog.h"
 #include "app/properties/logic/fontchoice.h"
 #include "app/serialnumbers/renbanform.h"
+#include "components/widgets/canceldialog.h"
 #include "document/worktexts.h"
 #include "platform/captions.h"
 #include "platform/cp932.h"

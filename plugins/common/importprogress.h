@@ -5,7 +5,7 @@
 // (named Button1), captioned "ファイル読込中" and centred on the screen.
 // キャンセル, Esc and the close box hide it; a reader that lets window
 // events through takes that as the order to stop.
-#include "app/dialogs/canceldialog.h"
+#include "components/widgets/canceldialog.h"
 
 #include <memory>
 

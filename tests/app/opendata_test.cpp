@@ -4,7 +4,7 @@
 // the file, and a long read that the operator stops at the progress box.
 #include "app/mainwindow.h"
 
-#include "app/dialogs/canceldialog.h"
+#include "components/widgets/canceldialog.h"
 
 #include "document/customfile.h"
 #include "document/kdat.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The operator's ways of stopping the work at the progress box: a real
 // click on キャンセル (a disabled button refuses it), Esc, and the close box.
-#include "app/dialogs/canceldialog.h"
+#include "components/widgets/canceldialog.h"
 
 #include <QPushButton>
 #include <QTest>

@@ -3,12 +3,12 @@
 // their dialogs answered, the settings kept by the main window, refusals
 // while the printer reads the document, and a series that is cancelled
 // while the editor cannot be closed.
-#include "app/dialogs/canceldialog.h"
 #include "app/editor/datalistgrid.h"
 #include "app/editor/editframe.h"
 #include "app/grouping/groupdialog.h"
 #include "app/mainwindow.h"
 #include "app/serialnumbers/renbanform.h"
+#include "components/widgets/canceldialog.h"
 #include "components/widgets/floatedit.h"
 #include "platform/messagebox.h"
 #include "support/editorwindow.h"

@@ -1,4 +1,4 @@
-#include "app/dialogs/canceldialog.h"
+#include "components/widgets/canceldialog.h"
 
 #include "components/widgets/blinklabel.h"
 #include "components/widgets/controlnames.h"

@@ -1,7 +1,7 @@
 // The progress and cancel box: its form, and that Cancel, Esc, the close box
 // and a click that arrives while a reader works all hide it, which the reader
 // takes as the order to stop, also while its owner is disabled.
-#include "app/dialogs/canceldialog.h"
+#include "components/widgets/canceldialog.h"
 
 #include "components/widgets/blinklabel.h"
 #include "support/controlnames.h"

@@ -5,8 +5,8 @@
 // through and stops when it finds the box hidden, which キャンセル, Esc and
 // the close box do. The plug-ins give it their own face (a caption, their
 // message, colours and sizes) through its public controls.
+#include "components/readprogress.h"
 #include "components/widgets/eventpump.h"
-#include "document/readprogress.h"
 
 #include <QDialog>
 
