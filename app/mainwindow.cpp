@@ -1,7 +1,6 @@
 #include "app/mainwindow.h"
 
 #include "app/dialogs/aboutbox.h"
-#include "app/dialogs/canceldialog.h"
 #include "app/dialogs/helpwindow.h"
 #include "app/dialogs/toolbaricons.h"
 #include "app/editor/inputpanel.h"
@@ -16,6 +15,7 @@
 #include "app/startmenu/startform.h"
 #include "app/startmenu/startmenu.h"
 #include "components/rectobj.h"
+#include "components/widgets/canceldialog.h"
 #include "document/readerregistry.h"
 #include "document/recentfiles.h"
 #include "document/savedocument.h"
@@ -466,6 +466,7 @@ TEditFrm* TMainForm::AddEditor(std::unique_ptr<EditDocument> document) {
     };
     editor->SaveRequested = [this](TEditFrm& e) { return SaveEditor(e); };
     editor->InUseByPrinter = [this](const EditDocument& doc) { return InUseByPrinter(doc); };
+    editor->ShowPrintMonitor = [this] { FocusPrintMonitor(); };
     editor->LoadGroupSettings = [this] { return GroupSettings::FromSettings(settings_, groupCharRet_); };
     editor->StoreGroupSettings = [this](const GroupSettings& chosen) {
         chosen.StoreInto(settings_);

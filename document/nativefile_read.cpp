@@ -1,7 +1,7 @@
 // Reading the native data file.
 #include "nativefile.h"
 
-#include "document/readprogress.h"
+#include "components/readprogress.h"
 #include "platform/cp932.h"
 #include "platform/regularfile.h"
 #include "platform/sjis.h"

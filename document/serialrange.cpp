@@ -388,7 +388,9 @@ SerialResult ExpandSerialRange(EditDocument& doc, SerialRange& range, const Seri
         value = range.NextSerialValue();
     }
     if (made) *made = count;
-    if (count > 0 || twoRows) doc.Modified = 1;
+    // Marked changed whatever was made: the start pole was laid out again,
+    // and its value may have been typed just now.
+    doc.Modified = 1;
     if (select) {
         if (twoRows)
             *select = job.EndPole;

@@ -97,7 +97,9 @@ struct SerialExpansion {
 
 // Inserts the series after the start pole (Algorithms of the command from
 // the parse on). `made` receives the number of poles inserted, `select` the
-// pole the editor selects afterwards (null when none).
+// pole the editor selects afterwards (null when none). A series that ran
+// marks the document changed, also when it made no pole or was stopped; a
+// refusal leaves the mark as it was.
 SerialResult ExpandSerialRange(EditDocument& doc, SerialRange& range, const SerialExpansion& job, int* made,
                                KDat** select);
 

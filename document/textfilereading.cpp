@@ -1,7 +1,7 @@
 // Line reading and the progress dialog of the text-file readers.
 #include "document/textfilereading.h"
 
-#include "document/readprogress.h"
+#include "components/readprogress.h"
 #include "platform/cp932.h"
 #include "platform/numbers.h"
 

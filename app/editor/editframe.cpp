@@ -1,6 +1,5 @@
 #include "app/editor/editframe.h"
 
-#include "app/dialogs/canceldialog.h"
 #include "app/editor/datalistgrid.h"
 #include "app/editor/inputpanel.h"
 #include "app/editor/jumpdialog.h"
@@ -13,6 +12,7 @@
 #include "app/properties/fontsizedialog.h"
 #include "app/properties/logic/fontchoice.h"
 #include "app/serialnumbers/renbanform.h"
+#include "components/widgets/canceldialog.h"
 #include "document/worktexts.h"
 #include "platform/captions.h"
 #include "platform/cp932.h"
@@ -641,6 +641,9 @@ void TEditFrm::ToolRenbanBtnClick() {
     InputPanel->FocusFirstBox();
     if (!CurrentPrompts().RunDialog(*form)) return;
     form->ReadModeAndStep();
+    // The dialog's OK has put a typed start value into the start pole: it
+    // is a change, whatever the series makes of it.
+    if (!form->TopStr->isReadOnly()) doc.Modified = 1;
 
     SerialExpansion job;
     job.StartPole = start;
@@ -681,11 +684,14 @@ void TEditFrm::ToolRenbanBtnClick() {
 // ---- Closing ----------------------------------------------------------------------------
 
 bool TEditFrm::QueryClose() {
-    if (!isEnabled()) return false;
+    // A queued job's editor is disabled: it is asked about first, so that
+    // the close command says why nothing happens.
     if (InUseByPrinter && InUseByPrinter(*document_)) {
         MessageBox(QStringLiteral("印字中のデータは閉じることができません"), kTitle, MB_ICONWARNING);
+        if (ShowPrintMonitor) ShowPrintMonitor();
         return false;
     }
+    if (!isEnabled()) return false;
     if (document_->AppSettings().SaveConfirms && document_->Modified == 1) {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->showMaximized();
         const int answer = MessageBox(FromCp932(document_->Caption) + QStringLiteral(" を保存しますか？"),

@@ -59,8 +59,12 @@ public:
     // The window caption follows the document's (CP932) caption.
     void Refresh();
 
-    // The close query: a disabled editor cannot close, nor one whose
-    // document the printer still reads (InUseByPrinter; the operator is told). An unsaved document
+    // The close query: an editor whose document the printer still reads
+    // (InUseByPrinter) cannot close, and the operator is told why and
+    // brought to the print monitor (ShowPrintMonitor), where the job can be
+    // cancelled; this holds for the disabled editor of a queued job too. An
+    // editor disabled for another reason (a file read into it, a series
+    // being made) cannot close either, silently. An unsaved document
     // is asked about when the SaveConfirms setting is on: Cancel keeps the
     // window, Yes saves this document through SaveRequested and closes only
     // when that worked, No closes. When the editor may close, Closing runs
@@ -68,6 +72,7 @@ public:
     bool QueryClose();
     std::function<bool(TEditFrm&)> SaveRequested;
     std::function<bool(const EditDocument&)> InUseByPrinter;
+    std::function<void()> ShowPrintMonitor;
     std::function<void(TEditFrm&)> Closing;
     // The print button: the main window's print start.
     std::function<void(TEditFrm&)> PrintRequested;

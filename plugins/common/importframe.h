@@ -146,7 +146,7 @@ template <class Body> int Guarded(Body&& body) noexcept {
 } // namespace import
 } // namespace rk
 
-#include "document/readprogress.h"
+#include "components/readprogress.h"
 
 inline bool rk::import::Stopped(const ReadProgress* progress) {
     return progress && !progress->Visible();

@@ -12,7 +12,7 @@ namespace rk::import {
 
 int LoadFramed(const char* path, PluginData* record, std::uint8_t workType, const FramedReader& read) {
     if (!path || !record) return -1;
-    const std::unique_ptr<TImportProgressForm> window = MakeProgressWindow();
+    const std::unique_ptr<TCancelDialog> window = MakeProgressWindow();
     const std::filesystem::path file(path);
     // Only a regular file is read: a FIFO or a device named by mistake would
     // hold the host's window for as long as nothing comes.

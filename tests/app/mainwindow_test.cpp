@@ -8,11 +8,11 @@
 #include "app/mainwindow.h"
 
 #include "app/dialogs/aboutbox.h"
-#include "app/dialogs/canceldialog.h"
 #include "app/editor/editframe.h"
 #include "app/editor/inputpanel.h"
 #include "app/properties/hojyopage.h"
 #include "app/properties/propertypanel.h"
+#include "components/widgets/canceldialog.h"
 #include "components/widgets/floatedit.h"
 #include "document/nativefile.h"
 #include "platform/cp932.h"

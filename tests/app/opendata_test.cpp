@@ -1,11 +1,13 @@
 // The main window's open command with a test plug-in beside the program:
 // plug-in documents in editors of their own, their captions and print flag,
-// and the failure message when neither a plug-in nor a built-in reader
-// reads the file.
+// the failure message when neither a plug-in nor a built-in reader reads
+// the file, and a long read that the operator stops at the progress box.
 #include "app/mainwindow.h"
 
 #include "app/editor/datalistgrid.h"
 #include "app/editor/editframe.h"
+#include "components/widgets/canceldialog.h"
+
 #include "document/customfile.h"
 #include "document/kdat.h"
 #include "document/nativefile.h"
@@ -14,15 +16,18 @@
 #include "platform/programdir.h"
 #include "support/fakeprompts.h"
 #include "support/glyphfixture.h"
+#include "support/progressboxpress.h"
 #include "support/tempdir.h"
 
 #include <QApplication>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -235,6 +240,58 @@ TEST_F(OpenDataTest, APrinterFileShowsItsListFromTheFirstRowWhenItFits) {
     EXPECT_EQ(grid.TopRow(), 1) << "row 1 scrolled out of view";
     EXPECT_FALSE(grid.CellRect(0, 1).isEmpty());
     EXPECT_FALSE(grid.CellRect(0, 2).isEmpty());
+}
+
+// The window is disabled for the whole read; the progress box is not, and
+// the operator's キャンセル (a real click), Esc or the close box stops the
+// read: no editor, and the open's failure message.
+TEST_F(OpenDataTest, TheProgressBoxStopsALongReadWhileTheWindowIsDisabled) {
+    constexpr int kPoles = 400;
+    Settings settings;
+    test::GlyphList glyphs;
+    EditDocument doc(settings, glyphs.Head());
+    doc.WorkWidth = 4;
+    doc.WorkPitch = 20;
+    std::string lineText, printerText;
+    for (int i = 1; i <= kPoles; ++i) {
+        doc.AppendLastPole(false)->AddPoleText(("N" + std::to_string(i)).c_str())->LineTag = tagLine1;
+        lineText += "L" + std::to_string(i) + "\n1\n";
+        printerText += "[ data ]\r\n  1 1\r\nP" + std::to_string(i) + "\r\n1\r\n";
+    }
+    const auto native = dir / "long.rvf";
+    ASSERT_EQ(WriteDataFile(native, doc), 0);
+    const std::filesystem::path files[] = {native, File("long.MTL", lineText), File("long.40T", printerText)};
+
+    for (const auto& file : files) {
+        for (const auto& way : test::kProgressBoxPresses) {
+            SCOPED_TRACE(file.filename().string() + " " + way.how);
+            messages.clear();
+            const int open = window->DataSets().Count();
+            bool pressed = false;
+            bool windowEnabled = true;
+            // The first events the reader lets through.
+            QTimer::singleShot(0, window.get(), [&] {
+                if (!window->CancelDialog->Visible()) return;
+                windowEnabled = window->isEnabled();
+                way.press(*window->CancelDialog);
+                pressed = true;
+            });
+            EXPECT_EQ(window->OpenDataFile(file), -1);
+            EXPECT_TRUE(pressed) << "the progress box was up while the file was read";
+            EXPECT_FALSE(windowEnabled);
+            EXPECT_EQ(messages, std::vector<QString>{Failure(file)});
+            EXPECT_EQ(window->DataSets().Count(), open);
+            EXPECT_TRUE(window->isEnabled());
+            EXPECT_FALSE(window->CancelDialog->Visible());
+        }
+        // Nobody presses: the file opens whole.
+        messages.clear();
+        ASSERT_EQ(window->OpenDataFile(file), 0);
+        const auto poles = Poles();
+        EXPECT_EQ(std::count_if(poles.begin(), poles.end(), [](const std::string& t) { return !t.empty(); }),
+                  kPoles);
+        EXPECT_TRUE(messages.empty());
+    }
 }
 
 TEST_F(OpenDataTest, ThePluginLibraryIsUnloadedWithTheWindow) {

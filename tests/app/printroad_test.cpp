@@ -23,6 +23,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -257,6 +258,50 @@ TEST_F(PrintRoadTest, TheProgramEndsOnlyWithoutJobsAndSaysWhyNot) {
     window->FileExitItem->trigger();
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(boxes.size(), 2u);
+}
+
+// The queued job's editor is disabled; closing it is refused all the same
+// with the reason, and the operator is taken to the monitor, where the job
+// can be cancelled, as when the program is quit.
+TEST_F(PrintRoadTest, ClosingAQueuedDataSetSaysWhyNotAndShowsTheMonitor) {
+    TEditFrm* printing = StartHeldJob();
+    ASSERT_NE(printing, nullptr) << emu.Transcript();
+    const struct {
+        const char* how;
+        std::function<void()> close;
+    } ways[] = {
+        {"ファイルを閉じる", [&] { window->ActionFileClose->trigger(); }},
+        {"閉じる button",
+         [&] {
+             auto* bar = window->findChild<QToolBar*>();
+             ASSERT_NE(bar, nullptr);
+             QWidget* button = bar->widgetForAction(window->ActionFileClose);
+             ASSERT_NE(button, nullptr);
+             QTest::mouseClick(button, Qt::LeftButton);
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        window->PrintForm->showMinimized();
+        boxes.clear();
+        way.close();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, QStringLiteral("印字中のデータは閉じることができません"));
+        EXPECT_EQ(boxes[0].caption, QStringLiteral("ソルヴァ"));
+        EXPECT_FALSE(window->PrintForm->isMinimized()) << "the monitor, where the job can be cancelled";
+        EXPECT_EQ(window->ActiveEditor(), printing);
+        EXPECT_EQ(window->DataSets().Count(), 1);
+        EXPECT_EQ(window->PrintForm->PrintJobCount(), 1) << "the job goes on";
+    }
+
+    // Once the job is done the data set closes, and nothing is said.
+    emu.HoldPrinting(false);
+    ASSERT_TRUE(JobsDone()) << emu.Transcript();
+    ASSERT_TRUE(PumpUntil([&] { return printing->isEnabled(); }));
+    boxes.clear();
+    window->ActionFileClose->trigger();
+    EXPECT_EQ(window->DataSets().Count(), 0);
+    EXPECT_TRUE(boxes.empty());
 }
 
 } // namespace

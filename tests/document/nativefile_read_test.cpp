@@ -1,7 +1,7 @@
 // Reading hand-built native data files: every work type, the header checks,
 // groups, the information pole, custom layouts, pictures, the tube size
 // mapping, the relayout flag, the capacity and the progress dialog.
-#include "document/readprogress.h"
+#include "components/readprogress.h"
 #include "rvf_builder.h"
 
 #include <gtest/gtest.h>

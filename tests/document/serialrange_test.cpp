@@ -229,6 +229,36 @@ TEST_F(SerialExpandTest, OneRowRangesAsTheStripReads) {
     }
 }
 
+// A series that runs marks the document changed even when no pole comes of
+// it, or the operator stops it at once.
+TEST_F(SerialExpandTest, ASeriesThatRanMarksTheDocumentChangedWithoutAPole) {
+    const struct {
+        const char* name;
+        const char* end;
+        int step;
+        bool stopAtOnce;
+    } cases[] = {
+        {"a step past the end", "2", 5, false},
+        {"stopped before the first pole", "9", 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto doc = Make({"1", "Z"});
+        SerialRange range;
+        range.Step = c.step;
+        SerialExpansion job;
+        job.StartPole = doc->HeadPole;
+        job.TopText = "1";
+        job.LastText = c.end;
+        if (c.stopAtOnce) job.KeepGoing = [] { return false; };
+        int made = -1;
+        ExpandSerialRange(*doc, range, job, &made, nullptr);
+        EXPECT_EQ(made, 0);
+        EXPECT_EQ(Labels(*doc), (V{"1", "Z"}));
+        EXPECT_EQ(doc->Modified, 1);
+    }
+}
+
 TEST_F(SerialExpandTest, TwoSelectedPolesFillTheGapBetweenThem) {
     for (const auto& [start, end, strip] : {std::tuple{"A1", "A5", V{"A1", "A2", "A3", "A4", "A5", "Z"}},
                                             std::tuple{"A5", "A1", V{"A5", "A4", "A3", "A2", "A1", "Z"}}}) {

@@ -1,8 +1,8 @@
 // Reading the printer's text data files and the line-text files from files
 // built byte by byte here, and the conversion of the old one-byte codes.
+#include "components/readprogress.h"
 #include "document/glyphcodes.h"
 #include "document/oldcodes.h"
-#include "document/readprogress.h"
 #include "document/textfiles.h"
 #include "platform/cp932.h"
 #include "support/glyphfixture.h"

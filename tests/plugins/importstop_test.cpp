@@ -4,8 +4,8 @@
 #include "pluginfixture.h"
 #include "support/importfiles.h"
 
+#include "components/readprogress.h"
 #include "document/nativebytes.h"
-#include "document/readprogress.h"
 #include "plugins/qn2/qn2reader.h"
 #include "plugins/rkl/rklreader.h"
 #include "plugins/rkt/rktreader.h"

@@ -3,12 +3,12 @@
 // their dialogs answered, the settings kept by the main window, refusals
 // while the printer reads the document, and a series that is cancelled
 // while the editor cannot be closed.
-#include "app/dialogs/canceldialog.h"
 #include "app/editor/datalistgrid.h"
 #include "app/editor/editframe.h"
 #include "app/grouping/groupdialog.h"
 #include "app/mainwindow.h"
 #include "app/serialnumbers/renbanform.h"
+#include "components/widgets/canceldialog.h"
 #include "components/widgets/floatedit.h"
 #include "platform/messagebox.h"
 #include "support/editorwindow.h"
@@ -243,6 +243,60 @@ TEST_F(GroupEditorTest, SerialNumbersFromTheToolButton) {
     Fill({"A1", "A1"}, 1, 2);
     editor->ToolRenbanBtnClick();
     EXPECT_EQ(asked.back(), QStringLiteral("選択データでは連番は作成できません"));
+}
+
+// The command marks the document changed whether or not a pole comes of
+// it: a start value typed into an empty line stays in the pole, and closing
+// asks whether to save it.
+TEST_F(GroupEditorTest, ASeriesWithoutAPoleStillMarksTheDocumentChanged) {
+    const struct {
+        const char* name;
+        std::vector<std::string> texts;
+        const char* typedStart; // null: the start pole holds it
+        const char* end;
+        int step;
+        std::vector<std::string> after;
+        const char* message; // null: none
+    } cases[] = {
+        {"typed start, a step past the end", {"", "Z"}, "1", "2", 5, {"1", "Z"}, nullptr},
+        {"typed start equal to the end", {"", "Z"}, "7", "7", 1, {"7", "Z"}, "連番を作成できませんでした"},
+        {"stored start, a step past the end", {"5", "Z"}, nullptr, "6", 3, {"5", "Z"}, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fill(c.texts);
+        Doc().Modified = 0;
+        renbanAnswer = [&c](TRenbanForm& f) {
+            f.FormShow();
+            EXPECT_EQ(f.TopStr->isReadOnly(), c.typedStart == nullptr);
+            if (c.typedStart) f.TopStr->setText(QString::fromUtf8(c.typedStart));
+            f.LastStr->setText(QString::fromUtf8(c.end));
+            f.RenStep->SetValue(c.step);
+            f.OkBtnClick();
+            return f.result();
+        };
+        asked.clear();
+        editor->ToolRenbanBtn->click();
+        EXPECT_EQ(Labels(), c.after);
+        if (c.message)
+            EXPECT_EQ(asked, std::vector<QString>{QString::fromUtf8(c.message)});
+        else
+            EXPECT_TRUE(asked.empty());
+        EXPECT_EQ(Doc().Modified, 1);
+
+        // Closing asks about the change; Cancel keeps the editor.
+        asked.clear();
+        prompts.message = [this](const MessageBoxRequest& r) {
+            asked.push_back(r.text);
+            return IDCANCEL;
+        };
+        EXPECT_FALSE(editor->QueryClose());
+        EXPECT_EQ(asked, std::vector<QString>{QStringLiteral("新規1 を保存しますか？")});
+        prompts.message = [this](const MessageBoxRequest& r) {
+            asked.push_back(r.text);
+            return r.DefaultAnswer();
+        };
+    }
 }
 
 TEST_F(GroupEditorTest, APrintedDocumentIsNeitherGroupedNorExpanded) {

@@ -1,4 +1,4 @@
-#include "app/dialogs/canceldialog.h"
+#include "components/widgets/canceldialog.h"
 
 #include "components/widgets/blinklabel.h"
 #include "components/widgets/controlnames.h"
@@ -63,6 +63,11 @@ void TCancelDialog::SetBlinkRate(int rate) {
 
 void TCancelDialog::Show() {
     events_.Restart();
+    // Its owner is usually disabled while the work runs (the main window
+    // during an open), which disables the box with it. A window may be
+    // enabled over a disabled owner, and the box must take キャンセル and
+    // Esc; the owner's enabling later leaves it as it is.
+    setEnabled(true);
     show();
 }
 

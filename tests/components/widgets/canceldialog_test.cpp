@@ -1,10 +1,11 @@
-// The progress and cancel box: its form, and that Cancel, the close box and
-// a click that arrives while a reader works all hide it, which the reader
-// takes as the order to stop.
-#include "app/dialogs/canceldialog.h"
+// The progress and cancel box: its form, and that Cancel, Esc, the close box
+// and a click that arrives while a reader works all hide it, which the reader
+// takes as the order to stop, also while its owner is disabled.
+#include "components/widgets/canceldialog.h"
 
 #include "components/widgets/blinklabel.h"
 #include "support/controlnames.h"
+#include "support/progressboxpress.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -100,6 +101,28 @@ TEST(CancelDialogTest, BetweenRunsItHoldsNoWindowAndShowsAgainDrawn) {
     EXPECT_FALSE(drawn.isNull());
     EXPECT_EQ(drawn.size(), QSize(242, 141) * dialog.devicePixelRatio());
     dialog.Hide();
+}
+
+// The main window disables itself while a file is read into it, and the
+// serial-number expansion disables its editor: the box they own must still
+// take the operator's order to stop.
+TEST(CancelDialogTest, CancelAndEscStopTheWorkWhileTheOwnerIsDisabled) {
+    for (const auto& way : test::kProgressBoxPresses) {
+        SCOPED_TRACE(way.how);
+        QWidget owner;
+        owner.show();
+        auto* dialog = new TCancelDialog(&owner);
+        owner.setEnabled(false);
+        dialog->Show();
+        EXPECT_TRUE(dialog->CancelBtn->isEnabled());
+        way.press(*dialog);
+        EXPECT_FALSE(dialog->Visible());
+        // The owner enabled again, the box works as before.
+        owner.setEnabled(true);
+        dialog->Show();
+        way.press(*dialog);
+        EXPECT_FALSE(dialog->Visible());
+    }
 }
 
 TEST(CancelDialogTest, TheCloseBoxHidesTheDialog) {

@@ -1,10 +1,12 @@
 #pragma once
-// The progress and cancel box that file readers and the serial-number
-// expansion show while they work. It stays on top without blocking; the
-// worker updates the message, lets window events through and stops when it
-// finds the box hidden, which Cancel and the close box do.
+// The progress and cancel box that the file readers, the serial-number
+// expansion and the import plug-ins show while they work. It stays on top
+// without blocking; the worker updates the message, lets window events
+// through and stops when it finds the box hidden, which キャンセル, Esc and
+// the close box do. The plug-ins give it their own face (a caption, their
+// message, colours and sizes) through its public controls.
+#include "components/readprogress.h"
 #include "components/widgets/eventpump.h"
-#include "document/readprogress.h"
 
 #include <QDialog>
 
