@@ -20,16 +20,22 @@ using BenchApplication = QGuiApplication;
 #include <string>
 #include <vector>
 
-// Programs that do not say otherwise run in one process.
-__attribute__((weak)) extern const int kFreshProcesses = 0;
+// A weak reference: programs that do not define it run in one process.
+extern const int kFreshProcesses __attribute__((weak));
+
+namespace {
+int FreshProcesses() {
+    return &kFreshProcesses ? kFreshProcesses : 0;
+}
+} // namespace
 
 int main(int argc, char** argv) {
     std::printf("%s\n", kMeasuredPath);
     std::fflush(stdout);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    if (kFreshProcesses > 0 && !std::getenv(rk::bench::kChildVariable)) {
+    if (FreshProcesses() > 0 && !std::getenv(rk::bench::kChildVariable)) {
         std::vector<std::string> args(argv + 1, argv + argc);
-        int processes = kFreshProcesses;
+        int processes = FreshProcesses();
         for (const std::string& a : args)
             if (a.rfind("--processes=", 0) == 0) processes = std::max(1, std::atoi(a.c_str() + 12));
         return rk::bench::RunInFreshProcesses(args, processes);

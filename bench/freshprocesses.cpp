@@ -5,6 +5,7 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <filesystem>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -105,7 +106,10 @@ void AddRun(const std::string& output, CaseRuns& runs) {
 } // namespace
 
 int RunInFreshProcesses(const std::vector<std::string>& args, int processes) {
-    const std::string self = Quoted("/proc/self/exe");
+    // The program's own path: in the shell that starts a copy, /proc/self
+    // is the shell.
+    std::error_code error;
+    const std::string self = Quoted(std::filesystem::read_symlink("/proc/self/exe", error).string());
     std::string filter;
     for (const std::string& a : args)
         if (a.rfind("--benchmark_filter=", 0) == 0) filter = " " + Quoted(a);

@@ -195,7 +195,7 @@ std::filesystem::path MakeBigCsv(const std::filesystem::path& folder, int file) 
         }
     } else if (file == 1) {
         // One line of 2 MB: fields of ten characters.
-        for (int i = 0; i < 2 * 1000 * 1000 / 11; ++i)
+        for (int i = 0; i < 2 * 1000 * 1000 / 10; ++i)
             out << (i ? "," : "") << "F" << std::to_string(100000000 + i).substr(1);
         out << "\r\n";
     } else {
@@ -249,6 +249,7 @@ void BM_CsvToItsDialog(benchmark::State& state) {
         }
         return false;
     });
+    f.Answers().next = file;
     ProcessUntilIdle();
     const long idleKb = StatusKb("VmRSS:");
     ResetPeakMemory();
