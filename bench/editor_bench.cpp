@@ -1,24 +1,41 @@
 // The editor at its capacity: 2000 poles of three lines each, a tube with
 // elastic pitch in the printer's tube characters and a nameplate in a system
-// font. What the operator waits for after typing a line: the line fitted
-// into its pole, the pole laid out again and the strip placed anew, then the
-// print image redrawn (1200 x 300, as a maximized editor shows it). The goal
-// is under 50 ms for both together.
-#include "app/editor/logic/previewrender.h"
-#include "document/editdocument.h"
-#include "document/glyphsetlist.h"
-#include "document/textfit.h"
+// font, opened through the main window. What the operator waits for after
+// typing a line into the first line's input box and pressing Enter: the
+// line fitted into its pole, the pole laid out again and the strip placed
+// anew, the data list and the print image redrawn, up to the moment the
+// program is idle again. The goal is under 50 ms.
+//
+// The line is the first the program takes: each case runs once in each of
+// seven fresh processes (freshprocesses.h), medians over them.
+//
+// Counters:
+//   widened  1 when the tube's pole grew to the longer line (elastic pitch)
 #include "measuredpath.h"
+#include "opentiming.h"
+
+#include "app/editor/editframe.h"
+#include "app/editor/inputpanel.h"
+#include "app/inputbox/inputbox.h"
+#include "app/mainwindow.h"
+#include "document/editdocument.h"
+#include "document/nativefile.h"
+#include "document/settings.h"
 #include "platform/cp932.h"
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
+#include <QTest>
+
+#include <chrono>
+#include <filesystem>
 #include <string>
 
+extern const int kFreshProcesses = 7;
 extern const char kMeasuredPath[] =
-    "bench_editor: a typed line fitted into its pole (FitLineText, RelayoutPole, the strip laid out) and the "
-    "print image redrawn, in a 2000-pole document (no window)";
+    "bench_editor: Enter after a line typed into the editor's input box, in a 2000-pole document opened "
+    "through the main window, to idle with the data list and the print image drawn (first line of a fresh "
+    "program)";
 
 namespace {
 
@@ -26,97 +43,93 @@ using namespace rk;
 
 constexpr int kPoles = 2000;
 
-struct Fixture {
-    Settings settings;
-    GlyphsetList glyphs;
-    std::unique_ptr<EditDocument> doc;
-    KDat* pole = nullptr; // the one being typed into, in the middle of the chain
-    PreviewRenderer renderer;
-    int round = 0;
-    bool sheets = false;
-
-    explicit Fixture(bool tube) {
-        sheets = glyphs.Load() != GlyphSource::None;
-        settings.EditMax = kPoles;
-        settings.Work[wsTube].ElasticPitch = true;
-        doc = std::make_unique<EditDocument>(settings, glyphs.Head());
-        doc->SetWorkType(tube ? wtTube : wtPlate);
-        doc->WorkWidth = tube ? 6 : 12; // poles 72 or 96 dots high
-        // A tube pole is narrower than its lines, so elastic pitch sizes it.
-        doc->WorkPitch = tube ? 10 : 20;
-        doc->PreviewWidth = doc->PanelWidth = 1200;
-        doc->PreviewHeight = 300;
-        const std::string font = tube ? Cp932("チューブ文字") : Cp932("ＭＳ ゴシック");
-        for (int i = 0; i < kPoles; ++i) {
-            KDat* p = doc->AppendLastPole(false);
-            p->Lines = 3;
-            std::string third = "R";
-            third += std::to_string(i % 7);
-            third += "-S";
-            const std::string texts[3] = {"TB" + std::to_string(i), "AC200V", third};
-            for (int line = 0; line < 3; ++line)
-                p->AddPoleText(texts[line].c_str())->LineTag = '1' + line;
-            p->SetPoleFont(font.c_str(), tube ? 0 : 1);
-            doc->CurrentPole = p;
-            doc->RelayoutPole(p);
-        }
-        doc->SetupMarginPoles();
-        doc->EditPnlResize();
-        pole = doc->PoleByNumber(kPoles / 2);
-        doc->SelectPole(pole);
-        doc->ScrollToPole(pole, 1);
+// The document of the case as a native file, written by the program's own
+// writer.
+bool WriteDocument(const std::filesystem::path& path, bool tube, const Settings& appSettings,
+                   const Glyphset* glyphs) {
+    Settings settings = appSettings;
+    settings.Work[wsTube].ElasticPitch = true;
+    EditDocument doc(settings, glyphs);
+    doc.SetWorkType(tube ? wtTube : wtPlate);
+    doc.WorkWidth = tube ? 6 : 12; // poles 72 or 96 dots high
+    // A tube pole is narrower than its lines, so elastic pitch sizes it.
+    doc.WorkPitch = tube ? 10 : 20;
+    const std::string font = tube ? Cp932("チューブ文字") : Cp932("ＭＳ ゴシック");
+    for (int i = 0; i < kPoles; ++i) {
+        KDat* p = doc.AppendLastPole(false);
+        p->Lines = 3;
+        std::string third = "R";
+        third += std::to_string(i % 7);
+        third += "-S";
+        const std::string texts[3] = {"TB" + std::to_string(i), "AC200V", third};
+        for (int line = 0; line < 3; ++line)
+            p->AddPoleText(texts[line].c_str())->LineTag = '1' + line;
+        p->SetPoleFont(font.c_str(), tube ? 0 : 1);
     }
+    doc.SetupMarginPoles();
+    return WriteDataFile(path, doc) == 0;
+}
 
-    // Enter in the first line's box: a text one character longer or shorter
-    // than before, so that elastic pitch widens or narrows the pole.
-    void ChangeLine() {
-        talk* item = pole->FindItemByTag(tagLine1);
-        const std::string text = (++round % 2) ? "TB1000-X" : "TB1000";
-        benchmark::DoNotOptimize(FitLineText(*doc, item, 1, text));
-        doc->RelayoutPole(pole);
-        doc->EditPnlResize();
-    }
-
-    void Redraw() {
-        PreviewPicture picture = renderer.Render(*doc);
-        benchmark::DoNotOptimize(picture.Image.constBits());
-    }
+struct EditorFixture : OpenBenchWindow {
+    EditorFixture()
+        : OpenBenchWindow("rk40-editor-bench", [](const std::filesystem::path& program) {
+              Settings settings;
+              settings.Work[wsTube].ElasticPitch = true;
+              SaveSettings(program / "RK40Win.INI", settings);
+          }) {}
 };
 
-void BM_ChangeLine(benchmark::State& state) {
+void BM_TypeLineThroughTheInputBox(benchmark::State& state) {
     const bool tube = state.range(0) == 0;
-    Fixture f(tube);
-    const int before = f.pole->Width;
-    f.ChangeLine();
-    if (f.pole->FindItemByTag(tagLine1)->Text != "TB1000-X" || (tube && f.pole->Width == before)) {
-        state.SkipWithError("the line was not changed as typed");
+    EditorFixture& f = SharedFixture<EditorFixture>();
+    const auto file = f.Folder() / (tube ? "tube.rvf" : "plate.rvf");
+    if (!WriteDocument(file, tube, f.Window().AppSettings(), f.Window().Glyphsets().Head())) {
+        state.SkipWithError("the file could not be written");
         return;
     }
-    for (auto _ : state)
-        f.ChangeLine();
-}
-
-void BM_RenderPreview(benchmark::State& state) {
-    Fixture f(state.range(0) == 0);
-    if (!f.sheets) {
-        state.SkipWithError("no glyph sheets: the tube's characters would not be drawn");
+    f.AnswerDialogs({});
+    f.Answers().next = file;
+    f.Window().ActionFileOpen->trigger();
+    ProcessUntilIdle();
+    TEditFrm* editor = f.Window().ActiveEditor();
+    if (!editor) {
+        state.SkipWithError("the file did not open");
         return;
     }
-    for (auto _ : state)
-        f.Redraw();
-}
+    EditDocument& doc = editor->Document();
+    doc.JumpToPole(kPoles / 2);
+    ProcessUntilIdle();
+    KDat* pole = doc.CurrentPole;
+    const int widthBefore = pole ? pole->Width : 0;
+    TInputBox* box = editor->InputPanel->TextEdit1;
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, "TB1000-XYZ");
+    ProcessUntilIdle();
 
-void BM_ChangeLineAndRedraw(benchmark::State& state) {
-    Fixture f(state.range(0) == 0);
     for (auto _ : state) {
-        f.ChangeLine();
-        f.Redraw();
+        const auto start = std::chrono::steady_clock::now();
+        QTest::keyClick(box, Qt::Key_Return);
+        ProcessUntilIdle();
+        f.Window().OnIdle();
+        ProcessUntilIdle();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
+    const talk* line = pole ? pole->FindItemByTag(tagLine1) : nullptr;
+    if (!line || line->Text != "TB1000-XYZ") {
+        state.SkipWithError("the line was not taken as typed");
+        return;
+    }
+    state.counters["widened"] = pole->Width > widthBefore ? 1 : 0;
 }
-
-// Argument 0: the tube with elastic pitch; 1: the nameplate.
-BENCHMARK(BM_ChangeLine)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RenderPreview)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ChangeLineAndRedraw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// Argument 0: the tube with elastic pitch; 1: the nameplate.
+BENCHMARK(BM_TypeLineThroughTheInputBox)
+    ->ArgName("nameplate")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);

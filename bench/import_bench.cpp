@@ -9,10 +9,18 @@
 // the poles made by serial ranges of 20), 2 RKL, 3 QNB, 4 CSV (three line
 // columns and a quantity column on tube poles widened to their texts).
 // BM_OpenCsvAtDefaultCapacity/records: the CSV file with no settings file at
-// all, its dialog's range as it comes (every row and the grid's blank last
-// one); of 8000 rows the dialog takes only what a document holds, says so,
-// and they open; 2000 rows end in an editor or in the capacity message,
-// never in neither.
+// all, its dialog's range as it comes: of 2000 rows every one (the grid's
+// blank last row left out), of 8000 rows the first 2000 with a message
+// saying so; both open.
+//
+// BM_CsvToItsDialog/file: the time from the open command to the CSV
+// plug-in's import dialog with the whole file in its grid (the dialog then
+// cancelled), and the memory the open took: 0 a 50 MB file of short lines,
+// 1 one line of 2 MB, 2 2097 lines of 12,500 fields. Each should reach its
+// dialog within seconds, in no more than ten times the file's size.
+//
+// Every case is the first open of its program: each runs once in each of
+// five fresh processes (freshprocesses.h), medians over them.
 //
 // Counters:
 //   poles       the poles of the document that opened
@@ -21,6 +29,10 @@
 //   dialog_ms   the time the import dialog was up, left out of the time
 //   messages    the messages shown per open
 //   opened      the share of the opens that ended in an editor
+//   file_mb     the file's size (BM_CsvToItsDialog)
+//   grid_rows, grid_columns  what the dialog's grid held
+//   peak_mb     the most memory the program held during the open, above
+//               what it held idle before it (resident, MB)
 #include "measuredpath.h"
 #include "opentiming.h"
 
@@ -29,14 +41,19 @@
 #include "support/csvdialoganswer.h"
 #include "support/importfiles.h"
 
+#include "app/mainwindow.h"
+#include "components/widgets/mygrid.h"
+
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+extern const int kFreshProcesses = 5;
 extern const char kMeasuredPath[] =
-    "bench_import: the open command of the main window through each import plug-in (the CSV dialog "
+    "bench_import: the first open in a fresh program: the open command of the main window through each import plug-in (the CSV dialog "
     "answered, its time left out) to idle with the preview drawn";
 
 namespace {
@@ -156,8 +173,102 @@ void BM_OpenImportedFile(benchmark::State& state) {
 void BM_OpenCsvAtDefaultCapacity(benchmark::State& state) {
     DefaultFixture& f = SharedFixture<DefaultFixture>();
     const auto file = f.Make(f.Folder(), kCsv, int(state.range(0)));
-    Report(state, f.TimeOpens(state, file,
-                              state.range(0) > 2000 ? OpenBenchWindow::Opened : OpenBenchWindow::Either));
+    Report(state, f.TimeOpens(state, file));
+}
+
+// The three files that once held the dialog back for minutes, written a
+// line at a time so that making them costs the benchmark no memory.
+std::filesystem::path MakeBigCsv(const std::filesystem::path& folder, int file) {
+    const auto path = folder / ("big" + std::to_string(file) + ".csv");
+    if (std::filesystem::exists(path)) return path;
+    std::ofstream out(path, std::ios::binary);
+    if (file == 0) {
+        // Short lines, a terminal list, up to 50 MB.
+        const std::string mark = Cp932("端子");
+        std::uintmax_t size = 0;
+        for (int i = 0; size < 50u * 1000 * 1000; ++i) {
+            const std::string line = Numbered("TB", i) + "," + mark + "-AC200V-" + std::to_string(i % 13) +
+                                     ",\"R" + std::to_string(i % 7) + ",S\"," + std::to_string(1 + i % 4) +
+                                     "\r\n";
+            out << line;
+            size += line.size();
+        }
+    } else if (file == 1) {
+        // One line of 2 MB: fields of ten characters.
+        for (int i = 0; i < 2 * 1000 * 1000 / 10; ++i)
+            out << (i ? "," : "") << "F" << std::to_string(100000000 + i).substr(1);
+        out << "\r\n";
+    } else {
+        // 2097 lines of 12,500 one-character fields.
+        std::string line;
+        for (int j = 0; j < 12500; ++j)
+            line += j ? ",x" : "x";
+        line += "\r\n";
+        for (int i = 0; i < 2097; ++i)
+            out << line;
+    }
+    return path;
+}
+
+// The program's resident memory now and the most it held since the mark was
+// last reset (kB, from /proc/self/status).
+long StatusKb(const char* field) {
+    std::ifstream in("/proc/self/status");
+    std::string key;
+    long value = 0;
+    while (in >> key) {
+        if (key == field) {
+            in >> value;
+            return value;
+        }
+        in.ignore(1 << 16, '\n');
+    }
+    return 0;
+}
+
+void ResetPeakMemory() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+struct BigCsvFixture : OpenBenchWindow {
+    BigCsvFixture() : OpenBenchWindow("rk40-import-big-bench", InstallPlugins) {}
+};
+
+void BM_CsvToItsDialog(benchmark::State& state) {
+    BigCsvFixture& f = SharedFixture<BigCsvFixture>();
+    const auto file = MakeBigCsv(f.Folder(), int(state.range(0)));
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point start;
+    double toDialogMs = -1;
+    int rows = 0, columns = 0;
+    f.AnswerDialogs([&](QDialog& dialog) {
+        toDialogMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        if (const auto* grid = dialog.findChild<TMyGrid*>("CSVGrid")) {
+            rows = grid->RowCount();
+            columns = grid->ColCount();
+        }
+        return false;
+    });
+    f.Answers().next = file;
+    ProcessUntilIdle();
+    const long idleKb = StatusKb("VmRSS:");
+    ResetPeakMemory();
+    for (auto _ : state) {
+        toDialogMs = -1;
+        start = Clock::now();
+        f.Window().ActionFileOpen->trigger();
+        ProcessUntilIdle();
+        if (toDialogMs < 0) {
+            state.SkipWithError("the dialog did not show");
+            return;
+        }
+        state.SetIterationTime(toDialogMs / 1000.0);
+    }
+    const double peakKb = double(StatusKb("VmHWM:") - idleKb);
+    state.counters["file_mb"] = double(std::filesystem::file_size(file)) / 1e6;
+    state.counters["grid_rows"] = rows;
+    state.counters["grid_columns"] = columns;
+    state.counters["peak_mb"] = peakKb / 1024.0;
 }
 
 } // namespace
@@ -165,13 +276,21 @@ void BM_OpenCsvAtDefaultCapacity(benchmark::State& state) {
 BENCHMARK(BM_OpenImportedFile)
     ->ArgNames({"kind", "records"})
     ->ArgsProduct({{0, 1, 2, 3, 4}, {250, 2000, 8000}})
-    ->Repetitions(5)
+    ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenCsvAtDefaultCapacity)
     ->ArgName("records")
     ->Arg(2000)
     ->Arg(8000)
-    ->Repetitions(5)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CsvToItsDialog)
+    ->ArgName("file")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -2,8 +2,9 @@
 // command, its progress dialog, the editor it makes, up to the moment the
 // program is idle again with the preview drawn. Files of 250, 500, 1000 and
 // 2000 poles (three lines each, with dividing lines) show how the time
-// grows; the fitted complexity should be linear, and 2000 poles should open
-// in under 100 ms.
+// grows; the growth should be linear, and 2000 poles should open in under
+// 100 ms. Each file is the first the program opens: every case runs once in
+// each of seven fresh processes (freshprocesses.h), medians over them.
 //
 // Counters:
 //   poles        the poles read
@@ -22,7 +23,8 @@
 #include <filesystem>
 #include <string>
 
-extern const char kMeasuredPath[] = "bench_open: the open command of the main window on a native file, "
+extern const int kFreshProcesses = 7;
+extern const char kMeasuredPath[] = "bench_open: the first open in a fresh program: the open command of the main window on a native file, "
                                     "progress dialog and editor included, to idle with the preview drawn";
 
 namespace {
@@ -56,7 +58,6 @@ void BM_OpenThroughTheOpenCommand(benchmark::State& state) {
         state.counters["ms_per_1000"] = opens->totalMs / opens->count * 1000.0 / poles;
         state.counters["command_ms"] = opens->commandMs / opens->count;
     }
-    state.SetComplexityN(poles);
 }
 
 } // namespace
@@ -66,7 +67,6 @@ BENCHMARK(BM_OpenThroughTheOpenCommand)
     ->Arg(500)
     ->Arg(1000)
     ->Arg(2000)
-    ->Repetitions(7)
+    ->Iterations(1)
     ->UseManualTime()
-    ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);

@@ -38,6 +38,7 @@ public:
     TMainForm& Window() { return *window_; }
     // Who answers the dialogs the open brings up (a plug-in's import dialog).
     void AnswerDialogs(std::function<bool(QDialog&)> answer) { prompts_.dialog = std::move(answer); }
+    BenchPrompts& Answers() { return prompts_; }
 
     // What the timed opens of a run came to.
     struct Opens {

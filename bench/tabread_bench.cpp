@@ -3,7 +3,9 @@
 // answered at once (three line columns and a quantity column on tube poles,
 // so every cell is measured for widening), the progress window and the run,
 // then FreeRkPlugin. Files of 250 to 2000 rows show how the time grows;
-// 2000 rows should import in well under a second.
+// 2000 rows should import in well under a second. Each import is the first
+// of its program (the plug-in loaded, its fonts and text widths not yet
+// kept): every case runs once in each of five fresh processes.
 //
 // Counters:
 //   poles        the poles delivered
@@ -25,8 +27,9 @@
 #include <string>
 #include <unistd.h>
 
+extern const int kFreshProcesses = 5;
 extern const char kMeasuredPath[] =
-    "bench_tabread: LoadRkData of the loaded Tabread plug-in, its import dialog answered at once, to the "
+    "bench_tabread: the first import in a fresh program: LoadRkData of the loaded Tabread plug-in, its import dialog answered at once, to the "
     "poles delivered (no host copy, no editor)";
 
 namespace {
@@ -101,7 +104,6 @@ void BM_ImportCsvThroughThePlugin(benchmark::State& state) {
     }
     state.counters["poles"] = poles;
     state.counters["ms_per_1000"] = totalMs / double(state.iterations()) * 1000.0 / rows;
-    state.SetComplexityN(rows);
 }
 
 BENCHMARK(BM_ImportCsvThroughThePlugin)
@@ -109,8 +111,8 @@ BENCHMARK(BM_ImportCsvThroughThePlugin)
     ->Arg(500)
     ->Arg(1000)
     ->Arg(2000)
+    ->Iterations(1)
     ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -144,6 +144,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             !std::equal(pieces.Lines.begin(), pieces.Lines.end(), table.Lines.begin()))
             Fail("a table read in pieces differs");
         if (pieces.Cut != (table.Lines.size() > limit)) Fail("cut wrongly");
+
+        // The dialog's grid takes the whole text as compact rows.
+        rk::CellRows rows;
+        rk::CsvRowsBuilder into(rows);
+        if (into.Feed(text.substr(0, cut))) into.Feed(text.substr(cut));
+        into.Finish();
+        if (into.Full() || rows.Rows() != int(table.Lines.size())) Fail("rows and table differ");
+        for (int r = 0; r < rows.Rows(); ++r) {
+            const auto& fields = table.Lines[std::size_t(r)];
+            if (rows.CellCount(r) != int(fields.size())) Fail("a row's cells differ");
+            for (int j = 0; j < rows.CellCount(r); ++j)
+                if (rows.Cell(r, j) != fields[std::size_t(j)]) Fail("a cell differs");
+        }
     }
     CheckImport(table, data, size);
 

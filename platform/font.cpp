@@ -32,7 +32,11 @@ constexpr int kScreenDpi = 96;
 
 } // namespace
 
-TFont::TFont() : Name(Cp932("ＭＳ Ｐゴシック")) {}
+// Built once: a pole and each of its items make fonts by the thousand.
+TFont::TFont() {
+    static const std::string defaultName = Cp932("ＭＳ Ｐゴシック");
+    Name = defaultName;
+}
 
 int TFont::Size() const {
     return -MulDiv(Height, 72, kScreenDpi);

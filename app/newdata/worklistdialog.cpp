@@ -198,7 +198,7 @@ void TWSelForm::WorkGridDblClick() {
 }
 
 std::string TWSelForm::CellText(int col, int row) const {
-    if (row < 1 || row > WorkListSize) return WorkGrid->Cells(col, row);
+    if (row < 1 || row > WorkListSize) return std::string(WorkGrid->Cells(col, row));
     const WorkListEntry& e = entries_[row - 1];
     switch (col) {
     case 1:
@@ -210,7 +210,7 @@ std::string TWSelForm::CellText(int col, int row) const {
     case 4:
         return KnownWorkTypeName(e.Data.WorkType);
     default:
-        return WorkGrid->Cells(col, row);
+        return std::string(WorkGrid->Cells(col, row));
     }
 }
 

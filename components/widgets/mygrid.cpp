@@ -18,8 +18,6 @@ namespace rk {
 
 namespace {
 
-const std::string kNoText;
-
 // Every direction: the timer lets GetScrollDirection decide.
 constexpr unsigned kTimerDirections = sdLeft | sdRight | sdUp | sdDown;
 
@@ -137,6 +135,7 @@ void TMyGrid::SetColCount(int n) {
     colWidths_.resize(std::size_t(n), defaultColWidth_);
     for (auto& row : cells_)
         if (int(row.size()) > n) row.resize(std::size_t(n));
+    bulkColEnd_ = std::min(bulkColEnd_, n);
     fixedCols_ = std::min(fixedCols_, std::max(0, n - 1));
     ClampSelection();
     MoveTopLeft(topLeft_.X, topLeft_.Y);
@@ -148,6 +147,7 @@ void TMyGrid::SetRowCount(int n) {
     if (n == RowCount()) return;
     rowHeights_.resize(std::size_t(n), defaultRowHeight_);
     cells_.resize(std::size_t(n));
+    bulk_.Truncate(std::max(0, n - bulkRow_));
     fixedRows_ = std::min(fixedRows_, std::max(0, n - 1));
     ClampSelection();
     MoveTopLeft(topLeft_.X, topLeft_.Y);
@@ -226,19 +226,43 @@ void TMyGrid::SetOptions(unsigned options) {
     viewport()->update();
 }
 
-const std::string& TMyGrid::Cells(int col, int row) const {
-    if (row < 0 || row >= RowCount() || col < 0) return kNoText;
+std::string_view TMyGrid::Cells(int col, int row) const {
+    if (row < 0 || row >= RowCount() || col < 0) return {};
     const auto& r = cells_[std::size_t(row)];
-    return col < int(r.size()) ? r[std::size_t(col)] : kNoText;
+    if (!r.empty()) return col < int(r.size()) ? std::string_view(r[std::size_t(col)]) : std::string_view();
+    if (col >= bulkColEnd_) return {};
+    return bulk_.Cell(row - bulkRow_, col - bulkCol_);
 }
 
 void TMyGrid::SetCells(int col, int row, std::string text) {
     if (row < 0 || row >= RowCount() || col < 0 || col >= ColCount()) return;
     auto& r = cells_[std::size_t(row)];
+    if (r.empty()) {
+        // The row's first own cell: it takes the table's cells with it.
+        const int taken = std::min(bulk_.CellCount(row - bulkRow_), std::max(0, bulkColEnd_ - bulkCol_));
+        if (taken > 0) {
+            r.resize(std::size_t(bulkCol_ + taken));
+            for (int j = 0; j < taken; ++j)
+                r[std::size_t(bulkCol_ + j)] = bulk_.Cell(row - bulkRow_, j);
+        }
+    }
     if (int(r.size()) <= col) r.resize(std::size_t(col) + 1);
     r[std::size_t(col)] = std::move(text);
     const QRect rect = CellRect(col, row);
     if (!rect.isEmpty()) viewport()->update(rect);
+}
+
+void TMyGrid::TakeRows(CellRows rows, int firstRow, int firstCol) {
+    firstRow = std::max(0, firstRow);
+    firstCol = std::max(0, firstCol);
+    rows.Truncate(std::max(0, RowCount() - firstRow));
+    for (int k = 0; k < rows.Rows(); ++k)
+        std::vector<std::string>().swap(cells_[std::size_t(firstRow + k)]);
+    bulk_ = std::move(rows);
+    bulkRow_ = firstRow;
+    bulkCol_ = firstCol;
+    bulkColEnd_ = ColCount();
+    viewport()->update();
 }
 
 void TMyGrid::DeleteRow(int row) {
@@ -246,6 +270,10 @@ void TMyGrid::DeleteRow(int row) {
     CloseEditor(true);
     rowHeights_.erase(rowHeights_.begin() + row);
     cells_.erase(cells_.begin() + row);
+    if (row < bulkRow_)
+        --bulkRow_;
+    else
+        bulk_.EraseRow(row - bulkRow_);
     if (fixedRows_ > row) --fixedRows_;
     fixedRows_ = std::min(fixedRows_, std::max(0, RowCount() - 1));
     if (current_.Y > row) --current_.Y;
@@ -452,8 +480,12 @@ int TMyGrid::ColLeft(int col) const {
     if (col < 0 || col >= ColCount()) return -1;
     if (col < fixedCols_) return FixedExtent(colWidths_, col, gridLineWidth_);
     if (col < topLeft_.X) return -1;
+    // Past the viewport's right edge the exact place does not matter, and
+    // summing every width up to a far column would make setting the cells of
+    // a wide row cost the square of its columns.
     int pos = GetFixedColsWidth();
-    for (int i = topLeft_.X; i < col; ++i)
+    const int limit = viewport()->width();
+    for (int i = topLeft_.X; i < col && pos < limit; ++i)
         pos += colWidths_[std::size_t(i)] + gridLineWidth_;
     return pos;
 }

@@ -12,11 +12,14 @@
 // Terms: the current cell is where a drag selection started (the focus
 // cell), the anchor is the moving end of a range, the selection the rectangle
 // between them. Cell texts are kept as the files hold them (CP932 bytes).
+#include "components/cellrows.h"
+
 #include <QAbstractScrollArea>
 
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QLineEdit;
@@ -109,9 +112,17 @@ public:
     // Period of the auto-scroll timer of a drag selection, ms.
     int ScrollInterval = 10;
 
-    // Cell texts (CP932).
-    const std::string& Cells(int col, int row) const;
+    // Cell texts (CP932). A text stays valid until the cell, its row or
+    // the grid's shape changes.
+    std::string_view Cells(int col, int row) const;
     void SetCells(int col, int row, std::string text);
+    // Gives the grid a whole table at once: row k of `rows` becomes grid row
+    // firstRow + k, its cell j column firstCol + j, in place of what those
+    // rows held. The grid keeps them as compactly as `rows` does, so a file
+    // of millions of cells costs little more than its bytes; set the row and
+    // column counts first, once (each change of them walks every row). An
+    // earlier table goes with its rows.
+    void TakeRows(CellRows rows, int firstRow, int firstCol);
 
     // Current cell and selection.
     int Col() const { return current_.X; }
@@ -238,7 +249,14 @@ private:
 
     std::vector<int> colWidths_;
     std::vector<int> rowHeights_;
+    // The texts of a row: its own cells once one was set, else the taken
+    // table's (bulk_, from row bulkRow_ and column bulkCol_, up to column
+    // bulkColEnd_).
     std::vector<std::vector<std::string>> cells_; // per row, grown on demand
+    CellRows bulk_;
+    int bulkRow_ = 0;
+    int bulkCol_ = 0;
+    int bulkColEnd_ = 0;
     int fixedCols_ = 0;
     int fixedRows_ = 0;
     int defaultColWidth_ = 64;

@@ -5,6 +5,7 @@
 #include "components/widgets/controlnames.h"
 #include "components/widgets/floatedit.h"
 #include "components/widgets/mygrid.h"
+#include "document/readprogress.h"
 #include "platform/captions.h"
 #include "platform/cp932.h"
 #include "platform/font.h"
@@ -28,6 +29,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace rk {
 
@@ -257,34 +259,44 @@ void TCSVreadForm::BuildControls() {
     KazuChkClick();
 }
 
-bool TCSVreadForm::LoadCsvFile(const std::filesystem::path& path, std::size_t maxLines) {
-    auto table = ReadCsvFile(path, maxLines);
-    if (!table) return false;
-    LoadCsvTable(std::move(*table));
-    return true;
-}
-
-void TCSVreadForm::LoadCsvTable(CsvTable table) {
+bool TCSVreadForm::LoadCsvFile(const std::filesystem::path& path, ReadProgress* progress) {
     CSVGrid->SetColCount(2);
     CSVGrid->SetRowCount(2);
+    CSVGrid->TakeRows({}, 0, 0);
     for (int c = 0; c < 2; ++c)
         for (int r = 0; r < 2; ++r)
             CSVGrid->SetCells(c, r, {});
     Separator.ClearSeparators();
     Separator.SetSeparator(',', true);
-    // Each line goes into the last row, then a row is added: the grid ends
-    // with one empty row that counts like any other, unless the file was cut.
-    fileCut_ = table.Cut;
-    CSVGrid->SetColCount(std::max(2, table.MaxFields() + 1));
-    CSVGrid->SetRowCount(int(table.Lines.size()) + (fileCut_ ? 1 : 2));
-    int row = 1;
-    for (auto& fields : table.Lines) {
-        for (std::size_t j = 0; j < fields.size(); ++j)
-            CSVGrid->SetCells(int(j) + 1, row, std::move(fields[j]));
-        ++row;
+    loadStopped_ = false;
+    fileLines_ = 0;
+
+    int shown = -1;
+    const auto tell = [progress, &shown](std::uint64_t done, std::uint64_t size) {
+        if (!progress || !progress->Visible()) return !progress;
+        const int percent = size ? int(std::min<std::uint64_t>(done, size) * 100 / size) : 0;
+        if (percent != shown) {
+            shown = percent;
+            progress->SetMessage(QStringLiteral("Now loading... %1%").arg(percent));
+        }
+        progress->ProcessEvents();
+        return progress->Visible();
+    };
+    CellRows rows;
+    const CsvReadResult result = ReadCsvRows(path, rows, tell);
+    if (result != CsvReadResult::Read) {
+        loadStopped_ = result == CsvReadResult::Stopped;
+        return false;
     }
+    // Line k is row k, field j column j; the grid ends with one empty row
+    // that counts like any other.
+    fileLines_ = rows.Rows();
+    CSVGrid->SetColCount(std::max(2, std::max(rows.MaxCells(), 1) + 1));
+    CSVGrid->SetRowCount(fileLines_ + 2);
+    CSVGrid->TakeRows(std::move(rows), 1, 1);
     for (TFloatEdit* edit : DataSelect)
         edit->SetFltMax(CSVGrid->ColCount() - 1);
+    return true;
 }
 
 void TCSVreadForm::showEvent(QShowEvent* event) {
@@ -302,10 +314,14 @@ void TCSVreadForm::FormShow() {
         edit->SetValue(0);
     WorkSel->setFocus();
     KazuEdit->SetValue(1);
+    // The range runs to the grid's last row, or as far as a document holds.
     const int last = CSVGrid->RowCount() - 1;
-    HaniEdit1->SetFltMax(last);
-    HaniEdit2->SetFltMax(last);
-    HaniEdit2->SetValue(last);
+    const int digits = int(std::to_string(std::max(last, 1)).size());
+    for (TFloatEdit* edit : {HaniEdit1, HaniEdit2}) {
+        edit->SetFMajor(std::max(4, digits));
+        edit->SetFltMax(last);
+    }
+    HaniEdit2->SetValue(std::min(last, std::max(Capacity, 1)));
     WorkSelChange();
 }
 
@@ -520,6 +536,17 @@ void TCSVreadForm::OkBtnClick() {
     for (TFloatEdit* edit : {HabaEdit, PitchEdit, HaniEdit1, HaniEdit2})
         edit->SetTextToVal(true);
     if (KazuChk1->isChecked()) KazuEdit->SetTextToVal(true);
+    // A range of more rows than a document holds poles could only end in a
+    // failed open after every pole was built.
+    const double rows = std::abs(std::trunc(HaniEdit2->Value()) - std::trunc(HaniEdit1->Value())) + 1;
+    if (rows > Capacity) {
+        MessageBox(QStringLiteral("データが多すぎます。\n1つのデータに入るのは %1 極までです。"
+                                  "読込範囲を %1 行以内にしてください。")
+                       .arg(Capacity),
+                   QCoreApplication::applicationName());
+        HaniEdit2->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     accept();
 }
 

@@ -25,6 +25,7 @@ class QRadioButton;
 
 namespace rk {
 
+class ReadProgress;
 class TCsvCfgDlg;
 class TFloatEdit;
 class TMyGrid;
@@ -68,15 +69,21 @@ public:
     int QuantityColumn = 0;
     CsvSeparators Separator;
 
-    // Fills the grid from the file's first `maxLines` lines; false when it
-    // cannot be read.
-    bool LoadCsvFile(const std::filesystem::path& path,
-                     std::size_t maxLines = std::numeric_limits<std::size_t>::max());
-    void LoadCsvTable(CsvTable table);
-    // The file held more lines than the grid took. The grid then ends with
-    // the last line taken: an empty row after it would stand for the end of
-    // the file, and would take one more pole than the document holds.
-    bool FileCut() const { return fileCut_; }
+    // The most rows one import takes: the poles a document holds. The
+    // default range is cut to it and OK refuses a larger one.
+    int Capacity = std::numeric_limits<int>::max();
+
+    // Fills the grid with the whole file. `progress`, when given and shown,
+    // is told how far the reading is and stops it when the operator closes
+    // it. False when the file cannot be read or the reading was stopped
+    // (LoadStopped); the grid is then left empty.
+    bool LoadCsvFile(const std::filesystem::path& path, ReadProgress* progress = nullptr);
+    bool LoadStopped() const { return loadStopped_; }
+    // The lines the file had when it was loaded.
+    int FileLines() const { return fileLines_; }
+    // The file has more lines than a document holds poles: the default range
+    // takes only the first Capacity rows.
+    bool RangeCut() const { return fileLines_ > Capacity; }
 
     // What the import run takes from this dialog and the options dialog.
     CsvImportChoice ImportChoice() const;
@@ -113,7 +120,8 @@ private:
     void SetLineColumn(int line, int column);
 
     TCsvCfgDlg& options_;
-    bool fileCut_ = false;
+    bool loadStopped_ = false;
+    int fileLines_ = 0;
     int menuCol_ = -1;
     int menuRow_ = -1;
 };

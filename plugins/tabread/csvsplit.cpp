@@ -9,26 +9,6 @@
 
 namespace rk {
 
-namespace {
-
-// Blanks and control characters, as trimming takes them. A trail byte is
-// never one of them, so trimming cannot split a double-byte character.
-bool IsTrimmed(unsigned char c) {
-    return c <= 0x20;
-}
-
-std::string TrimmedField(const std::string& field) {
-    std::size_t begin = 0;
-    std::size_t end = field.size();
-    while (begin < end && IsTrimmed(static_cast<unsigned char>(field[begin])))
-        ++begin;
-    while (end > begin && IsTrimmed(static_cast<unsigned char>(field[end - 1])))
-        --end;
-    return field.substr(begin, end - begin);
-}
-
-} // namespace
-
 bool CsvLineCutter::Next(std::string_view& bytes) {
     while (!bytes.empty() && !ended_) {
         if (afterCr_ && bytes.front() == '\n') {
@@ -70,23 +50,7 @@ std::vector<std::string> SplitCsvText(std::string_view text) {
 
 void SplitCsvLine(std::string_view line, std::vector<std::string>& fields, const CsvSeparators& separators) {
     fields.clear();
-    std::string field;
-    bool quoted = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const auto c = static_cast<unsigned char>(line[i]);
-        if (SjisIsLeadByte(c)) {
-            field += line[i];
-            if (i + 1 < line.size()) field += line[++i];
-        } else if (c == '"' || c == '\'') {
-            quoted = !quoted;
-        } else if (!quoted && separators.IsSeparator(c)) {
-            fields.push_back(std::move(field));
-            field.clear();
-        } else {
-            field += line[i];
-        }
-    }
-    fields.push_back(TrimmedField(field));
+    ForEachCsvField(line, separators, [&fields](std::string_view field) { fields.emplace_back(field); });
 }
 
 int CsvTable::MaxFields() const {
@@ -129,10 +93,57 @@ bool CsvTableBuilder::AddLine() {
     return true;
 }
 
+CsvRowsBuilder::CsvRowsBuilder(CellRows& rows) : rows_(rows) {
+    separators_.ClearSeparators();
+    separators_.SetSeparator(',', true);
+}
+
+bool CsvRowsBuilder::Feed(std::string_view bytes) {
+    if (full_ || cutter_.Ended()) return false;
+    while (!full_ && cutter_.Next(bytes))
+        AddLine(cutter_.TakeLine());
+    return !full_ && !cutter_.Ended();
+}
+
+void CsvRowsBuilder::Finish() {
+    if (!full_ && cutter_.Pending()) AddLine(cutter_.TakeLine());
+}
+
+void CsvRowsBuilder::AddLine(std::string_view line) {
+    ForEachCsvField(line, separators_, [this](std::string_view field) {
+        if (!full_ && !rows_.AddCell(field)) full_ = true;
+    });
+    if (!full_) rows_.EndRow();
+}
+
 CsvTable ParseCsv(std::string_view text) {
     CsvTableBuilder builder;
     builder.Feed(text);
     return builder.Finish();
+}
+
+CsvReadResult ReadCsvRows(const std::filesystem::path& path, CellRows& rows, const CsvReadProgress& progress) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    const std::uint64_t known = error ? 0 : std::uint64_t(size);
+    // The cells never hold more bytes than the file.
+    if (known) rows.ReserveText(std::size_t(known));
+    CsvRowsBuilder builder(rows);
+    std::uint64_t done = 0;
+    bool stopped = false;
+    const bool read = ReadFilePieces(path, [&](std::string_view bytes) {
+        done += bytes.size();
+        if (!builder.Feed(bytes)) return false;
+        if (progress && !progress(done, known)) {
+            stopped = true;
+            return false;
+        }
+        return true;
+    });
+    if (!read || builder.Full()) return CsvReadResult::Unreadable;
+    if (stopped) return CsvReadResult::Stopped;
+    builder.Finish();
+    return builder.Full() ? CsvReadResult::Unreadable : CsvReadResult::Read;
 }
 
 std::optional<CsvTable> ReadCsvFile(const std::filesystem::path& path, std::size_t maxLines) {

@@ -7,8 +7,12 @@
 // and is dropped, so "x""y" is the one field xy. A Shift-JIS character is
 // taken whole, even when its second byte is the separator or a quote. Only
 // the last field of a line is trimmed.
+#include "components/cellrows.h"
+#include "platform/sjis.h"
+
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
@@ -54,6 +58,11 @@ private:
 // The lines of the text, without their line ends.
 std::vector<std::string> SplitCsvText(std::string_view text);
 
+// Hands each field of one line to `take` (at least one field), in order;
+// the view lasts until `take` returns.
+template <class Take>
+void ForEachCsvField(std::string_view line, const CsvSeparators& separators, Take&& take);
+
 // Splits one line into its fields (at least one); `fields` is cleared first.
 void SplitCsvLine(std::string_view line, std::vector<std::string>& fields, const CsvSeparators& separators);
 
@@ -88,10 +97,71 @@ private:
 
 CsvTable ParseCsv(std::string_view text);
 
+// Builds the rows of a grid from a text that arrives in pieces: every line,
+// each field a cell, kept as compactly as CellRows keeps them.
+class CsvRowsBuilder {
+public:
+    explicit CsvRowsBuilder(CellRows& rows);
+    // False once nothing more is wanted: a NUL ended the text, or the store
+    // is full (Full).
+    bool Feed(std::string_view bytes);
+    // Adds the last line when the text ended without a break.
+    void Finish();
+    bool Full() const { return full_; }
+
+private:
+    void AddLine(std::string_view line);
+
+    CellRows& rows_;
+    CsvSeparators separators_;
+    CsvLineCutter cutter_;
+    bool full_ = false;
+};
+
+enum class CsvReadResult { Read, Unreadable, Stopped };
+
+// Called as a file is read with the bytes read and the file's size (0 when
+// unknown); false stops the reading.
+using CsvReadProgress = std::function<bool(std::uint64_t done, std::uint64_t size)>;
+
+// Reads the whole file into `rows`, one row per line. Unreadable when it
+// cannot be opened or read, or holds more than the store can (4 GiB of
+// text); Stopped when `progress` said so. `rows` then holds part of it.
+CsvReadResult ReadCsvRows(const std::filesystem::path& path, CellRows& rows,
+                          const CsvReadProgress& progress = {});
+
 // The file's first `maxLines` lines; the reading stops at the first line past
 // them, so a file of any length costs no more than the lines taken. nullopt
 // when the file cannot be opened or read.
 std::optional<CsvTable> ReadCsvFile(const std::filesystem::path& path,
                                     std::size_t maxLines = std::numeric_limits<std::size_t>::max());
+
+template <class Take>
+void ForEachCsvField(std::string_view line, const CsvSeparators& separators, Take&& take) {
+    std::string field;
+    bool quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const auto c = static_cast<unsigned char>(line[i]);
+        if (SjisIsLeadByte(c)) {
+            field += line[i];
+            if (i + 1 < line.size()) field += line[++i];
+        } else if (c == '"' || c == '\'') {
+            quoted = !quoted;
+        } else if (!quoted && separators.IsSeparator(c)) {
+            take(std::string_view(field));
+            field.clear();
+        } else {
+            field += line[i];
+        }
+    }
+    // Only the last field is trimmed: blanks and control characters. A trail
+    // byte is never one of them, so trimming cannot split a character.
+    std::string_view last(field);
+    while (!last.empty() && static_cast<unsigned char>(last.front()) <= 0x20)
+        last.remove_prefix(1);
+    while (!last.empty() && static_cast<unsigned char>(last.back()) <= 0x20)
+        last.remove_suffix(1);
+    take(last);
+}
 
 } // namespace rk

@@ -60,13 +60,13 @@ void TWeitDialog::ShowAndDraw() {
 }
 
 void TWeitDialog::ShowRow(int row) {
-    // The bar repaints at once on every value it takes; it is moved only when
-    // the percentage it shows changes, so a long import does not draw it
-    // once a row.
-    const auto percent = [this](int value) {
-        return LastRow > FirstRow ? (long long)(value - FirstRow) * 100 / (LastRow - FirstRow) : 100;
-    };
-    if (row == LastRow || percent(row) != percent(Gauge->value())) Gauge->setValue(row);
+    // The bar repaints at once on every value it takes: it takes the row only
+    // as often as the window's events are let through, and the last row
+    // always, so a long import draws it some fifty times a second at most.
+    if (row == LastRow || !moved_.isValid() || moved_.elapsed() >= EventPump::kInterval.count()) {
+        Gauge->setValue(row);
+        moved_.restart();
+    }
     if (isVisible()) events_.Pump();
 }
 

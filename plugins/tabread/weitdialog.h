@@ -7,6 +7,7 @@
 #include "components/widgets/eventpump.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 
 class QProgressBar;
 
@@ -39,6 +40,7 @@ protected:
 
 private:
     EventPump events_{QEventLoop::ExcludeUserInputEvents};
+    QElapsedTimer moved_; // since the bar last took a row
 };
 
 } // namespace rk

@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace rk::test {
@@ -366,6 +367,58 @@ TEST_F(GridTest, DeleteRowTakesItsTextAndHeight) {
     grid.DeleteRow(18);
     EXPECT_EQ(grid.RowCount(), 18);
     EXPECT_EQ(grid.Cells(5, 500), "");
+}
+
+// A table taken whole: its rows read from where they were put, and the grid's
+// own changes (a set cell, a deleted row, a smaller shape) work on it as on
+// texts set one by one.
+TEST_F(GridTest, ATakenTableReadsInPlaceAndTakesTheGridsChanges) {
+    grid.SetCells(1, 1, "own, replaced by the table");
+    grid.SetCells(1, 10, "own, kept");
+    CellRows rows;
+    for (const std::vector<std::string>& cells :
+         std::vector<std::vector<std::string>>{{"a1", "b1"}, {"a2", "b2"}, {}, {"a4"}, {"a5", "b5"}}) {
+        for (const std::string& cell : cells)
+            rows.AddCell(cell);
+        rows.EndRow();
+    }
+    grid.TakeRows(std::move(rows), 1, 1);
+    const auto row = [this](int r) {
+        return std::vector<std::string>{std::string(grid.Cells(0, r)), std::string(grid.Cells(1, r)),
+                                        std::string(grid.Cells(2, r))};
+    };
+    using Row = std::vector<std::string>;
+    EXPECT_EQ(row(1), (Row{"", "a1", "b1"}));
+    EXPECT_EQ(row(2), (Row{"", "a2", "b2"}));
+    EXPECT_EQ(row(3), (Row{"", "", ""}));
+    EXPECT_EQ(row(4), (Row{"", "a4", ""}));
+    EXPECT_EQ(row(5), (Row{"", "a5", "b5"}));
+    EXPECT_EQ(row(10), (Row{"", "own, kept", ""}));
+
+    // A cell set in a taken row keeps the row's other cells.
+    grid.SetCells(2, 2, "B2");
+    EXPECT_EQ(row(2), (Row{"", "a2", "B2"}));
+    grid.SetCells(0, 4, "h");
+    EXPECT_EQ(row(4), (Row{"h", "a4", ""}));
+
+    // Deleting a row moves the rows after it up, taken or own.
+    grid.DeleteRow(1);
+    EXPECT_EQ(row(1), (Row{"", "a2", "B2"}));
+    EXPECT_EQ(row(3), (Row{"h", "a4", ""}));
+    EXPECT_EQ(row(9), (Row{"", "own, kept", ""}));
+    grid.DeleteRow(0); // above the table
+    EXPECT_EQ(row(0), (Row{"", "a2", "B2"}));
+    EXPECT_EQ(row(1), (Row{"", "", ""}));
+
+    // A narrower grid drops the columns past it, a shorter one the rows.
+    grid.SetColCount(2);
+    grid.SetColCount(3);
+    EXPECT_EQ(row(0), (Row{"", "a2", ""}));
+    EXPECT_EQ(row(3), (Row{"", "a5", ""}));
+    grid.SetRowCount(3);
+    grid.SetRowCount(5);
+    EXPECT_EQ(row(2), (Row{"h", "a4", ""}));
+    EXPECT_EQ(row(3), (Row{"", "", ""}));
 }
 
 TEST_F(GridTest, TheScrollBarMovesTheTopRowAndFollowsIt) {

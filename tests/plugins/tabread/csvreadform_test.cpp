@@ -69,7 +69,7 @@ protected:
         for (int r = 0; r < form->CSVGrid->RowCount(); ++r) {
             rows.emplace_back();
             for (int c = 0; c < form->CSVGrid->ColCount(); ++c)
-                rows.back().push_back(form->CSVGrid->Cells(c, r));
+                rows.back().emplace_back(form->CSVGrid->Cells(c, r));
         }
         return rows;
     }

@@ -4,9 +4,13 @@
 #include "plugins/tabread/csvsplit.h"
 
 #include "platform/cp932.h"
+#include "support/cellrowstable.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
 
 #include <string>
 #include <vector>
@@ -177,6 +181,61 @@ TEST(CsvSplitTest, AFileIsReadUpToTheLinesTaken) {
     ASSERT_TRUE(table);
     EXPECT_EQ(table->Lines, (Table{{"row0", "some text"}, {"row1", "some text"}, {"row2", "some text"}}));
     EXPECT_TRUE(table->Cut);
+}
+
+// The grid's rows are the same lines and fields as the table, whatever the
+// line ends, quotes and NULs.
+TEST(CsvSplitTest, AFileReadIntoRowsGivesTheTablesLinesAndFields) {
+    test::TempDir dir;
+    const std::string texts[] = {
+        "A1,B1,C1\r\n\r\n\"x,y\"\rlast, ",
+        std::string("A1,B1\r\n\r\n\"x\r\n,y\"\rlast, \n\n") + '\0' + "after",
+        "",
+        "\r\n",
+        Cp932("端子,\"表\",'x,y'\n"),
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        test::WriteAll(dir / "list.csv", text);
+        CellRows rows;
+        ASSERT_EQ(ReadCsvRows(dir / "list.csv", rows), CsvReadResult::Read);
+        EXPECT_EQ(test::CellRowsTable(rows), ParseCsv(text).Lines);
+    }
+    CellRows rows;
+    EXPECT_EQ(ReadCsvRows(dir / "missing.csv", rows), CsvReadResult::Unreadable);
+    EXPECT_EQ(ReadCsvRows(dir.path(), rows), CsvReadResult::Unreadable);
+}
+
+// A long file tells how far it is, piece by piece up to its size, and stops
+// where the progress says so.
+TEST(CsvSplitTest, ReadingIntoRowsReportsItsProgressAndStopsWhenTold) {
+    test::TempDir dir;
+    std::string big;
+    for (int i = 0; big.size() < 600000; ++i)
+        big += "row" + std::to_string(i) + ",some text\r\n";
+    test::WriteAll(dir / "big.csv", big);
+
+    std::vector<std::uint64_t> done;
+    CellRows all;
+    ASSERT_EQ(ReadCsvRows(dir / "big.csv", all,
+                          [&](std::uint64_t bytes, std::uint64_t size) {
+                              EXPECT_EQ(size, big.size());
+                              done.push_back(bytes);
+                              return true;
+                          }),
+              CsvReadResult::Read);
+    ASSERT_GE(done.size(), 2u);
+    EXPECT_TRUE(std::is_sorted(done.begin(), done.end()));
+    EXPECT_EQ(done.back(), big.size());
+    EXPECT_EQ(test::CellRowsTable(all), ParseCsv(big).Lines);
+
+    CellRows part;
+    int calls = 0;
+    EXPECT_EQ(ReadCsvRows(dir / "big.csv", part, [&](std::uint64_t, std::uint64_t) { return ++calls < 2; }),
+              CsvReadResult::Stopped);
+    EXPECT_EQ(calls, 2);
+    EXPECT_GT(part.Rows(), 0);
+    EXPECT_LT(part.Rows(), all.Rows());
 }
 
 } // namespace

@@ -17,11 +17,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -291,31 +293,48 @@ TEST_F(TabreadOpenTest, TheOpenCommandImportsACsvFileIntoANewDocument) {
     EXPECT_EQ(texts, (std::vector<std::string>{"X-01", "X-02", "X-03", "", ""}));
 }
 
-// A file with more lines than a document holds poles: the dialog takes as
-// many as it holds, says so before it shows them, and its default range
-// then fits the document.
-TEST_F(TabreadOpenTest, AFileLongerThanADocumentHoldsIsCutToItWithAMessage) {
+// The lines of a test file: "n,X-0n" for n from 1.
+std::string NumberedLines(int lines) {
+    std::string text;
+    for (int i = 1; i <= lines; ++i)
+        text += std::to_string(i) + ",X-0" + std::to_string(i) + "\r\n";
+    return text;
+}
+
+// Types a row range into the dialog's two range boxes.
+void TypeRange(QWidget& form, const char* first, const char* last) {
+    for (const auto& [name, text] : {std::pair{"HaniEdit1", first}, std::pair{"HaniEdit2", last}}) {
+        auto* edit = form.findChild<TFloatEdit*>(name);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    }
+}
+
+// A file with more lines than a document holds poles: the dialog shows every
+// line, says before it shows that its default range takes only what a
+// document holds, and those rows open.
+TEST_F(TabreadOpenTest, AFileLongerThanADocumentHoldsShowsWholeWithTheRangeCut) {
     RestartWithCapacity(5);
-    std::string csv;
-    for (int i = 1; i <= 9; ++i)
-        csv += std::to_string(i) + ",X-0" + std::to_string(i) + "\r\n";
-    const auto file = File("Long.csv", csv);
+    const auto file = File("Long.csv", NumberedLines(9));
 
     std::size_t messagesBeforeDialog = 0;
     const auto answered = AnswerDialog("CSVreadForm", [&](QDialog& form) {
         messagesBeforeDialog = messages.size();
         const auto* grid = form.findChild<TMyGrid*>("CSVGrid");
-        EXPECT_EQ(grid->RowCount(), 6) << "the header row and the five lines taken";
-        EXPECT_EQ(grid->Cells(2, 5), "X-05");
+        EXPECT_EQ(grid->RowCount(), 11) << "the header row, the nine lines and the empty last row";
+        EXPECT_EQ(grid->Cells(2, 9), "X-09");
+        EXPECT_EQ(form.findChild<TFloatEdit*>("HaniEdit1")->Value(), 1);
         EXPECT_EQ(form.findChild<TFloatEdit*>("HaniEdit2")->Value(), 5);
+        EXPECT_EQ(form.findChild<TFloatEdit*>("HaniEdit2")->Max(), 10);
         ChooseColumnsAndAccept(form, {"2"});
     });
     ASSERT_EQ(window->OpenDataFile(file), 0);
     ASSERT_EQ(*answered, 1);
     EXPECT_EQ(messagesBeforeDialog, 1u);
-    EXPECT_EQ(messages,
-              std::vector<QString>{QStringLiteral("データが多すぎます。\nファイルの先頭から 5 行だけを"
-                                                  "読み込みました（1つのデータに入るのは 5 極までです）。")});
+    EXPECT_EQ(messages, std::vector<QString>{QStringLiteral(
+                            "データが多すぎます。\nファイルは 9 行あります。1つのデータに入るのは 5 極までなので、"
+                            "読込範囲を 1 ～ 5 行にしました。")});
     ASSERT_EQ(window->DataSets().Count(), 1);
     std::vector<std::string> texts;
     for (const KDat* p = window->ActiveEditor()->Document().HeadPole; p; p = p->NextPole)
@@ -323,33 +342,154 @@ TEST_F(TabreadOpenTest, AFileLongerThanADocumentHoldsIsCutToItWithAMessage) {
     EXPECT_EQ(texts, (std::vector<std::string>{"X-01", "X-02", "X-03", "X-04", "X-05"}));
 }
 
-// A file of as many lines as a document holds poles: the dialog's default
-// range takes the grid's empty last row too, one pole more than fits. The
-// open fails with the capacity message as its reason; a line less fits.
-TEST_F(TabreadOpenTest, APoleOverTheCapacityFailsWithTheCapacityMessage) {
+// The rows after the first document's worth can be taken next, up to the
+// file's last line; the range runs either way round.
+TEST_F(TabreadOpenTest, RowsPastTheCapacityCanBeImported) {
     RestartWithCapacity(5);
-    const auto csv = [](int lines) {
-        std::string text;
-        for (int i = 1; i <= lines; ++i)
-            text += std::to_string(i) + ",X-0" + std::to_string(i) + "\r\n";
-        return text;
+    const auto file = File("Long.csv", NumberedLines(12));
+    const struct {
+        const char* first;
+        const char* last;
+        std::vector<std::string> texts;
+    } cases[] = {
+        {"6", "10", {"X-06", "X-07", "X-08", "X-09", "X-010"}},
+        {"13", "9", {"X-09", "X-010", "X-011", "X-012", ""}}, // to the empty last row
     };
-    const auto answered =
-        AnswerDialog("CSVreadForm", [](QDialog& form) { ChooseColumnsAndAccept(form, {"2"}); });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        const auto answered = AnswerDialog("CSVreadForm", [&](QDialog& form) {
+            TypeRange(form, c.first, c.last);
+            ChooseColumnsAndAccept(form, {"2"});
+        });
+        ASSERT_EQ(window->OpenDataFile(file), 0);
+        ASSERT_EQ(*answered, 1);
+        std::vector<std::string> texts;
+        for (const KDat* p = window->ActiveEditor()->Document().HeadPole; p; p = p->NextPole)
+            texts.push_back(EditDocument::PoleHasText(p) ? p->FindItemByTag(tagLine1)->Text : "");
+        EXPECT_EQ(texts, c.texts);
+        window->ActionFileCloseExecute();
+    }
+}
 
-    const auto over = File("Over.csv", csv(5));
-    EXPECT_EQ(window->OpenDataFile(over), -1);
-    EXPECT_EQ(messages, std::vector<QString>{QStringLiteral("ファイル \"%1\" の読込に失敗しました。\n\n"
-                                                            "例外コード：データが多すぎます")
-                                                 .arg(QString::fromStdString(over.string()))});
-    EXPECT_EQ(window->DataSets().Count(), 0);
-
-    messages.clear();
-    ASSERT_EQ(window->OpenDataFile(File("Fits.csv", csv(4))), 0);
-    EXPECT_TRUE(messages.empty());
-    ASSERT_EQ(window->DataSets().Count(), 1);
+// A range of more rows than a document holds is refused in the dialog, which
+// stays open for another; nothing is built for it.
+TEST_F(TabreadOpenTest, ARangeLargerThanADocumentIsRefusedInTheDialog) {
+    RestartWithCapacity(5);
+    const auto file = File("Long.csv", NumberedLines(9));
+    std::vector<QString> refusals;
+    const auto answered = AnswerDialog("CSVreadForm", [&](QDialog& form) {
+        messages.clear();
+        TypeRange(form, "2", "7");
+        ChooseColumnsAndAccept(form, {"2"});
+        EXPECT_EQ(form.result(), QDialog::Rejected) << "still open";
+        refusals = messages;
+        TypeRange(form, "3", "7");
+        form.findChild<QPushButton*>("OkBtn")->click();
+    });
+    ASSERT_EQ(window->OpenDataFile(file), 0);
+    ASSERT_EQ(*answered, 1);
+    EXPECT_EQ(refusals, std::vector<QString>{QStringLiteral("データが多すぎます。\n1つのデータに入るのは 5 極までです。"
+                                                            "読込範囲を 5 行以内にしてください。")});
     EXPECT_EQ(window->ActiveEditor()->Document().PoleCount, 5);
+}
+
+// A file of exactly as many lines as a document holds poles opens, every line
+// a pole: the grid's empty last row is outside the default range, and no
+// line being left out, nothing is said.
+TEST_F(TabreadOpenTest, AFileOfAsManyLinesAsADocumentHoldsOpens) {
+    RestartWithCapacity(5);
+    int lines = 0;
+    const auto answered = AnswerDialog("CSVreadForm", [&lines](QDialog& form) {
+        EXPECT_EQ(form.findChild<TMyGrid*>("CSVGrid")->RowCount(), lines + 2);
+        EXPECT_EQ(form.findChild<TFloatEdit*>("HaniEdit2")->Value(), 5);
+        ChooseColumnsAndAccept(form, {"2"});
+    });
+    for (const int count : {5, 4}) {
+        lines = count;
+        SCOPED_TRACE(lines);
+        messages.clear();
+        ASSERT_EQ(window->OpenDataFile(File("Fits.csv", NumberedLines(lines))), 0);
+        EXPECT_TRUE(messages.empty());
+        ASSERT_EQ(window->DataSets().Count(), 1);
+        EXPECT_EQ(window->ActiveEditor()->Document().PoleCount, 5);
+        window->ActionFileCloseExecute();
+    }
     EXPECT_EQ(*answered, 2);
+}
+
+// Watches for the progress window of a long reading (the plug-ins' dialog
+// with the blinking "MsgLbl" and "Button1"): how often it showed, its last message, and, when asked,
+// closes it as the operator does as soon as it shows.
+class ProgressWatch : public QObject {
+public:
+    explicit ProgressWatch(bool closeAtOnce) : closeAtOnce_(closeAtOnce) { qApp->installEventFilter(this); }
+    ~ProgressWatch() override { qApp->removeEventFilter(this); }
+
+    int shown = 0;
+    int hidden = 0;
+    QString lastMessage;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        auto* label = dialog ? dialog->findChild<QLabel*>("MsgLbl") : nullptr;
+        if (!label || !dialog->findChild<QWidget*>("Button1")) return false;
+        if (event->type() == QEvent::Show) {
+            ++shown;
+            if (closeAtOnce_) QMetaObject::invokeMethod(dialog, &QWidget::close, Qt::QueuedConnection);
+        } else if (event->type() == QEvent::Hide) {
+            ++hidden;
+            lastMessage = label->text();
+        }
+        return false;
+    }
+
+private:
+    bool closeAtOnce_;
+};
+
+// A file of a few megabytes: long enough to be read under a progress window.
+std::string LongFile() {
+    std::string text;
+    for (int i = 1; text.size() < (3u << 20); ++i)
+        text += std::to_string(i) + ",TB-" + std::to_string(i) + ",AC200V\r\n";
+    return text;
+}
+
+// A long file is read under the progress window, which tells how far it is
+// and goes before the dialog shows the file.
+TEST_F(TabreadOpenTest, ALongFileIsReadUnderAProgressWindow) {
+    RestartWithCapacity(100);
+    const std::string text = LongFile();
+    ProgressWatch watch(false);
+    int lines = 0;
+    int shownWhenAsked = -1;
+    const auto answered = AnswerDialog("CSVreadForm", [&](QDialog& form) {
+        shownWhenAsked = watch.hidden;
+        lines = form.findChild<TMyGrid*>("CSVGrid")->RowCount() - 2;
+        ChooseColumnsAndAccept(form, {"2"});
+    });
+    ASSERT_EQ(window->OpenDataFile(File("Long.csv", text)), 0);
+    ASSERT_EQ(*answered, 1);
+    EXPECT_EQ(watch.shown, 1);
+    EXPECT_EQ(shownWhenAsked, 1) << "hidden before the dialog";
+    EXPECT_EQ(watch.lastMessage, QStringLiteral("Now loading... 100%"));
+    EXPECT_EQ(lines, std::count(text.begin(), text.end(), '\n'));
+    EXPECT_EQ(window->ActiveEditor()->Document().PoleCount, 100);
+}
+
+// Closing the progress window stops the reading: no dialog, no message of
+// the plug-in's own; the open fails as a cancelled import does.
+TEST_F(TabreadOpenTest, ClosingTheProgressWindowStopsTheReading) {
+    ProgressWatch watch(true);
+    const auto answered = AnswerDialog("CSVreadForm", [](QDialog&) { ADD_FAILURE() << "the dialog showed"; });
+    const auto file = File("Long.csv", LongFile());
+    EXPECT_EQ(window->OpenDataFile(file), -1);
+    EXPECT_EQ(*answered, 0);
+    EXPECT_EQ(watch.shown, 1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].endsWith(QStringLiteral("例外コード：FILE READ ERROR")));
+    EXPECT_EQ(window->DataSets().Count(), 0);
 }
 
 TEST_F(TabreadOpenTest, ACancelledImportShowsTheOpenFailure) {

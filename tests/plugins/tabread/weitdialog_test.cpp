@@ -3,6 +3,7 @@
 // cancelled.
 #include "plugins/tabread/csvimportrun.h"
 #include "plugins/tabread/csvreadform.h"
+#include "plugins/tabread/weitdialog.h"
 
 #include "platform/programdir.h"
 #include "plugins/common/importframe.h"
@@ -11,6 +12,8 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QProgressBar>
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -78,6 +81,27 @@ TEST(WeitDialogTest, TheWindowIsDrawnWhileThePolesAreBuilt) {
     // window is drawn before it.
     EXPECT_TRUE(painted.beforeThePoles);
     import::FreeImportedPoles(&record);
+}
+
+// The gauge repaints whenever its value changes: over a long run it is moved
+// no more often than the window's events are let through (every 20 ms), not
+// once a row or once a percent.
+TEST(WeitDialogTest, TheGaugeIsRedrawnAtMostOncePerEventStep) {
+    TWeitDialog weit;
+    weit.SetRange(1, 5000);
+    PluginData record;
+    PaintCounter painted(record);
+    qApp->installEventFilter(&painted);
+    weit.ShowAndDraw();
+    const int before = painted.gauge;
+    QElapsedTimer run;
+    run.start();
+    for (int row = 1; row <= 5000; ++row)
+        weit.ShowRow(row);
+    const qint64 ms = run.elapsed();
+    qApp->removeEventFilter(&painted);
+    EXPECT_EQ(weit.Gauge->value(), 5000);
+    EXPECT_LE(painted.gauge - before, ms / 20 + 3) << "in " << ms << " ms";
 }
 
 } // namespace
