@@ -36,7 +36,7 @@ void ShowRangeCut(int capacity, int lines) {
 bool LoadWithProgress(TCSVreadForm& form, const std::filesystem::path& path) {
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(path, error);
-    std::unique_ptr<TImportProgressForm> window;
+    std::unique_ptr<TCancelDialog> window;
     if (!error && size >= kProgressFrom) window = import::MakeProgressWindow();
     if (!window) return form.LoadCsvFile(path);
     window->Show();

@@ -5,7 +5,7 @@
 #include "components/widgets/controlnames.h"
 #include "components/widgets/floatedit.h"
 #include "components/widgets/mygrid.h"
-#include "document/readprogress.h"
+#include "components/readprogress.h"
 #include "platform/captions.h"
 #include "platform/cp932.h"
 #include "platform/font.h"
