@@ -28,6 +28,7 @@ TPrinterThread::TPrinterThread(const Settings& settings, PrintMonitorSink* sink,
     Port.BaudRate = 38400;
     Port.SendTimeOut = 4000;
     Port.RecvTimeOut = 3000;
+    TakeSettings();
     Link.SetLine(line_.get());
     // The printer's answers are read on the port's own thread, which wakes
     // the waiting printer thread directly: the next frame goes out without
@@ -135,8 +136,17 @@ void TPrinterThread::CheckJob(const EditDocument* doc) const {
     if (TakenAway(doc)) throw PrinterLinkError(LinkFault::Cancel);
 }
 
+void TPrinterThread::TakeSettings() {
+    buzzer_ = settings_.Buzzer;
+    endBuzzer_ = settings_.EndBuzzer;
+    sequentialTubes_ = settings_.Work[wsTube].SequentinalPrint;
+}
+
 int TPrinterThread::StartJob(EditDocument* document) {
     if (Link.JobActive.load()) return -1;
+    // Taken on the GUI thread, where the settings dialog writes them; the
+    // job runs with them to its end.
+    TakeSettings();
     job_ = document;
     Link.JobActive = true;
     // The thread may be in its idle pause: the job starts now, not at its
@@ -246,7 +256,7 @@ int TPrinterThread::NoteStatus(int code) {
     const int shown = DisplayedCode(code);
     const int last = lastShown_.exchange(shown);
     // A code shown in place of "ready" was announced when it began.
-    if (shown != last && shown == code && settings_.Buzzer) {
+    if (shown != last && shown == code && buzzer_.load()) {
         if (const int kind = AlarmTypeFor(code); kind >= 0) PlayAlarm(kind);
     }
     return shown;
@@ -305,7 +315,7 @@ void TPrinterThread::Execute() {
         }
         if (EditDocument* doc = TakeUpJob()) {
             try {
-                if (settings_.Work[wsTube].SequentinalPrint && doc->WorkType == wtTube)
+                if (sequentialTubes_.load() && doc->WorkType == wtTube)
                     PrintSequential(doc);
                 else if (Link.JobActive.load())
                     PrintJob(doc);
@@ -458,7 +468,7 @@ void TPrinterThread::Completed(EditDocument* doc) {
     SetLoopDisplay(0);
     // The end sound replaces a looping alarm; without it the loop is
     // stopped, so no alarm outlives its job.
-    if (settings_.EndBuzzer)
+    if (endBuzzer_.load())
         PlayAlarm(1);
     else
         StopAlarm();
@@ -554,6 +564,7 @@ void TPrinterThread::RestartHeldJob() {
 }
 
 int TPrinterThread::OpenPort(const std::string& name, std::uint32_t baudRate) {
+    if (!Link.JobActive.load()) TakeSettings();
     std::lock_guard lock(portMutex_);
     Port.PortName = name;
     Port.BaudRate = baudRate;
@@ -741,7 +752,7 @@ bool TPrinterThread::WaitErrorCleared(bool alarm) {
             StopAlarm();
             return false;
         }
-        if (alarm && settings_.Buzzer) {
+        if (alarm && buzzer_.load()) {
             if (!Alarm.SoundAvailable() || !alarmStarted) PlayAlarm(2);
             alarmStarted = true;
         }

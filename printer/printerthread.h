@@ -60,7 +60,8 @@ public:
     void Stop();
     bool StopRequested() const { return stop_.load(); }
 
-    // GUI thread: -1 while a job runs, else takes the document and 0.
+    // GUI thread: -1 while a job runs, else takes the document and 0. The
+    // settings the job runs with are taken here.
     int StartJob(EditDocument* document);
     // Ends the current job: TakeJobAway, then HandBack. Without a document
     // it only clears the job flag: there is no job to hand back.
@@ -88,8 +89,15 @@ public:
 
     // Opens the port by name and speed (Close, Open, and once more when that
     // fails): TRSComm::Open's code. Never at the same time as the thread
-    // recovering a lost port.
+    // recovering a lost port. Between jobs the settings are taken again: the
+    // monitor opens the port after the settings dialog.
     int OpenPort(const std::string& name, std::uint32_t baudRate);
+
+    // GUI thread: takes the settings the thread runs with (the buzzers and
+    // sequential tube printing) from the ones the settings dialog writes;
+    // the thread never reads those. Done when the thread is made, when a job
+    // starts and when the port is opened between jobs.
+    void TakeSettings();
 
     // The display code: stores it, sounds its alarm when it changed, shows it.
     void ShowStatus(int code);
@@ -174,6 +182,10 @@ private:
     std::uint16_t ClosingRepeat(const EditDocument& doc) const;
 
     const Settings& settings_;
+    // What the thread reads of them, taken by TakeSettings.
+    std::atomic<bool> buzzer_{false};
+    std::atomic<bool> endBuzzer_{false};
+    std::atomic<bool> sequentialTubes_{false};
     PrintMonitorSink* sink_;
     std::unique_ptr<SerialLine> line_;
     const Packer* packer_ = nullptr;
