@@ -55,6 +55,7 @@ TPrinterThread::TPrinterThread(const Settings& settings, PrintMonitorSink* sink,
     hooks.JobTakenAway = [this] { return TakenAway(running_.load()); };
     hooks.StopRequested = [this] { return StopRequested(); };
     hooks.ResetPrinter = [this] {
+        WaitCancelSent();
         try {
             Link.SendControlCode(ccReset);
         } catch (const PrinterLinkError& e) {
@@ -93,6 +94,9 @@ void TPrinterThread::Stop() {
         std::lock_guard lock(sleepMutex_);
         stop_ = true;
     }
+    // A reset waiting for the monitor's cancel is not sent at all.
+    { std::lock_guard lock(cancelMutex_); }
+    cancelSent_.notify_all();
     gui_.Stop();
     Link.AbortWaits();
     wake_.notify_all();
@@ -177,6 +181,33 @@ EditDocument* TPrinterThread::TakeJobAway() {
     { std::lock_guard lock(sleepMutex_); }
     wake_.notify_all();
     return doc;
+}
+
+EditDocument* TPrinterThread::CancelJob(const std::function<void()>& tellPrinter) {
+    {
+        std::lock_guard lock(cancelMutex_);
+        ++cancelsSending_;
+    }
+    struct Sent {
+        TPrinterThread& thread;
+        ~Sent() {
+            {
+                std::lock_guard lock(thread.cancelMutex_);
+                --thread.cancelsSending_;
+            }
+            thread.cancelSent_.notify_all();
+        }
+    } sent{*this};
+    // The thread may notice at once that its job is gone; its reset waits
+    // for the cancel.
+    EditDocument* doc = job_.load() ? TakeJobAway() : nullptr;
+    if (tellPrinter) tellPrinter();
+    return doc;
+}
+
+void TPrinterThread::WaitCancelSent() {
+    std::unique_lock lock(cancelMutex_);
+    cancelSent_.wait(lock, [this] { return cancelsSending_ == 0 || stop_.load(); });
 }
 
 void TPrinterThread::HandBack(EditDocument* doc) {
@@ -502,6 +533,7 @@ void TPrinterThread::HandleJobFailure(EditDocument* doc, const std::exception& e
     const LinkFault fault = linkError ? linkError->Fault() : LinkFault::Raster;
     if (fault == LinkFault::Cancel || TakenAway(doc)) {
         ReleaseOwnJob(doc);
+        WaitCancelSent();
         ResetPrinter();
     } else if (fault == LinkFault::Rs232c || fault == LinkFault::Timeout) {
         // A job the line broke off is not dropped: the printer holds an open
@@ -554,7 +586,10 @@ void TPrinterThread::HoldFailedJob(EditDocument* doc, int code) {
     // reset yet gets the thread's reset as after any cancel. The document
     // goes back first: the reset needs nothing of it.
     LetGo(doc);
-    if (!reset) ResetPrinter();
+    if (!reset) {
+        WaitCancelSent();
+        ResetPrinter();
+    }
     ShowStatus(psReady);
     StopAlarm();
 }

@@ -75,6 +75,12 @@ public:
     // called from inside a call the thread waits for.
     EditDocument* TakeJobAway();
     void HandBack(EditDocument* doc);
+    // The monitor's cancel: takes the job away, when there is one, and runs
+    // `tellPrinter` (the cancel on the line). The thread's own reset for the
+    // job it gave up waits until `tellPrinter` has returned, so the printer
+    // always hears the cancel first. The document taken away, for HandBack;
+    // null without a job. GUI thread.
+    EditDocument* CancelJob(const std::function<void()>& tellPrinter);
 
     EditDocument* JobDocument() const { return job_.load(); }
     bool JobActive() const { return Link.JobActive.load(); }
@@ -137,6 +143,9 @@ private:
     void HoldFailedJob(EditDocument* doc, int code);
     // Reset and transfer mode off: false when the printer did not take them.
     bool ResetPrinter();
+    // Until the monitor's cancel being sent is on the line (or the thread is
+    // told to stop): the reset for a job taken away follows it.
+    void WaitCancelSent();
     // The code a failure on the line shows.
     int LineFailureCode(LinkFault fault) const;
     // The code the monitor is to show for `code`: a printer that reports
@@ -208,6 +217,10 @@ private:
     std::atomic<bool> held_{false};
     std::atomic<bool> restart_{false};
     std::atomic<int> heldCode_{0};
+    // Cancels whose frames the monitor is sending (guarded by cancelMutex_).
+    int cancelsSending_ = 0;
+    std::mutex cancelMutex_;
+    std::condition_variable cancelSent_;
     // Opening the port: the monitor's (new settings) and the thread's (a
     // lost device back) never overlap.
     std::mutex portMutex_;
