@@ -474,6 +474,7 @@ void TPrinterThread::PrintJob(EditDocument* doc) {
             if (StatusToCode(status) < 0) WaitErrorCleared(true);
             CheckJob(doc);
             if (StopRequested()) return;
+            CheckLine();
             Sleep(WatchPause);
         }
         Completed(doc);
@@ -517,6 +518,13 @@ bool TPrinterThread::ResetPrinter() {
     } catch (const PrinterLinkError&) {
         return false;
     }
+}
+
+void TPrinterThread::CheckLine() const {
+    // While the printer works through what it was sent, or a sequential job
+    // waits for the operator, nothing goes on the line that could fail; a
+    // printer that is merely silent meanwhile is no failure.
+    if (Port.Lost()) throw PrinterLinkError(LinkFault::Rs232c);
 }
 
 int TPrinterThread::LineFailureCode(LinkFault fault) const {
@@ -743,8 +751,10 @@ void TPrinterThread::PrintSequential(EditDocument* doc) {
             if (walk->step == Step::Send) {
                 SendSequentialPole(doc, *walk);
                 ++polesSent_;
-            } else
+            } else {
+                CheckLine();
                 Sleep(WatchPause);
+            }
         }
         Link.SendCopyBoundary(false, walk->closingRepeat);
         Completed(doc);

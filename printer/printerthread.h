@@ -146,6 +146,10 @@ private:
     // Until the monitor's cancel being sent is on the line (or the thread is
     // told to stop): the reset for a job taken away follows it.
     void WaitCancelSent();
+    // The port says its device went away (hung up, failed, or its name leads
+    // elsewhere): a failure of the line, as a frame that could not be written.
+    void CheckLine() const;
+
     // The code a failure on the line shows.
     int LineFailureCode(LinkFault fault) const;
     // The code the monitor is to show for `code`: a printer that reports
