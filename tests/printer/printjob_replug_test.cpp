@@ -171,6 +171,30 @@ TEST_F(ReplugTest, AnAdapterPulledWhileThePrinterPrintsHoldsTheJobUntilItIsBackA
     EXPECT_TRUE(sink.Showed(psComplete));
 }
 
+// A sequential tube job waits for the operator's next pole with nothing on
+// the line: an adapter pulled meanwhile holds it all the same.
+TEST_F(ReplugTest, AnAdapterPulledWhileASequentialJobWaitsForItsNextPoleHoldsTheJob) {
+    settings.Work[wsTube].SequentinalPrint = true;
+    auto doc = Document(3);
+    ASSERT_EQ(thread->StartJob(doc.get()), 0);
+    // The first two poles go; the third waits for a successor.
+    ASSERT_TRUE(PumpUntil([&] { return emu->CommandCount('D') >= 2; })) << emu->Transcript();
+    PumpFor(50ms);
+    Pull();
+    ASSERT_TRUE(PumpUntil([&] { return !sink.held.empty(); })) << "the job would wait for ever";
+    EXPECT_EQ(sink.held[0], (RecordingSink::Held{doc.get(), 2, 3, psCommError}));
+    ASSERT_TRUE(PumpUntil([&] { return sink.statuses.back() == psCommError; }));
+
+    PlugIn();
+    ASSERT_TRUE(PumpUntil([&] { return Letters() == "RGT"; })) << emu->Transcript();
+    thread->RestartHeldJob();
+    ASSERT_TRUE(PumpUntil([&] { return emu->CommandCount('D') >= 2; })) << emu->Transcript();
+    PumpFor(50ms);
+    EXPECT_EQ(Letters(), "RGTGTMECDCD") << "sent again from its first pole";
+    thread->ReleaseJob();
+    ASSERT_TRUE(JobEnded(1)) << emu->Transcript();
+}
+
 // A printer that is merely silent while it prints is no failure: with no
 // frame of the PC's on the line there is nothing to time out.
 TEST_F(ReplugTest, APrinterSilentWhileItPrintsIsNoFailure) {
