@@ -32,6 +32,10 @@ enum JobType : std::uint8_t {
 
 enum TRectStyle : std::uint8_t { rsClear = 0, rsRect = 1, rsRound = 2 };
 
+// Whether a paint adds the selection's handles: the editor's view shows
+// them, a picture for the printer never carries them.
+enum class SelectionMarks : std::uint8_t { Drawn, Omitted };
+
 // The off-screen bitmap the items are drawn into at zoom 1, with the font
 // its canvas currently holds. While a paint runs, Painter is the painter
 // open on Image, which every drawing step shares.
@@ -202,6 +206,7 @@ public:
     // Painting: every item at zoom 1 into Offscreen; a widget then shows it
     // with PaintOnControl. A hidden canvas paints all the same.
     virtual void Paint();
+    void Paint(SelectionMarks marks);
     virtual void DrawSelObj(talk* item, bool draw);
     void DrawSelObjPoint(bool draw);
     void DrawStr(TRect box, const char* text, int angle, bool vertical);

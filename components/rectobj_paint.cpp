@@ -17,6 +17,10 @@
 namespace rk {
 
 void TRectObj::Paint() {
+    Paint(SelectionMarks::Drawn);
+}
+
+void TRectObj::Paint(SelectionMarks marks) {
     if (!Offscreen) return;
     const int w = Width / Zoom(), h = Height / Zoom();
     if (Offscreen->Image.width() != w || Offscreen->Image.height() != h)
@@ -29,9 +33,20 @@ void TRectObj::Paint() {
     painter.setRenderHint(QPainter::Antialiasing, false);
     Offscreen->Painter = &painter;
 
-    const int savedSelCount = SelCount;
-    const TRect savedWorkRect = WorkRect;
-    const std::uint8_t savedWorkKind = WorkKind;
+    // The editing state, and the painter that dies with this call, are put
+    // back however the drawing ends.
+    struct PutBack {
+        TRectObj& canvas;
+        const std::int32_t selCount;
+        const TRect workRect;
+        const std::uint8_t workKind;
+        ~PutBack() {
+            canvas.SelCount = selCount;
+            canvas.WorkRect = workRect;
+            canvas.WorkKind = workKind;
+            canvas.Offscreen->Painter = nullptr;
+        }
+    } putBack{*this, SelCount, WorkRect, WorkKind};
     talk* lastSelected = nullptr;
     for (talk* t = Head; t; t = t->Next) {
         WorkRect = t->Rect;
@@ -39,7 +54,7 @@ void TRectObj::Paint() {
         DrawSelObj(t, true);
         if (t->Active == 1) lastSelected = t;
     }
-    if (Head) {
+    if (Head && marks == SelectionMarks::Drawn) {
         if (JobType == jtSelected && lastSelected) {
             WorkRect = lastSelected->Rect;
             WorkKind = lastSelected->ObjType;
@@ -51,11 +66,6 @@ void TRectObj::Paint() {
             DrawSelObjPoint(true);
         }
     }
-    SelCount = savedSelCount;
-    WorkRect = savedWorkRect;
-    WorkKind = savedWorkKind;
-
-    Offscreen->Painter = nullptr;
 }
 
 void TRectObj::DrawSelObj(talk* item, bool draw) {

@@ -153,7 +153,8 @@ private:
 
 // Renders a pole. Without a target the pole paints its own bitmap and that
 // is returned. With one, the target receives the image (a pole without a
-// bitmap paints straight into it) and the result is null.
-TBitmap* RenderPoleBitmap(KDat* pole, TBitmap* target);
+// bitmap paints straight into it) and the result is null. The selection's
+// handles are drawn unless `marks` leaves them out.
+TBitmap* RenderPoleBitmap(KDat* pole, TBitmap* target, SelectionMarks marks = SelectionMarks::Drawn);
 
 } // namespace rk

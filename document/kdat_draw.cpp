@@ -109,21 +109,28 @@ void KDat::FreePoleBitmap() {
     Offscreen.reset();
 }
 
-TBitmap* RenderPoleBitmap(KDat* pole, TBitmap* target) {
+TBitmap* RenderPoleBitmap(KDat* pole, TBitmap* target, SelectionMarks marks) {
     if (!target) {
-        pole->Paint();
+        pole->Paint(marks);
         return pole->Offscreen.get();
     }
     if (pole->Offscreen) {
-        pole->Paint();
+        pole->Paint(marks);
         target->Image = pole->Offscreen->Image.copy();
         return nullptr;
     }
-    // Lend the target to the pole for one paint.
+    // Lend the target to the pole for one paint; it comes back however the
+    // paint ends.
     pole->Offscreen = std::make_unique<TBitmap>(std::move(*target));
-    pole->Paint();
-    *target = std::move(*pole->Offscreen);
-    pole->Offscreen.reset();
+    struct GiveBack {
+        KDat& pole;
+        TBitmap& target;
+        ~GiveBack() {
+            target = std::move(*pole.Offscreen);
+            pole.Offscreen.reset();
+        }
+    } giveBack{*pole, *target};
+    pole->Paint(marks);
     return nullptr;
 }
 

@@ -28,6 +28,7 @@ TPrinterThread::TPrinterThread(const Settings& settings, PrintMonitorSink* sink,
     Port.BaudRate = 38400;
     Port.SendTimeOut = 4000;
     Port.RecvTimeOut = 3000;
+    TakeSettings();
     Link.SetLine(line_.get());
     // The printer's answers are read on the port's own thread, which wakes
     // the waiting printer thread directly: the next frame goes out without
@@ -54,6 +55,7 @@ TPrinterThread::TPrinterThread(const Settings& settings, PrintMonitorSink* sink,
     hooks.JobTakenAway = [this] { return TakenAway(running_.load()); };
     hooks.StopRequested = [this] { return StopRequested(); };
     hooks.ResetPrinter = [this] {
+        WaitCancelSent();
         try {
             Link.SendControlCode(ccReset);
         } catch (const PrinterLinkError& e) {
@@ -92,6 +94,9 @@ void TPrinterThread::Stop() {
         std::lock_guard lock(sleepMutex_);
         stop_ = true;
     }
+    // A reset waiting for the monitor's cancel is not sent at all.
+    { std::lock_guard lock(cancelMutex_); }
+    cancelSent_.notify_all();
     gui_.Stop();
     Link.AbortWaits();
     wake_.notify_all();
@@ -135,8 +140,17 @@ void TPrinterThread::CheckJob(const EditDocument* doc) const {
     if (TakenAway(doc)) throw PrinterLinkError(LinkFault::Cancel);
 }
 
+void TPrinterThread::TakeSettings() {
+    buzzer_ = settings_.Buzzer;
+    endBuzzer_ = settings_.EndBuzzer;
+    sequentialTubes_ = settings_.Work[wsTube].SequentinalPrint;
+}
+
 int TPrinterThread::StartJob(EditDocument* document) {
     if (Link.JobActive.load()) return -1;
+    // Taken on the GUI thread, where the settings dialog writes them; the
+    // job runs with them to its end.
+    TakeSettings();
     job_ = document;
     Link.JobActive = true;
     // The thread may be in its idle pause: the job starts now, not at its
@@ -167,6 +181,33 @@ EditDocument* TPrinterThread::TakeJobAway() {
     { std::lock_guard lock(sleepMutex_); }
     wake_.notify_all();
     return doc;
+}
+
+EditDocument* TPrinterThread::CancelJob(const std::function<void()>& tellPrinter) {
+    {
+        std::lock_guard lock(cancelMutex_);
+        ++cancelsSending_;
+    }
+    struct Sent {
+        TPrinterThread& thread;
+        ~Sent() {
+            {
+                std::lock_guard lock(thread.cancelMutex_);
+                --thread.cancelsSending_;
+            }
+            thread.cancelSent_.notify_all();
+        }
+    } sent{*this};
+    // The thread may notice at once that its job is gone; its reset waits
+    // for the cancel.
+    EditDocument* doc = job_.load() ? TakeJobAway() : nullptr;
+    if (tellPrinter) tellPrinter();
+    return doc;
+}
+
+void TPrinterThread::WaitCancelSent() {
+    std::unique_lock lock(cancelMutex_);
+    cancelSent_.wait(lock, [this] { return cancelsSending_ == 0 || stop_.load(); });
 }
 
 void TPrinterThread::HandBack(EditDocument* doc) {
@@ -246,7 +287,7 @@ int TPrinterThread::NoteStatus(int code) {
     const int shown = DisplayedCode(code);
     const int last = lastShown_.exchange(shown);
     // A code shown in place of "ready" was announced when it began.
-    if (shown != last && shown == code && settings_.Buzzer) {
+    if (shown != last && shown == code && buzzer_.load()) {
         if (const int kind = AlarmTypeFor(code); kind >= 0) PlayAlarm(kind);
     }
     return shown;
@@ -305,7 +346,7 @@ void TPrinterThread::Execute() {
         }
         if (EditDocument* doc = TakeUpJob()) {
             try {
-                if (settings_.Work[wsTube].SequentinalPrint && doc->WorkType == wtTube)
+                if (sequentialTubes_.load() && doc->WorkType == wtTube)
                     PrintSequential(doc);
                 else if (Link.JobActive.load())
                     PrintJob(doc);
@@ -433,6 +474,7 @@ void TPrinterThread::PrintJob(EditDocument* doc) {
             if (StatusToCode(status) < 0) WaitErrorCleared(true);
             CheckJob(doc);
             if (StopRequested()) return;
+            CheckLine();
             Sleep(WatchPause);
         }
         Completed(doc);
@@ -458,7 +500,7 @@ void TPrinterThread::Completed(EditDocument* doc) {
     SetLoopDisplay(0);
     // The end sound replaces a looping alarm; without it the loop is
     // stopped, so no alarm outlives its job.
-    if (settings_.EndBuzzer)
+    if (endBuzzer_.load())
         PlayAlarm(1);
     else
         StopAlarm();
@@ -478,6 +520,13 @@ bool TPrinterThread::ResetPrinter() {
     }
 }
 
+void TPrinterThread::CheckLine() const {
+    // While the printer works through what it was sent, or a sequential job
+    // waits for the operator, nothing goes on the line that could fail; a
+    // printer that is merely silent meanwhile is no failure.
+    if (Port.Lost()) throw PrinterLinkError(LinkFault::Rs232c);
+}
+
 int TPrinterThread::LineFailureCode(LinkFault fault) const {
     // A device that went away is a line failure, not a printer switched off.
     if (Port.Lost()) return psCommError;
@@ -492,6 +541,7 @@ void TPrinterThread::HandleJobFailure(EditDocument* doc, const std::exception& e
     const LinkFault fault = linkError ? linkError->Fault() : LinkFault::Raster;
     if (fault == LinkFault::Cancel || TakenAway(doc)) {
         ReleaseOwnJob(doc);
+        WaitCancelSent();
         ResetPrinter();
     } else if (fault == LinkFault::Rs232c || fault == LinkFault::Timeout) {
         // A job the line broke off is not dropped: the printer holds an open
@@ -544,7 +594,10 @@ void TPrinterThread::HoldFailedJob(EditDocument* doc, int code) {
     // reset yet gets the thread's reset as after any cancel. The document
     // goes back first: the reset needs nothing of it.
     LetGo(doc);
-    if (!reset) ResetPrinter();
+    if (!reset) {
+        WaitCancelSent();
+        ResetPrinter();
+    }
     ShowStatus(psReady);
     StopAlarm();
 }
@@ -554,6 +607,7 @@ void TPrinterThread::RestartHeldJob() {
 }
 
 int TPrinterThread::OpenPort(const std::string& name, std::uint32_t baudRate) {
+    if (!Link.JobActive.load()) TakeSettings();
     std::lock_guard lock(portMutex_);
     Port.PortName = name;
     Port.BaudRate = baudRate;
@@ -697,8 +751,10 @@ void TPrinterThread::PrintSequential(EditDocument* doc) {
             if (walk->step == Step::Send) {
                 SendSequentialPole(doc, *walk);
                 ++polesSent_;
-            } else
+            } else {
+                CheckLine();
                 Sleep(WatchPause);
+            }
         }
         Link.SendCopyBoundary(false, walk->closingRepeat);
         Completed(doc);
@@ -741,7 +797,7 @@ bool TPrinterThread::WaitErrorCleared(bool alarm) {
             StopAlarm();
             return false;
         }
-        if (alarm && settings_.Buzzer) {
+        if (alarm && buzzer_.load()) {
             if (!Alarm.SoundAvailable() || !alarmStarted) PlayAlarm(2);
             alarmStarted = true;
         }

@@ -60,7 +60,8 @@ public:
     void Stop();
     bool StopRequested() const { return stop_.load(); }
 
-    // GUI thread: -1 while a job runs, else takes the document and 0.
+    // GUI thread: -1 while a job runs, else takes the document and 0. The
+    // settings the job runs with are taken here.
     int StartJob(EditDocument* document);
     // Ends the current job: TakeJobAway, then HandBack. Without a document
     // it only clears the job flag: there is no job to hand back.
@@ -74,6 +75,12 @@ public:
     // called from inside a call the thread waits for.
     EditDocument* TakeJobAway();
     void HandBack(EditDocument* doc);
+    // The monitor's cancel: takes the job away, when there is one, and runs
+    // `tellPrinter` (the cancel on the line). The thread's own reset for the
+    // job it gave up waits until `tellPrinter` has returned, so the printer
+    // always hears the cancel first. The document taken away, for HandBack;
+    // null without a job. GUI thread.
+    EditDocument* CancelJob(const std::function<void()>& tellPrinter);
 
     EditDocument* JobDocument() const { return job_.load(); }
     bool JobActive() const { return Link.JobActive.load(); }
@@ -88,8 +95,15 @@ public:
 
     // Opens the port by name and speed (Close, Open, and once more when that
     // fails): TRSComm::Open's code. Never at the same time as the thread
-    // recovering a lost port.
+    // recovering a lost port. Between jobs the settings are taken again: the
+    // monitor opens the port after the settings dialog.
     int OpenPort(const std::string& name, std::uint32_t baudRate);
+
+    // GUI thread: takes the settings the thread runs with (the buzzers and
+    // sequential tube printing) from the ones the settings dialog writes;
+    // the thread never reads those. Done when the thread is made, when a job
+    // starts and when the port is opened between jobs.
+    void TakeSettings();
 
     // The display code: stores it, sounds its alarm when it changed, shows it.
     void ShowStatus(int code);
@@ -129,6 +143,13 @@ private:
     void HoldFailedJob(EditDocument* doc, int code);
     // Reset and transfer mode off: false when the printer did not take them.
     bool ResetPrinter();
+    // Until the monitor's cancel being sent is on the line (or the thread is
+    // told to stop): the reset for a job taken away follows it.
+    void WaitCancelSent();
+    // The port says its device went away (hung up, failed, or its name leads
+    // elsewhere): a failure of the line, as a frame that could not be written.
+    void CheckLine() const;
+
     // The code a failure on the line shows.
     int LineFailureCode(LinkFault fault) const;
     // The code the monitor is to show for `code`: a printer that reports
@@ -174,6 +195,10 @@ private:
     std::uint16_t ClosingRepeat(const EditDocument& doc) const;
 
     const Settings& settings_;
+    // What the thread reads of them, taken by TakeSettings.
+    std::atomic<bool> buzzer_{false};
+    std::atomic<bool> endBuzzer_{false};
+    std::atomic<bool> sequentialTubes_{false};
     PrintMonitorSink* sink_;
     std::unique_ptr<SerialLine> line_;
     const Packer* packer_ = nullptr;
@@ -196,6 +221,10 @@ private:
     std::atomic<bool> held_{false};
     std::atomic<bool> restart_{false};
     std::atomic<int> heldCode_{0};
+    // Cancels whose frames the monitor is sending (guarded by cancelMutex_).
+    int cancelsSending_ = 0;
+    std::mutex cancelMutex_;
+    std::condition_variable cancelSent_;
     // Opening the port: the monitor's (new settings) and the thread's (a
     // lost device back) never overlap.
     std::mutex portMutex_;

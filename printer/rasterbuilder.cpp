@@ -147,6 +147,53 @@ bool RasterBuilder::TakenAway() const {
     return hooks_.JobTakenAway && hooks_.JobTakenAway();
 }
 
+namespace {
+
+// What drawing a pole for the printer changes on it: its colour (the editor
+// tints poles; only black may reach the printer), and while it is drawn its
+// visibility and its dividing line. Put back however the drawing ends.
+class PoleSetAside {
+public:
+    PoleSetAside(KDat& pole, std::optional<std::uint8_t> dividingLine, bool hidden)
+        : pole_(pole), colour_(pole.Color), visible_(pole.Visible), ownLine_(pole.DividingLine),
+          borrowLine_(dividingLine && *dividingLine != ownLine_), hidden_(hidden) {
+        pole_.Color = clWhite;
+        if (hidden_) pole_.Visible = false;
+        if (!borrowLine_) return;
+        try {
+            pole_.SetDividingLine(*dividingLine);
+        } catch (...) {
+            PutBack();
+            throw;
+        }
+    }
+    ~PoleSetAside() { PutBack(); }
+    PoleSetAside(const PoleSetAside&) = delete;
+    PoleSetAside& operator=(const PoleSetAside&) = delete;
+
+private:
+    void PutBack() noexcept {
+        pole_.Color = colour_;
+        if (hidden_) pole_.Visible = visible_;
+        if (!borrowLine_) return;
+        try {
+            pole_.SetDividingLine(ownLine_);
+        } catch (...) {
+            // No memory for the line's items: the kind at least is the pole's
+            // own again, and the next layout draws its line.
+        }
+    }
+
+    KDat& pole_;
+    const TColor colour_;
+    const bool visible_;
+    const std::uint8_t ownLine_;
+    const bool borrowLine_;
+    const bool hidden_;
+};
+
+} // namespace
+
 bool RasterBuilder::RenderPole(KDat* pole, TBitmap& target, std::optional<std::uint8_t> dividingLine,
                                bool hidden) {
     if (!pole) return false;
@@ -156,22 +203,21 @@ bool RasterBuilder::RenderPole(KDat* pole, TBitmap& target, std::optional<std::u
     // its document closed by the time the GUI thread gets to it; the GUI
     // thread, where the job is taken away, looks again.
     const std::function<bool()> takenAway = drawsAhead_ ? hooks_.JobTakenAway : std::function<bool()>();
-    return RunOnGui(hooks_.OnGuiThread, [pole, picture, dividingLine, hidden, takenAway] {
+    auto failed = std::make_shared<bool>(false);
+    const bool ran = RunOnGui(hooks_.OnGuiThread, [pole, picture, dividingLine, hidden, takenAway, failed] {
         if (takenAway && takenAway()) return;
-        const TColor colour = pole->Color;
-        const bool visible = pole->Visible;
-        const std::uint8_t ownLine = pole->DividingLine;
-        const bool borrowLine = dividingLine && *dividingLine != ownLine;
-        if (hidden) pole->Visible = false;
-        if (borrowLine) pole->SetDividingLine(*dividingLine);
-        // The editor tints poles; only black may reach the printer.
-        pole->Color = clWhite;
-        if (!picture->Image.isNull()) picture->Image.fill(Qt::white);
-        RenderPoleBitmap(pole, picture);
-        pole->Color = colour;
-        if (borrowLine) pole->SetDividingLine(ownLine);
-        if (hidden) pole->Visible = visible;
+        try {
+            const PoleSetAside aside(*pole, dividingLine, hidden);
+            if (!picture->Image.isNull()) picture->Image.fill(Qt::white);
+            // The editor's selection is no part of what is printed.
+            RenderPoleBitmap(pole, picture, SelectionMarks::Omitted);
+        } catch (const std::exception&) {
+            // A drawing that failed (no memory for its image) gives no
+            // picture; it must not reach the GUI thread's event loop.
+            *failed = true;
+        }
     });
+    return ran && !*failed;
 }
 
 void RasterBuilder::LayTemplate(Raster& raster, const RasterWindow& window, bool reverse) {

@@ -62,9 +62,10 @@ public:
     explicit RasterBuilder(RasterHooks hooks = {});
 
     // Draws `pole` into `target` on the GUI thread, on a white ground with the
-    // pole's own colour set aside. With `dividingLine` the pole is drawn
-    // with that kind and its own is put back afterwards; with `hidden` it is
-    // hidden while it is drawn. False when the thread was told to stop.
+    // pole's own colour set aside and without the editor's selection marks.
+    // With `dividingLine` the pole is drawn with that kind; with `hidden` it
+    // is hidden while it is drawn. Whatever happens, the pole is left as it
+    // was. False when the thread was told to stop or the drawing failed.
     bool RenderPole(KDat* pole, TBitmap& target, std::optional<std::uint8_t> dividingLine = std::nullopt,
                     bool hidden = false);
 

@@ -281,12 +281,9 @@ void TPrintForm::CancelBtnClick() {
     showMinimized();
     thread_->Alarm.Stop();
     cancelling_ = true;
-    EditDocument* cancelled = nullptr;
-    if (thread_->JobDocument()) {
-        released_ = nullptr;
-        cancelled = thread_->TakeJobAway();
-    }
-    thread_->Link.SendControl(ccCancel);
+    if (thread_->JobDocument()) released_ = nullptr;
+    // The printer hears the cancel before the printer thread's reset.
+    EditDocument* cancelled = thread_->CancelJob([this] { thread_->Link.SendControl(ccCancel); });
     // The document comes back once the printer thread is done with it: the
     // operator may edit or close it from then on.
     thread_->HandBack(cancelled);

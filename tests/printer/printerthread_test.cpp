@@ -129,6 +129,7 @@ TEST_F(PrintJobTest, TheJobGoesOnTheLineWhileTheMonitorIsStillShowingIt) {
 
 TEST_F(PrintJobTest, ShowStatusSoundsTheAlarmOfEachNewCode) {
     settings.Buzzer = true;
+    thread->TakeSettings();
     for (int kind = 0; kind <= 8; ++kind)
         soundFiles.push_back("alarm0" + std::to_string(kind) + ".wav");
     const struct {
@@ -154,6 +155,7 @@ TEST_F(PrintJobTest, ShowStatusSoundsTheAlarmOfEachNewCode) {
     thread->ShowStatus(psPowerOff);
     EXPECT_TRUE(sound.Played().empty());
     settings.Buzzer = false;
+    thread->TakeSettings();
     thread->ShowStatus(psWorkJam);
     EXPECT_TRUE(sound.Played().empty());
     EXPECT_EQ(sink.statuses.back(), psWorkJam);

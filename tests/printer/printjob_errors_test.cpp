@@ -132,6 +132,40 @@ TEST_P(JobEndAlarmTest, NoLoopingAlarmOutlivesItsJob) {
 
 INSTANTIATE_TEST_SUITE_P(EndBuzzer, JobEndAlarmTest, ::testing::Bool());
 
+// The buzzers sound as they were set when the job started, whatever the
+// settings say by the time the printer reports an error or the job ends.
+class JobBuzzerSettingsTest : public PrintJobErrorTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(JobBuzzerSettingsTest, TheJobKeepsTheBuzzersItStartedWith) {
+    const bool onAtStart = GetParam();
+    settings.Buzzer = onAtStart;
+    settings.EndBuzzer = onAtStart;
+    emu.HoldPrinting(true);
+    auto doc = Document(wtTube, 2);
+    ASSERT_EQ(thread->StartJob(doc.get()), 0);
+    ASSERT_TRUE(PumpUntilCommands(2, 'E')) << emu.Transcript();
+    settings.Buzzer = !onAtStart;
+    settings.EndBuzzer = !onAtStart;
+    const std::size_t raisedAt = emu.Records().size();
+    emu.RaiseError({kWorkOut});
+    ASSERT_TRUE(PumpUntil([&] { return CommandsSince(emu.Records(), raisedAt, 'R') >= 2; }))
+        << emu.Transcript();
+    emu.ClearError();
+    emu.HoldPrinting(false);
+    ASSERT_TRUE(RunUntilJobEnded()) << emu.Transcript();
+    ASSERT_TRUE(sink.Showed(psWorkOut));
+
+    const auto files = sound.Files();
+    const bool workOutAlarm = std::find(files.begin(), files.end(), "alarm07.wav") != files.end();
+    EXPECT_EQ(workOutAlarm, onAtStart);
+    EXPECT_EQ(!files.empty() && files.back() == "alarm01.wav", onAtStart) << "the end buzzer";
+    if (!onAtStart) {
+        EXPECT_TRUE(files.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(OnOrOffAtStart, JobBuzzerSettingsTest, ::testing::Bool());
+
 TEST_F(PrintJobErrorTest, WithoutSoundTheWaitBeepsEveryRound) {
     sound.available = false;
     auto doc = Document(wtTube, 1);

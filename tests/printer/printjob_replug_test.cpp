@@ -140,6 +140,86 @@ TEST_F(ReplugTest, AnAdapterPulledInMidJobHoldsTheJobUntilItIsBackAndStartedAgai
     EXPECT_EQ(emu->RasterImages().size(), 7u);
 }
 
+// The adapter goes once the whole copy is with the printer: nothing is on
+// the line while the printer prints it, so only the port can tell. The job
+// is held with the line failure, as one broken off while it was sent, and
+// goes again once the adapter is back and the operator starts it again.
+TEST_F(ReplugTest, AnAdapterPulledWhileThePrinterPrintsHoldsTheJobUntilItIsBackAndStartedAgain) {
+    emu->HoldPrinting(true); // it prints on, its progress unchanged
+    auto doc = Document(3);
+    ASSERT_EQ(thread->StartJob(doc.get()), 0);
+    ASSERT_TRUE(PumpUntil([&] { return emu->CommandCount('E') >= 2 && sink.Showed(psPrinting); }))
+        << emu->Transcript();
+    const int shownBefore = sink.monitorShown;
+    Pull();
+    ASSERT_TRUE(PumpUntil([&] { return !sink.held.empty(); })) << "the monitor would stay at printing";
+    EXPECT_EQ(sink.held[0], (RecordingSink::Held{doc.get(), 3, 3, psCommError}));
+    EXPECT_TRUE(thread->JobHeld());
+    ASSERT_TRUE(PumpUntil([&] { return sink.statuses.back() == psCommError; }));
+    EXPECT_GT(sink.monitorShown, shownBefore) << "the operator is called";
+    PumpFor(100ms);
+    EXPECT_EQ(sink.statuses.back(), psCommError);
+    EXPECT_EQ(sink.finished, 0) << "held, not dropped";
+
+    PlugIn();
+    ASSERT_TRUE(PumpUntil([&] { return Letters() == "RGT"; })) << emu->Transcript();
+    EXPECT_TRUE(thread->JobHeld());
+    thread->RestartHeldJob();
+    ASSERT_TRUE(JobEnded(1)) << emu->Transcript();
+    EXPECT_EQ(Letters(), "RGTGTMRDEDDDDET") << "the whole job again";
+    EXPECT_EQ(emu->RasterImages().size(), 5u);
+    EXPECT_TRUE(sink.Showed(psComplete));
+}
+
+// A sequential tube job waits for the operator's next pole with nothing on
+// the line: an adapter pulled meanwhile holds it all the same.
+TEST_F(ReplugTest, AnAdapterPulledWhileASequentialJobWaitsForItsNextPoleHoldsTheJob) {
+    settings.Work[wsTube].SequentinalPrint = true;
+    auto doc = Document(3);
+    ASSERT_EQ(thread->StartJob(doc.get()), 0);
+    // The first two poles go; the third waits for a successor.
+    ASSERT_TRUE(PumpUntil([&] { return emu->CommandCount('D') >= 2; })) << emu->Transcript();
+    PumpFor(50ms);
+    Pull();
+    ASSERT_TRUE(PumpUntil([&] { return !sink.held.empty(); })) << "the job would wait for ever";
+    EXPECT_EQ(sink.held[0], (RecordingSink::Held{doc.get(), 2, 3, psCommError}));
+    ASSERT_TRUE(PumpUntil([&] { return sink.statuses.back() == psCommError; }));
+
+    PlugIn();
+    ASSERT_TRUE(PumpUntil([&] { return Letters() == "RGT"; })) << emu->Transcript();
+    thread->RestartHeldJob();
+    ASSERT_TRUE(PumpUntil([&] { return emu->CommandCount('D') >= 2; })) << emu->Transcript();
+    PumpFor(50ms);
+    EXPECT_EQ(Letters(), "RGTGTMECDCD") << "sent again from its first pole";
+    thread->ReleaseJob();
+    ASSERT_TRUE(JobEnded(1)) << emu->Transcript();
+}
+
+// A printer that is merely silent while it prints is no failure: with no
+// frame of the PC's on the line there is nothing to time out.
+TEST_F(ReplugTest, APrinterSilentWhileItPrintsIsNoFailure) {
+    emu->HoldPrinting(true);
+    auto doc = Document(2);
+    ASSERT_EQ(thread->StartJob(doc.get()), 0);
+    ASSERT_TRUE(PumpUntil([&] { return emu->CommandCount('E') >= 2 && sink.Showed(psPrinting); }))
+        << emu->Transcript();
+    const std::size_t silentAt = sink.statuses.size();
+    emu->SetSilent(true);
+    // Ten times as long as a reply may take.
+    PumpFor(thread->Link.PollInterval * PrinterLink::kReplyPolls * 10);
+    EXPECT_TRUE(sink.held.empty());
+    EXPECT_FALSE(thread->JobHeld());
+    const auto shown = ShownSince(silentAt);
+    EXPECT_FALSE(Has(shown, psCommError));
+    EXPECT_FALSE(Has(shown, psPowerOff));
+    EXPECT_EQ(thread->JobDocument(), doc.get());
+
+    emu->SetSilent(false);
+    emu->HoldPrinting(false);
+    ASSERT_TRUE(JobEnded(1)) << emu->Transcript();
+    EXPECT_TRUE(sink.Showed(psComplete));
+}
+
 TEST_F(ReplugTest, CancelWhileTheAdapterIsAwayClearsTheFailure) {
     emu->SetReplyDelay(20ms, 'D');
     auto doc = Document(4);

@@ -67,6 +67,23 @@ TEST_F(SequentialPrintTest, AWaitingPoleTheOperatorDeletesIsNotSent) {
     ASSERT_TRUE(RunUntilJobEnded());
 }
 
+// A job runs the way it was started, whatever the settings say by the time
+// the thread takes it up: they are taken when the job starts, on the GUI
+// thread, where the settings dialog writes them.
+TEST_F(SequentialPrintTest, TheJobIsPrintedTheWayItWasStarted) {
+    thread->Stop(); // not yet running, as the monitor makes it
+    ASSERT_EQ(thread->Port.Open(), 0);
+    auto doc = Document(wtTube, 3);
+    ASSERT_EQ(thread->StartJob(doc.get()), 0);
+    settings.Work[wsTube].SequentinalPrint = false;
+    thread->Resume();
+    ASSERT_TRUE(PumpUntilCommands(2, 'D')) << emu.Transcript();
+    PumpFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(CommandLetters(), "GTMECDCD") << "printed pole by pole, the last waiting";
+    thread->ReleaseJob();
+    ASSERT_TRUE(RunUntilJobEnded()) << emu.Transcript();
+}
+
 TEST_F(SequentialPrintTest, ADocumentWithoutPolesEndsAtOnce) {
     auto doc = Document(wtTube, 0);
     ASSERT_EQ(thread->StartJob(doc.get()), 0);

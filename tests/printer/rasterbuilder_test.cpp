@@ -266,6 +266,117 @@ TEST_F(RasterBuildTest, DrawingRunsThroughTheGuiRunner) {
     EXPECT_FALSE(builder.BuildPoleRaster(&doc_, pole));
 }
 
+// A picture item still selected in the editor: its handles are the
+// editor's, drawn in the canvas's handle colour, and never printed, neither
+// as holes in a black picture nor as dots on a white one.
+struct SelectionCase {
+    const char* name;
+    TColor handleColour;
+    bool blackPicture;
+    std::uint8_t jobType;
+};
+
+class SelectionNotPrintedTest : public RasterBuildTest,
+                                public ::testing::WithParamInterface<SelectionCase> {};
+
+TEST_P(SelectionNotPrintedTest, ThePoleIsPrintedWithoutTheHandles) {
+    const SelectionCase& c = GetParam();
+    std::vector<QPoint> dots;
+    if (c.blackPicture)
+        for (int x = 0; x < 12; ++x)
+            for (int y = 0; y < 16; ++y)
+                dots.push_back({x, y});
+    KDat* pole = AddPole(12, 16, dots);
+    talk* picture = nullptr;
+    for (talk* t = pole->GetFastTalk(); t; t = t->Next)
+        if (t->ObjType == otImage) picture = t;
+    ASSERT_NE(picture, nullptr);
+    picture->Rect = {1, 1, 11, 15}; // handles on the corners, inside the pole
+    pole->SetPointColor(c.handleColour);
+    pole->SetAllActiveObj(false);
+    picture->Active = 1;
+    pole->JobType = c.jobType;
+    pole->Drag->GroupRect = {1, 1, 11, 15};
+    std::vector<QPoint> inside;
+    for (const QPoint& d : dots)
+        if (d.x() >= 1 && d.x() < 11 && d.y() >= 1 && d.y() < 15) inside.push_back(d);
+    Range(1, 1);
+
+    for (const bool copy : {false, true}) {
+        const auto r =
+            copy ? builder_.BuildCopyPoleRaster(&doc_, pole) : builder_.BuildPoleRaster(&doc_, pole);
+        ASSERT_TRUE(r);
+        EXPECT_TRUE(SamePicture(DotPicture(12, 16, inside), PrintedPicture(*r, 16)))
+            << (copy ? "copy pole" : "pole");
+    }
+    // The editor's selection itself is left as it was.
+    EXPECT_EQ(pole->JobType, c.jobType);
+    EXPECT_EQ(picture->Active, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Handles, SelectionNotPrintedTest,
+                         ::testing::Values(SelectionCase{"HolesInABlackPicture", clBlue, true, jtSelected},
+                                           SelectionCase{"DotsOnAWhitePicture", clBlack, false, jtSelected},
+                                           SelectionCase{"GroupBoxOnABlackPicture", clBlue, true, jtGroup},
+                                           SelectionCase{"GroupBoxOnAWhitePicture", clBlack, false, jtGroup}),
+                         [](const ::testing::TestParamInfo<SelectionCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A pole whose drawing fails part-way, as one that finds no memory for an
+// image.
+class FailingPole : public KDat {
+public:
+    void DrawSelObj(talk*, bool) override { throw std::bad_alloc(); }
+};
+
+struct SetAsideCase {
+    const char* name;
+    std::optional<std::uint8_t> dividingLine;
+    bool hidden;
+};
+
+class FailedDrawingTest : public RasterBuildTest, public ::testing::WithParamInterface<SetAsideCase> {};
+
+TEST_P(FailedDrawingTest, LeavesThePoleAsItWasAndGivesNoPicture) {
+    const SetAsideCase& c = GetParam();
+    FailingPole pole;
+    pole.Width = 8;
+    pole.Height = 20;
+    pole.New(otRect)->Rect = {1, 1, 6, 18};
+    pole.SetDividingLine(dlDotted);
+    pole.Color = clRed;    // the editor's tint
+    pole.FreePoleBitmap(); // an editor's pole: the drawing lends it one
+    const auto lineItems = [&] {
+        int n = 0;
+        for (talk* t = pole.GetFastTalk(); t; t = t->Next)
+            n += t->LineTag == tagDividingLine ? 1 : 0;
+        return n;
+    };
+    const int ownLineItems = lineItems();
+    ASSERT_GT(ownLineItems, 0);
+
+    TBitmap target;
+    EXPECT_FALSE(builder_.RenderPole(&pole, target, c.dividingLine, c.hidden));
+    EXPECT_EQ(pole.Color, clRed);
+    EXPECT_TRUE(pole.Visible);
+    EXPECT_EQ(pole.DividingLine, dlDotted);
+    EXPECT_EQ(lineItems(), ownLineItems);
+    EXPECT_FALSE(pole.Offscreen) << "the bitmap lent for the drawing went back";
+
+    Range(1, 1);
+    EXPECT_FALSE(builder_.BuildPoleRaster(&doc_, &pole)) << "no raster from a drawing that failed";
+}
+
+INSTANTIATE_TEST_SUITE_P(SetAside, FailedDrawingTest,
+                         ::testing::Values(SetAsideCase{"Colour", std::nullopt, false},
+                                           SetAsideCase{"Hidden", std::nullopt, true},
+                                           SetAsideCase{"BorrowedLine", dlThick, false},
+                                           SetAsideCase{"HiddenWithABorrowedLine", dlSolid, true}),
+                         [](const ::testing::TestParamInfo<SetAsideCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 // A nameplate of three 6 x 16 poles between a 3-column front and a
 // 4-column back margin.
 class PlateRasterTest : public RasterBuildTest {

@@ -284,6 +284,48 @@ TEST_F(PrintFormTest, CancelReachesThePrinterBeforeTheNextJobStarts) {
     EXPECT_LT(FindLine(records, "code=ccCancel", cancel + 1), 0) << "one cancel only";
 }
 
+// The commands among `records` from `from` on, each as its letter, a
+// control command with its code and a transfer mode with its value
+// ("G0", "T1").
+std::vector<std::string> CommandTokens(const std::vector<Record>& records, std::size_t from = 0) {
+    std::vector<std::string> tokens;
+    for (std::size_t i = from; i < records.size(); ++i) {
+        const Record& r = records[i];
+        if (r.kind != Record::Kind::Command) continue;
+        std::string token(1, r.letter);
+        if (r.letter == 'G') token += std::to_string(ReadLe16(r.bytes, kFrameHeaderSize));
+        if (r.letter == 'T' && r.bytes.size() > kFrameHeaderSize)
+            token += std::to_string(int(std::uint8_t(r.bytes[kFrameHeaderSize])));
+        tokens.push_back(token);
+    }
+    return tokens;
+}
+
+// Over many cancels, whichever thread gets to the line first: the printer
+// hears the monitor's cancel, with its end of the transfer and its status
+// request, and only then the printer thread's reset and end of the transfer
+// for the job it gave up.
+TEST_F(PrintFormTest, EveryCancelReachesThePrinterBeforeThePrinterThreadsReset) {
+    emu.HoldPrinting(true); // the copy stays with the printer; the thread watches it
+    const std::vector<std::string> expected{"G0", "T0", "R", "G4", "T0"};
+    for (int round = 1; round <= 24; ++round) {
+        SCOPED_TRACE("cancel " + std::to_string(round));
+        ASSERT_EQ(form->AddPrintJob(TubeDocument(4)), 0);
+        ASSERT_TRUE(PumpUntil([&] { return emu.CommandCount('E') >= 2; })) << emu.Transcript();
+        const std::size_t cancelAt = emu.Records().size();
+        form->CancelBtnClick();
+        const auto ended = [&] {
+            const auto records = emu.Records();
+            const auto tokens = CommandTokens(records, cancelAt);
+            return std::count(tokens.begin(), tokens.end(), "T0") >= 2 && !records.empty() &&
+                   records.back().kind != Record::Kind::Command && form->PrintJobCount() == 0;
+        };
+        ASSERT_TRUE(PumpUntil(ended)) << emu.Transcript();
+        EXPECT_EQ(CommandTokens(emu.Records(), cancelAt), expected) << emu.Transcript();
+        emu.ClearRecords();
+    }
+}
+
 TEST_F(PrintFormTest, CancelWithoutAJobOnlySendsTheCancel) {
     form->CancelBtnClick();
     EXPECT_TRUE(emu.WaitFor([](const std::vector<Record>& r) { return FindLine(r, "code=ccCancel") >= 0; }));
