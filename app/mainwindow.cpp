@@ -22,6 +22,7 @@
 #include "document/worktexts.h"
 #include "platform/captions.h"
 #include "platform/cp932.h"
+#include "platform/failuretext.h"
 #include "platform/font.h"
 #include "platform/freeheap.h"
 #include "platform/help.h"
@@ -224,8 +225,9 @@ TMainForm::TMainForm(std::filesystem::path settingsFile, MainFormParts parts, QW
     ShowHelpFile = [](const std::filesystem::path& file, std::string_view section, QWidget* owner) {
         auto* window = owner->findChild<THelpWindow*>(QString(), Qt::FindDirectChildrenOnly);
         if (!window) window = new THelpWindow(owner);
-        if (!window->Open(file, section))
-            std::fprintf(stderr, "The help file %s could not be read\n", file.string().c_str());
+        int error = 0;
+        if (!window->Open(file, section, &error))
+            MessageBox(FileReadFailureText(file, error), kTitle, MB_ICONERROR);
     };
 }
 

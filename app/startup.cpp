@@ -8,7 +8,7 @@
 #include "components/widgets/dialogprompts.h"
 #include "components/widgets/guardedapplication.h"
 #include "platform/captions.h"
-#include "platform/cp932.h"
+#include "platform/failuretext.h"
 #include "platform/messagebox.h"
 #include "platform/qttranslations.h"
 #include "platform/singleinstance.h"
@@ -78,7 +78,7 @@ int RunRK40Win(int argc, char** argv, const std::function<void(TMainForm&)>& sta
         if (started) started(window);
         return app.exec();
     } catch (const std::exception& e) {
-        MessageBox(FromCp932(e.what()), kSolverCaption, MB_ICONERROR);
+        MessageBox(ExceptionText(e), kSolverCaption, MB_ICONERROR);
         return 1;
     }
 }

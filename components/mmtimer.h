@@ -9,6 +9,7 @@
 // except when called from inside OnTimer itself: then the timer thread ends
 // as soon as the handler returns, so a handler may change the timer or even
 // destroy it.
+#include "platform/failuretext.h"
 #include "platform/timerthread.h"
 
 #include <functional>
@@ -17,9 +18,9 @@
 namespace rk {
 
 // The class library's out-of-resources error; the text is CP932.
-class EOutOfResources : public std::runtime_error {
+class EOutOfResources : public OperatorError {
 public:
-    using std::runtime_error::runtime_error;
+    using OperatorError::OperatorError;
 };
 
 class TMMTimer;

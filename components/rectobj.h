@@ -9,6 +9,7 @@
 #include "components/ondemand.h"
 #include "components/talk.h"
 #include "platform/color.h"
+#include "platform/failuretext.h"
 
 #include <QImage>
 
@@ -87,9 +88,9 @@ struct TMouseDrag {
 };
 
 // A file that could not be read as what it should be.
-class EReadError : public std::runtime_error {
+class EReadError : public OperatorError {
 public:
-    using std::runtime_error::runtime_error;
+    using OperatorError::OperatorError;
 };
 
 // A picture as image items keep it: one bit per pixel, index 0 black. The

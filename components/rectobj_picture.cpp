@@ -2,6 +2,8 @@
 // the canvas.
 #include "rectobj.h"
 
+#include "platform/cp932.h"
+#include "platform/failuretext.h"
 #include "platform/picturefile.h"
 
 namespace rk {
@@ -22,10 +24,9 @@ QImage PictureMask(const QImage& picture) {
 
 talk* TRectObj::NewIMG(const char* path) {
     QString why;
-    const QImage picture = ReadPictureFile(std::filesystem::path(path ? path : ""), "bmp", &why);
-    if (picture.isNull())
-        throw EReadError("Cannot read the picture " + std::string(path ? path : "") + ": " +
-                         why.toStdString());
+    const std::filesystem::path file(path ? path : "");
+    const QImage picture = ReadPictureFile(file, "bmp", &why);
+    if (picture.isNull()) throw EReadError(MessageToCp932(FileReadFailureText(file, why)));
     talk* item = New(otImage);
     *item->Image = PictureMask(picture);
     CentreAndSelect(item, picture.width(), picture.height());

@@ -3,7 +3,7 @@
 #include "components/widgets/dialogprompts.h"
 #include "components/widgets/guardedapplication.h"
 #include "cutter/widgets/mainform.h"
-#include "platform/cp932.h"
+#include "platform/failuretext.h"
 #include "platform/messagebox.h"
 #include "platform/programdir.h"
 #include "platform/qttranslations.h"
@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
         window.show();
         return app.exec();
     } catch (const std::exception& e) {
-        rk::MessageBox(rk::FromCp932(e.what()), kTitle, rk::MB_ICONERROR);
+        rk::MessageBox(rk::ExceptionText(e), kTitle, rk::MB_ICONERROR);
         return 1;
     }
 }

@@ -85,6 +85,19 @@ std::optional<std::string> ToCp932(const QString& text) {
     return EncodeUtf8(std::string_view(utf8.constData(), size_t(utf8.size())));
 }
 
+std::string MessageToCp932(const QString& text) {
+    if (auto whole = ToCp932(text)) return *whole;
+    std::string out;
+    // By code point, so that a character outside the BMP becomes one "?".
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const auto one = ToCp932(text.mid(i, n));
+        out += one ? *one : std::string("?");
+        i += n;
+    }
+    return out;
+}
+
 std::string Cp932(std::string_view utf8) {
     auto out = EncodeUtf8(utf8);
     if (!out) throw std::invalid_argument("text has no CP932 form");

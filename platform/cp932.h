@@ -17,6 +17,10 @@ QString FromCp932(std::string_view bytes);
 // Strict: nullopt when a character has no CP932 form.
 std::optional<std::string> ToCp932(const QString& text);
 
+// A message for a CP932 place (an exception's text): a character without a
+// CP932 form, such as one of a file name, shows as "?" instead of the whole
+// message failing.
+std::string MessageToCp932(const QString& text);
 // Literal helper for text the program itself writes into CP932 places
 // (default settings, fixed captions stored in files). Source files are UTF-8.
 std::string Cp932(std::string_view utf8);

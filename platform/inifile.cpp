@@ -66,8 +66,12 @@ ParsedLine Parse(std::string_view text) {
     return p;
 }
 
+[[noreturn]] void ThrowWriteError(const std::filesystem::path& path, int error) {
+    throw IniWriteError(path, error, std::strerror(error));
+}
+
 [[noreturn]] void ThrowWriteError(const std::filesystem::path& path, const std::string& why) {
-    throw std::runtime_error("Unable to write to " + path.string() + " (" + why + ")");
+    throw IniWriteError(path, 0, why);
 }
 
 // The whole file: nullopt when it exists but cannot be read (a FIFO or a
@@ -258,7 +262,7 @@ IniText LoadForWrite(const std::filesystem::path& path) {
     int error = 0;
     const auto bytes = ReadBytes(path, error);
     // Writing over a file that cannot be read would throw its contents away.
-    if (!bytes) ThrowWriteError(path, std::strerror(error));
+    if (!bytes) ThrowWriteError(path, error);
     return IniText(*bytes);
 }
 
@@ -282,7 +286,7 @@ void Commit(const std::filesystem::path& path, const std::string& bytes) {
     int error = 0;
     if (ReplaceFileContents(path, bytes, {.FlushToDisk = false, .FollowLink = true}, &error) !=
         ReplaceResult::Ok)
-        ThrowWriteError(path, std::strerror(error));
+        ThrowWriteError(path, error);
 }
 
 std::optional<int> ParseIniInteger(std::string_view text) {
@@ -343,7 +347,7 @@ struct IniFile::HeldText {
     // The copy about to be changed; writing over a file that could not be
     // read would throw its contents away.
     IniText& ForWrite(const std::filesystem::path& path) {
-        if (!readable) ThrowWriteError(path, std::strerror(error));
+        if (!readable) ThrowWriteError(path, error);
         indexed = false;
         return text;
     }

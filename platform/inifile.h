@@ -15,7 +15,8 @@
 //   in the same folder, every write is checked, then it is renamed over the
 //   old one, so a failed write leaves the old file as it was.
 // - A missing or unreadable file reads as empty. A write that fails throws
-//   std::runtime_error("Unable to write to <file> ...").
+//   IniWriteError ("Unable to write to <file> ..."), which names the file and
+//   the errno for the operator's message.
 //
 // The file is read again on every call, so changes made by another instance
 // or another program are seen, as with the Windows functions. A caller that
@@ -25,11 +26,27 @@
 // committed. The rules above hold the same either way.
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace rk {
+
+// A write that failed: the file, and the errno (0 when the name or value
+// itself cannot be stored). what() is the text for the log.
+class IniWriteError : public std::runtime_error {
+public:
+    IniWriteError(std::filesystem::path file, int error, const std::string& why)
+        : std::runtime_error("Unable to write to " + file.string() + " (" + why + ")"), file_(std::move(file)),
+          error_(error) {}
+    const std::filesystem::path& File() const { return file_; }
+    int Error() const { return error_; }
+
+private:
+    std::filesystem::path file_;
+    int error_;
+};
 
 class IniFile {
 public:

@@ -9,7 +9,8 @@
 
 namespace rk {
 
-// The picture, or a null image with `error` (when given) saying why.
+// The picture, or a null image with `error` (when given) saying why in the
+// operator's words.
 // `format` names the file format; null lets the reader tell it from the
 // bytes.
 QImage ReadPictureFile(const std::filesystem::path& path, const char* format = nullptr,

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -46,7 +47,30 @@ bool UartPresent(const std::filesystem::path& sysDir, const std::string& name) {
     return type != 0;
 }
 
+// The device RK40_COMn names, empty when the variable is not set or empty.
+std::filesystem::path MappedDevice(long n) {
+    const std::string var = "RK40_COM" + std::to_string(n);
+    const char* dev = std::getenv(var.c_str());
+    return dev && *dev ? std::filesystem::path(dev) : std::filesystem::path();
+}
+
 } // namespace
+
+bool SameSerialDevice(const std::filesystem::path& a, const std::filesystem::path& b) {
+    if (a.empty() || b.empty()) return false;
+    if (a.lexically_normal() == b.lexically_normal()) return true;
+    // std::filesystem::equivalent refuses two character devices; a device
+    // node is the device it opens, whichever name or link reaches it.
+    struct stat sa {};
+    struct stat sb {};
+    if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
+    const bool deviceA = S_ISCHR(sa.st_mode) || S_ISBLK(sa.st_mode);
+    const bool deviceB = S_ISCHR(sb.st_mode) || S_ISBLK(sb.st_mode);
+    if (deviceA || deviceB)
+        return deviceA && deviceB && (sa.st_mode & S_IFMT) == (sb.st_mode & S_IFMT) &&
+               sa.st_rdev == sb.st_rdev;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
 
 std::filesystem::path SerialDevicePath(std::string_view portName) {
     if (portName.find('/') != std::string_view::npos) return std::filesystem::path(portName);
@@ -54,21 +78,30 @@ std::filesystem::path SerialDevicePath(std::string_view portName) {
     if (!StartsWithNoCase(portName, "COM")) return {};
     const long n = ParseNumber(portName.substr(3));
     if (n < 1) return {};
-    const std::string var = "RK40_COM" + std::to_string(n);
-    if (const char* dev = std::getenv(var.c_str()); dev && *dev) return dev;
+    if (std::filesystem::path mapped = MappedDevice(n); !mapped.empty()) return mapped;
     return "/dev/ttyS" + std::to_string(n - 1);
 }
 
 std::vector<int> ComPortsOfDevice(const std::filesystem::path& device, int lastPort) {
     std::vector<int> ports;
     for (int n = 1; n <= lastPort; ++n) {
-        const std::filesystem::path mapped = SerialDevicePath("COM" + std::to_string(n));
-        std::error_code ec;
-        if (mapped.lexically_normal() == device.lexically_normal() ||
-            std::filesystem::equivalent(mapped, device, ec))
-            ports.push_back(n);
+        if (SameSerialDevice(SerialDevicePath("COM" + std::to_string(n)), device)) ports.push_back(n);
     }
     return ports;
+}
+
+std::vector<std::filesystem::path> WithMappedSerialDevices(std::vector<std::filesystem::path> devices,
+                                                           int lastPort) {
+    for (long n = 1; n <= lastPort; ++n) {
+        const std::filesystem::path mapped = MappedDevice(n);
+        struct stat st {};
+        if (mapped.empty() || ::stat(mapped.c_str(), &st) != 0 || !S_ISCHR(st.st_mode)) continue;
+        const bool listed = std::any_of(devices.begin(), devices.end(), [&](const std::filesystem::path& d) {
+            return SameSerialDevice(d, mapped);
+        });
+        if (!listed) devices.push_back(mapped);
+    }
+    return devices;
 }
 
 std::vector<std::filesystem::path> ListSerialPorts(const std::filesystem::path& devDir,

@@ -15,9 +15,13 @@ namespace rk {
 // which no open finds.
 std::filesystem::path SerialDevicePath(std::string_view portName);
 
-// The port numbers n of "COM1" to "COM`lastPort`" whose device is `device`:
-// the same path, or the same file reached through a link. Ascending; empty
-// when none of them names it.
+// Whether two paths reach the same device: the same path, or, through any
+// name or link, the same device node (by device number) or the same file.
+// False when either does not exist under a different path.
+bool SameSerialDevice(const std::filesystem::path& a, const std::filesystem::path& b);
+
+// The port numbers n of "COM1" to "COM`lastPort`" whose device is `device`
+// (SameSerialDevice). Ascending; empty when none of them names it.
 std::vector<int> ComPortsOfDevice(const std::filesystem::path& device, int lastPort);
 
 // The serial devices that exist: ttyS<n>, ttyUSB<n> and ttyACM<n> in
@@ -26,6 +30,13 @@ std::vector<int> ComPortsOfDevice(const std::filesystem::path& device, int lastP
 // Nothing is opened, so no port is disturbed by the listing.
 std::vector<std::filesystem::path> ListSerialPorts(const std::filesystem::path& devDir = "/dev",
                                                    const std::filesystem::path& sysDir = "/sys/class/tty");
+
+// `devices` followed by every character device that RK40_COM1 to
+// RK40_COM`lastPort` names and `devices` does not reach yet, in port order,
+// each once under the name the variable gives: a port may be mapped onto a
+// device of any name (a pseudo-terminal, a link under /dev/serial).
+std::vector<std::filesystem::path> WithMappedSerialDevices(std::vector<std::filesystem::path> devices,
+                                                           int lastPort);
 
 // Whether the port could be opened for this program now: the device opens
 // for reading and writing, is a terminal and no other holder has locked it.

@@ -14,6 +14,7 @@
 // wait for bytes: the answer then costs one thread's wake-up, not the port
 // thread's and then the worker's. The receive handler still runs; whichever
 // comes first parses what has come, one at a time.
+#include "platform/failuretext.h"
 #include "platform/uniquefd.h"
 #include "printer/frames.h"
 #include "printer/printerstatus.h"
@@ -51,9 +52,9 @@ enum class LinkFault {
 
 const char* LinkFaultText(LinkFault fault);
 
-class PrinterLinkError : public std::runtime_error {
+class PrinterLinkError : public OperatorError {
 public:
-    explicit PrinterLinkError(LinkFault fault) : std::runtime_error(LinkFaultText(fault)), fault_(fault) {}
+    explicit PrinterLinkError(LinkFault fault) : OperatorError(LinkFaultText(fault)), fault_(fault) {}
     LinkFault Fault() const { return fault_; }
 
 private:

@@ -7,6 +7,7 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
+#include <cerrno>
 #include <utility>
 
 namespace rk {
@@ -31,13 +32,18 @@ THelpWindow::THelpWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     resize(820, 680);
 }
 
-bool THelpWindow::Open(const std::filesystem::path& file, std::string_view section) {
+bool THelpWindow::Open(const std::filesystem::path& file, std::string_view section, int* error) {
+    const auto fail = [error](int why) {
+        if (error) *error = why;
+        return false;
+    };
     if (file != shown_) {
         std::uint64_t size = 0;
         UniqueFd fd = OpenRegularFile(file, &size);
-        if (!fd || size > kLargestGuide) return false;
+        if (!fd) return fail(errno);
+        if (size > kLargestGuide) return fail(EFBIG);
         QFile in;
-        if (!in.open(fd.Get(), QIODevice::ReadOnly)) return false;
+        if (!in.open(fd.Get(), QIODevice::ReadOnly)) return fail(EIO);
         const QByteArray html = in.readAll();
         in.close();
         Browser->setHtml(QString::fromUtf8(html));

@@ -22,8 +22,8 @@ public:
 
     // Reads `file` and shows it at the anchor `section` (empty: the start),
     // in front. False, and the window left as it was, when the file cannot
-    // be read.
-    bool Open(const std::filesystem::path& file, std::string_view section);
+    // be read; `error` (when given) then receives the errno.
+    bool Open(const std::filesystem::path& file, std::string_view section, int* error = nullptr);
 
 private:
     std::filesystem::path shown_;

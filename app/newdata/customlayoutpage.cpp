@@ -10,6 +10,7 @@
 #include "document/customfile.h"
 #include "platform/captions.h"
 #include "platform/cp932.h"
+#include "platform/failuretext.h"
 #include "platform/messagebox.h"
 #include "platform/prompts.h"
 #include "platform/regularfile.h"
@@ -493,15 +494,22 @@ std::filesystem::path TCustomLayoutPage::LayoutPath(std::filesystem::path chosen
     return chosen;
 }
 
-bool TCustomLayoutPage::LoadLayout(const std::filesystem::path& path) {
-    const std::optional<std::string> bytes = ReadRegularFile(path);
-    if (!bytes) return false;
+bool TCustomLayoutPage::LoadLayout(const std::filesystem::path& path, QString* why) {
+    int error = 0;
+    const std::optional<std::string> bytes = ReadRegularFile(path, &error);
+    if (!bytes) {
+        if (why) *why = SystemErrorReason(error);
+        return false;
+    }
     ByteReader in(*bytes);
     CustomFileHeader header;
     // The file is read whole into a copy first: a damaged or foreign file
     // leaves the wizard's layout as it was.
     auto copy = std::make_unique<KDat>();
-    if (!ReadCustomFileHeader(in, header) || !ReadCustomLayout(in, *copy)) return false;
+    if (!ReadCustomFileHeader(in, header) || !ReadCustomLayout(in, *copy)) {
+        if (why) *why = QStringLiteral("カスタム印字設定データではありません");
+        return false;
+    }
 
     wizard_.SetWorkTypeIndex(header.WorkType);
     wizard_.HabaEdit->SetValue(header.Width);
@@ -542,7 +550,9 @@ void TCustomLayoutPage::LoadClick() {
     const std::optional<std::filesystem::path> path = CurrentPrompts().OpenPath(
         {QStringLiteral("カスタム印字設定の読込"), {}, QStringLiteral("カスタム印字設定データ(*.RCX)")});
     if (!path) return;
-    LoadLayout(*path);
+    // The operator learns why nothing changed.
+    QString why;
+    if (!LoadLayout(*path, &why)) MessageBox(FileReadFailureText(*path, why), kSolverCaption, MB_ICONERROR);
     BackgroundMode();
 }
 

@@ -52,8 +52,9 @@ public:
     void LoadClick();
     void SaveClick();
     // Reads a layout file into the wizard; false, changing nothing, for a
-    // file that cannot be read or is not a layout.
-    bool LoadLayout(const std::filesystem::path& path);
+    // file that cannot be read or is not a layout, with `why` (when given)
+    // saying which in the operator's words.
+    bool LoadLayout(const std::filesystem::path& path, QString* why = nullptr);
     // Writes the layout file; false when it could not be written (an old
     // file is then kept).
     bool SaveLayout(const std::filesystem::path& path);

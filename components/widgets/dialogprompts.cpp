@@ -5,12 +5,52 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPointer>
+
+#include <algorithm>
 
 namespace rk {
 
 namespace {
 
-int ShowDialog(const MessageBoxRequest& request) {
+// While `window` is up it stays on top as well, when it would otherwise open
+// behind: gives the flag back afterwards.
+class InFront {
+public:
+    explicit InFront(QWidget& window) : window_(&window) {
+        raised_ = !window.testAttribute(Qt::WA_WState_Visible) &&
+                  !(window.windowFlags() & Qt::WindowStaysOnTopHint) && AnotherWindowStaysOnTop(window);
+        if (raised_) window.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    }
+    ~InFront() {
+        // A dialog that deletes itself on closing is gone already.
+        if (raised_ && window_) window_->setWindowFlag(Qt::WindowStaysOnTopHint, false);
+    }
+    InFront(const InFront&) = delete;
+    InFront& operator=(const InFront&) = delete;
+
+private:
+    static bool AnotherWindowStaysOnTop(const QWidget& window) {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        return std::any_of(windows.begin(), windows.end(), [&](const QWidget* w) {
+            return w != &window && w->isVisible() && (w->windowFlags() & Qt::WindowStaysOnTopHint);
+        });
+    }
+
+    QPointer<QWidget> window_;
+    bool raised_ = false;
+};
+
+} // namespace
+
+QWidget* MessageBoxParent(const MessageBoxRequest& request) {
+    // Over the active window a box would bring that window forward with it,
+    // above the window the message is about.
+    if (auto* owner = qobject_cast<QWidget*>(request.owner)) return owner->window();
+    return QApplication::activeWindow();
+}
+
+int DialogPrompts::ShowMessage(const MessageBoxRequest& request) {
     QMessageBox box(MessageBoxParent(request));
     box.setWindowTitle(request.caption);
     box.setText(request.text);
@@ -54,6 +94,9 @@ int ShowDialog(const MessageBoxRequest& request) {
     const int defaultAnswer = request.DefaultAnswer();
     for (const auto& b : buttons)
         if (b.answer == defaultAnswer) box.setDefaultButton(b.button);
+    // A box asked while the splash is up (the port's error at start-up)
+    // would open behind it, out of the operator's reach.
+    InFront inFront(box);
     const auto chosen = static_cast<QMessageBox::StandardButton>(box.exec());
     for (const auto& b : buttons)
         if (b.button == chosen) return b.answer;
@@ -61,18 +104,9 @@ int ShowDialog(const MessageBoxRequest& request) {
     return request.Buttons() == MB_YESNOCANCEL || request.Buttons() == MB_OKCANCEL ? IDCANCEL : defaultAnswer;
 }
 
-} // namespace
-
-QWidget* MessageBoxParent(const MessageBoxRequest& request) {
-    // Over the active window a box would bring that window forward with it,
-    // above the window the message is about.
-    if (auto* owner = qobject_cast<QWidget*>(request.owner)) return owner->window();
-    return QApplication::activeWindow();
-}
-
 int DialogPrompts::Message(const MessageBoxRequest& request) {
     if (QGuiApplication::platformName() == QLatin1String("offscreen")) return Prompts::Message(request);
-    return ShowDialog(request);
+    return ShowMessage(request);
 }
 
 std::optional<std::filesystem::path> DialogPrompts::OpenPath(const FileChoice& choice) {
@@ -94,6 +128,7 @@ std::optional<std::filesystem::path> DialogPrompts::SavePath(const FileChoice& c
 }
 
 bool DialogPrompts::RunDialog(QDialog& dialog) {
+    InFront inFront(dialog);
     return dialog.exec() == QDialog::Accepted;
 }
 

@@ -3,7 +3,9 @@
 // programs' own dialogs, shown modally over the active window. Each program
 // installs one (or its own kind of it) at start. Without a screen to show
 // them on (the offscreen platform) messages keep going to stderr with the
-// default answer.
+// default answer. A box or dialog asked while another window stays on top
+// (the splash while the program starts) stays on top too, so that it never
+// opens behind that window.
 #include "platform/prompts.h"
 
 class QWidget;
@@ -20,6 +22,10 @@ public:
     std::optional<std::filesystem::path> OpenPath(const FileChoice& choice) override;
     std::optional<std::filesystem::path> SavePath(const FileChoice& choice) override;
     bool RunDialog(QDialog& dialog) override;
+
+    // The message box itself, on any platform: the answer of the button
+    // pressed.
+    static int ShowMessage(const MessageBoxRequest& request);
 };
 
 } // namespace rk

@@ -1,10 +1,10 @@
 #pragma once
 // The application object of each program of the suite: an exception that
 // escapes an event handler is shown to the operator under the program's
-// title instead of ending the program unseen. The suite's exceptions carry
-// CP932 texts. Made at the start of main, it also sets up the process the
-// same way for every program.
-#include "platform/cp932.h"
+// title instead of ending the program unseen, in the suite's words
+// (platform/failuretext.h). Made at the start of main, it also sets up the
+// process the same way for every program.
+#include "platform/failuretext.h"
 #include "platform/filesizesignal.h"
 #include "platform/messagebox.h"
 
@@ -29,7 +29,7 @@ public:
         try {
             return QApplication::notify(receiver, event);
         } catch (const std::exception& e) {
-            MessageBox(FromCp932(e.what()), caption_, MB_ICONERROR);
+            MessageBox(ExceptionText(e), caption_, MB_ICONERROR);
             if (quitOnException_) QCoreApplication::exit(1);
         }
         return false;

@@ -3,6 +3,7 @@
 #include "components/widgets/controlnames.h"
 #include "components/widgets/titlewidth.h"
 #include "platform/captions.h"
+#include "platform/failuretext.h"
 #include "platform/font.h"
 #include "platform/messagebox.h"
 
@@ -15,8 +16,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <cstring>
-
 namespace rk {
 
 namespace {
@@ -25,11 +24,6 @@ QFont DialogFont() {
     QFont font(SubstituteFontFamily(QStringLiteral("ＭＳ Ｐゴシック")));
     font.setPixelSize(12);
     return font;
-}
-
-QString SaveFailure(const std::filesystem::path& file, int error) {
-    return QStringLiteral("Unable to write to %1 (%2)")
-        .arg(QString::fromStdString(file.string()), QString::fromLocal8Bit(std::strerror(error)));
 }
 
 } // namespace
@@ -99,7 +93,7 @@ void TCsvCfgDlg::OkBtnClick() {
     // options and says so, and what the controls show still counts for the
     // import under way.
     if (WriteCsvOptions(optionsFile_, Options(), &error) != ReplaceResult::Ok)
-        MessageBox(SaveFailure(optionsFile_, error), QCoreApplication::applicationName(),
+        MessageBox(FileWriteFailureText(optionsFile_, error), QCoreApplication::applicationName(),
                    MB_OK | MB_ICONERROR);
     accept();
 }

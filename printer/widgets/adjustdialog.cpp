@@ -4,6 +4,7 @@
 #include "platform/picturefile.h"
 #include "platform/programdir.h"
 #include "platform/serialports.h"
+#include "printer/printerport.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -203,8 +204,9 @@ void TAdjustDialog::ListSerialPorts() {
     if (!ListPorts) return;
     PortList->clear();
     // Only the ports free now: one held by another program, or by this
-    // program's own printer link, is left out.
-    for (const std::filesystem::path& device : ListPorts())
+    // program's own printer link, is left out. A port mapped onto a device
+    // the search does not know by name is listed as well.
+    for (const std::filesystem::path& device : WithMappedSerialDevices(ListPorts(), kPrinterPorts))
         if (!ProbePort || ProbePort(device)) PortList->addItem(PortListText(device));
 }
 

@@ -329,6 +329,42 @@ TEST_F(MainWindowCommandsTest, HelpCommandsOpenTheGuideAtTheirSection) {
     ASSERT_TRUE(*ran);
 }
 
+// A guide that cannot be read is reported in a box naming it, instead of
+// a line on the error output no operator sees; a readable one opens
+// without a word.
+TEST_F(MainWindowCommandsTest, AGuideThatCannotBeReadIsReported) {
+    window = MakeWindow(SettingsFile());
+    window->show();
+    const auto guide = dir / "RK40Win.html";
+    const auto help = [&] {
+        boxes.clear();
+        window->HelpContentsItem->trigger();
+    };
+
+    help();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text.toStdString(),
+              "ファイル \"" + guide.string() +
+                  "\" を読み込めませんでした。\n理由：ファイルまたはフォルダが見つかりません");
+    EXPECT_EQ(boxes[0].caption, QStringLiteral("ソルヴァ"));
+    EXPECT_EQ(boxes[0].flags & 0xF0, unsigned(MB_ICONERROR));
+
+    std::filesystem::create_directory(guide);
+    help();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text.toStdString(),
+              "ファイル \"" + guide.string() +
+                  "\" を読み込めませんでした。\n理由：ファイルではなくフォルダです");
+
+    std::filesystem::remove(guide);
+    WriteAll(guide, "<html><head><title>ガイド</title></head><body><p>本文</p></body></html>");
+    help();
+    EXPECT_TRUE(boxes.empty());
+    auto* shown = window->findChild<QWidget*>(QStringLiteral("HelpWindow"));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->isVisible());
+}
+
 TEST_F(MainWindowCommandsTest, HintsStandInTheirOwnPanel) {
     window = MakeWindow(SettingsFile([](Settings& s) { s.Hint = true; }));
     window->show();

@@ -91,6 +91,78 @@ TEST(SerialPortsTest, AMissingDeviceFolderGivesAnEmptyList) {
     EXPECT_TRUE(ListSerialPorts(dir / "none", dir / "none").empty());
 }
 
+// Serial adapters are reached through links such as /dev/serial/by-id/…:
+// a port mapped onto the link names the device the link reaches, and the
+// other way round. Two device nodes are told apart by their device, not
+// their folder or name.
+TEST(SerialPortsTest, APortReachedThroughALinkNamesItsDevice) {
+    test::PtyPair adapter;
+    test::PtyPair other;
+    ASSERT_TRUE(adapter.ok() && other.ok());
+    test::TempDir dir;
+    std::filesystem::create_directories(dir / "by-id");
+    const std::filesystem::path link = dir / "by-id" / "usb-adapter-if00-port0";
+    std::filesystem::create_symlink(adapter.slavePath(), link);
+    std::filesystem::create_symlink(link, dir / "second-link");
+    test::WriteAll(dir / "plain", "");
+    std::filesystem::create_symlink(dir / "plain", dir / "plain-link");
+
+    struct Case {
+        std::filesystem::path a, b;
+        bool same;
+    };
+    const Case cases[] = {
+        {link, adapter.slavePath(), true},
+        {adapter.slavePath(), link, true},
+        {dir / "second-link", adapter.slavePath(), true},
+        {link, other.slavePath(), false},
+        {link, dir / "plain", false},
+        {dir / "plain-link", dir / "plain", true},
+        {dir / "missing", adapter.slavePath(), false},
+        {dir / "missing", dir / "missing", true},
+        {"", "", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SameSerialDevice(c.a, c.b), c.same) << c.a << " / " << c.b;
+
+    EnvVar com1("RK40_COM1", adapter.slavePath().c_str());
+    EnvVar com2("RK40_COM2", other.slavePath().c_str());
+    EnvVar com3("RK40_COM3", link.c_str());
+    EnvVar com4("RK40_COM4", nullptr);
+    EXPECT_EQ(ComPortsOfDevice(adapter.slavePath(), 4), (std::vector<int>{1, 3}));
+    EXPECT_EQ(ComPortsOfDevice(dir / "second-link", 4), (std::vector<int>{1, 3}));
+    EXPECT_EQ(ComPortsOfDevice(other.slavePath(), 4), (std::vector<int>{2}));
+    EXPECT_EQ(ComPortsOfDevice(other.slavePath(), 1), (std::vector<int>{}));
+}
+
+// A port mapped onto a device of any name is offered too, once, under the
+// name the mapping gives; a device already in the list, a missing device
+// and a file that is no device add nothing, and the list keeps its order.
+TEST(SerialPortsTest, EveryDeviceAPortIsMappedOntoIsListed) {
+    test::PtyPair listed;
+    test::PtyPair unlisted;
+    ASSERT_TRUE(listed.ok() && unlisted.ok());
+    test::TempDir dir;
+    const std::filesystem::path link = dir / "link-to-listed";
+    std::filesystem::create_symlink(listed.slavePath(), link);
+    test::WriteAll(dir / "plain", "");
+
+    EnvVar com1("RK40_COM1", (dir / "plain").c_str());
+    EnvVar com2("RK40_COM2", unlisted.slavePath().c_str());
+    EnvVar com3("RK40_COM3", link.c_str());
+    EnvVar com4("RK40_COM4", (dir / "missing").c_str());
+    EnvVar com5("RK40_COM5", unlisted.slavePath().c_str()); // the same device again
+    const std::vector<std::filesystem::path> found{"/dev/null-first", listed.slavePath()};
+    EXPECT_EQ(
+        WithMappedSerialDevices(found, 5),
+        (std::vector<std::filesystem::path>{"/dev/null-first", listed.slavePath(), unlisted.slavePath()}));
+    // Only the ports the caller offers count; with nothing found by name,
+    // every mapped device is offered in port order.
+    EXPECT_EQ(WithMappedSerialDevices(found, 1), found);
+    EXPECT_EQ(WithMappedSerialDevices({}, 3),
+              (std::vector<std::filesystem::path>{unlisted.slavePath(), link}));
+}
+
 TEST(SerialPortsTest, TheProbeTellsFreeTerminalsFromHeldOrUnusableOnesAndLeavesTheLineAsItWas) {
     test::PtyPair pty;
     ASSERT_TRUE(pty.ok()) << pty.error();

@@ -347,6 +347,33 @@ TEST_F(CustomLayoutTest, DamagedFileChangesNothing) {
     EXPECT_EQ(page->AreaCount(), 6);
 }
 
+// 設定読込 of a file that cannot be read, or is no layout, tells the
+// operator which file and why, and changes nothing.
+TEST_F(CustomLayoutTest, ALayoutThatCannotBeLoadedIsReported) {
+    Design();
+    const std::vector<TRect> designed = Areas();
+    WriteAll(dir / "bad.RCX", std::string("\x01\x0c", 2));
+    std::filesystem::create_directory(dir / "folder.RCX");
+    const struct {
+        std::filesystem::path file;
+        const char* reason;
+    } cases[] = {
+        {dir / "missing.RCX", "ファイルまたはフォルダが見つかりません"},
+        {dir / "folder.RCX", "ファイルではなくフォルダです"},
+        {dir / "bad.RCX", "カスタム印字設定データではありません"},
+    };
+    for (const auto& c : cases) {
+        messages.clear();
+        prompts_.openPath = [&](const FileChoice&) { return std::optional(c.file); };
+        page->SpeedLoadBtn->click();
+        ASSERT_EQ(messages.size(), 1u) << c.file;
+        EXPECT_EQ(messages[0].toStdString(),
+                  "ファイル \"" + c.file.string() + "\" を読み込めませんでした。\n理由：" + c.reason);
+        EXPECT_EQ(Areas(), designed) << c.file;
+        EXPECT_EQ(Background(), 2) << c.file;
+    }
+}
+
 TEST_F(CustomLayoutTest, FailedSaveIsReportedAndOverwriteAsked) {
     prompts_.savePath = [&](const FileChoice&) { return std::optional(dir / "missing" / "layout.RCX"); };
     page->SpeedSaveBtn->click();

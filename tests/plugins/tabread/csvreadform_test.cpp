@@ -517,17 +517,30 @@ TEST_F(CsvCfgDlgTest, CancelWritesNothing) {
     EXPECT_TRUE(dlg.SpaceDel->isChecked());
 }
 
+// The operator reads which file and why in Japanese, never the system's
+// English text; the dialog closes all the same.
 TEST_F(CsvCfgDlgTest, AFailedSaveIsReportedAndTheDialogStillCloses) {
-    const auto missing = dir / "no" / "such" / "tabread.ini";
-    TCsvCfgDlg dlg(nullptr, missing, dir / "RK40Win.INI");
-    dlg.show();
-    dlg.OkBtn->click();
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Unable to write to ") +
-                                       QString::fromStdString(missing.string())))
-        << messages[0].toStdString();
-    EXPECT_EQ(dlg.result(), QDialog::Accepted);
-    EXPECT_FALSE(dlg.isVisible());
+    std::filesystem::create_directories(dir / "folder" / "tabread.ini");
+    const struct {
+        std::filesystem::path file;
+        const char* reason;
+    } cases[] = {
+        {dir / "no" / "such" / "tabread.ini", "ファイルまたはフォルダが見つかりません"},
+        {dir / "folder" / "tabread.ini", "ファイルではなくフォルダです"},
+    };
+    for (const auto& c : cases) {
+        messages.clear();
+        TCsvCfgDlg dlg(nullptr, c.file, dir / "RK40Win.INI");
+        dlg.show();
+        dlg.OkBtn->click();
+        ASSERT_EQ(messages.size(), 1u) << c.file;
+        EXPECT_EQ(messages[0], QStringLiteral("ファイル \"") + QString::fromStdString(c.file.string()) +
+                                   QStringLiteral("\" に書き込めませんでした。\n理由：") +
+                                   QString::fromUtf8(c.reason));
+        EXPECT_EQ(dlg.result(), QDialog::Accepted);
+        EXPECT_FALSE(dlg.isVisible());
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "folder" / "tabread.ini"));
 }
 
 } // namespace

@@ -264,5 +264,29 @@ TEST_F(AdjustDialogTest, PortListNamesTheSettingsPortsOfEachDevice) {
         EXPECT_EQ(d->PortList->item(i)->text().toStdString(), expected[i]) << i;
 }
 
+// A serial adapter as the settings reach it, through a link under a folder
+// of its own: the list names its port beside the device's own name, and a
+// port mapped onto a device the search does not find by name is listed
+// under the mapping's name.
+TEST_F(AdjustDialogTest, PortListNamesPortsReachedThroughLinksAndListsEveryMappedDevice) {
+    PtyPair adapter;
+    PtyPair elsewhere;
+    ASSERT_TRUE(adapter.ok() && elsewhere.ok());
+    TempDir dev;
+    std::filesystem::create_directories(dev.path() / "serial" / "by-id");
+    const std::filesystem::path link = dev.path() / "serial" / "by-id" / "usb-adapter-if00-port0";
+    std::filesystem::create_symlink(adapter.slavePath(), link);
+    ScopedComPort com1{1, "/nonexistent/tty"};
+    ScopedComPort com3{3, link.string()};
+    ScopedComPort com4{4, elsewhere.slavePath()};
+    auto d = Dialog(false);
+    d->ListPorts = [&] { return std::vector<std::filesystem::path>{adapter.slavePath()}; };
+    d->show();
+    const std::string expected[] = {"COM3: " + adapter.slavePath(), "COM4: " + elsewhere.slavePath()};
+    ASSERT_EQ(d->PortList->count(), int(std::size(expected)));
+    for (int i = 0; i < d->PortList->count(); ++i)
+        EXPECT_EQ(d->PortList->item(i)->text().toStdString(), expected[i]) << i;
+}
+
 } // namespace
 } // namespace rk::test

@@ -3,6 +3,7 @@
 // x = 3 (after the 3-dot front margin pole), so pole k spans
 // [3 + 80 (k - 1), 2 + 80 k] and the row starts at y = (200 - 64) / 2 = 68.
 #include "app/editor/logic/previewrender.h"
+#include "platform/cp932.h"
 #include "platform/gdi.h"
 #include "support/glyphfixture.h"
 #include "support/tempdir.h"
@@ -564,10 +565,21 @@ TEST_F(PreviewTest, UnreadablePictureAddsNothingAndSaysWhy) {
     KDat* pole = doc->HeadPole;
     pole->NewKind = otLine;
     const int items = pole->ObjCount;
-    for (const auto& file : {dir / "broken.bmp", dir / "missing.bmp"}) {
-        const PictureResult result = AddPolePicture(*doc, file);
+    std::filesystem::create_directory(dir / "folder.bmp");
+    // Which file and why, in the operator's words.
+    const struct {
+        std::filesystem::path file;
+        const char* reason;
+    } cases[] = {
+        {dir / "broken.bmp", "画像の形式が正しくありません"},
+        {dir / "missing.bmp", "ファイルまたはフォルダが見つかりません"},
+        {dir / "folder.bmp", "ファイルではなくフォルダです"},
+    };
+    for (const auto& c : cases) {
+        const PictureResult result = AddPolePicture(*doc, c.file);
         EXPECT_FALSE(result.Added);
-        EXPECT_FALSE(result.Error.empty());
+        EXPECT_EQ(FromCp932(result.Error).toStdString(),
+                  "ファイル \"" + c.file.string() + "\" を読み込めませんでした。\n理由：" + c.reason);
     }
     EXPECT_EQ(pole->ObjCount, items);
     EXPECT_EQ(pole->NewKind, otNone);
