@@ -1,8 +1,12 @@
 #include "library.h"
 
 #include "programdir.h"
+#include "regularfile.h"
 
 #include <dlfcn.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <system_error>
 #include <utility>
@@ -42,6 +46,13 @@ bool SharedLibrary::Open(const std::filesystem::path& path) {
     if (ec) {
         error_ = ec.message();
         path_ = path;
+        return false;
+    }
+    // The loader opens the file with a plain blocking open: a FIFO in the
+    // library's place would hold the program until something writes to it.
+    if (!OpenRegularFile(path_)) {
+        error_ = path_.string() + ": " +
+                 (errno == EINVAL ? std::string("not a regular file") : std::string(std::strerror(errno)));
         return false;
     }
     handle_ = dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL);
