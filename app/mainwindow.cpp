@@ -26,6 +26,7 @@
 #include "platform/font.h"
 #include "platform/freeheap.h"
 #include "platform/help.h"
+#include "platform/logging.h"
 #include "platform/messagebox.h"
 #include "platform/programdir.h"
 #include "platform/prompts.h"
@@ -225,7 +226,7 @@ TMainForm::TMainForm(std::filesystem::path settingsFile, MainFormParts parts, QW
         auto* window = owner->findChild<THelpWindow*>(QString(), Qt::FindDirectChildrenOnly);
         if (!window) window = new THelpWindow(owner);
         if (!window->Open(file, section))
-            std::fprintf(stderr, "The help file %s could not be read\n", file.string().c_str());
+            qCWarning(lcApp, "help file %s not shown: %s", file.c_str(), qUtf8Printable(window->Error()));
     };
 }
 

@@ -7,6 +7,8 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 namespace rk {
@@ -32,13 +34,29 @@ THelpWindow::THelpWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
 }
 
 bool THelpWindow::Open(const std::filesystem::path& file, std::string_view section) {
+    error_.clear();
     if (file != shown_) {
         std::uint64_t size = 0;
         UniqueFd fd = OpenRegularFile(file, &size);
-        if (!fd || size > kLargestGuide) return false;
+        if (!fd) {
+            error_ = errno == EINVAL ? QStringLiteral("not a regular file")
+                                     : QString::fromLocal8Bit(std::strerror(errno));
+            return false;
+        }
+        if (size > kLargestGuide) {
+            error_ = QStringLiteral("larger than %1 bytes").arg(kLargestGuide);
+            return false;
+        }
         QFile in;
-        if (!in.open(fd.Get(), QIODevice::ReadOnly)) return false;
+        if (!in.open(fd.Get(), QIODevice::ReadOnly)) {
+            error_ = in.errorString();
+            return false;
+        }
         const QByteArray html = in.readAll();
+        if (in.error() != QFileDevice::NoError) {
+            error_ = in.errorString();
+            return false;
+        }
         in.close();
         Browser->setHtml(QString::fromUtf8(html));
         if (!Browser->documentTitle().isEmpty()) setWindowTitle(Browser->documentTitle());

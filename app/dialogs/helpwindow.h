@@ -4,6 +4,7 @@
 // drops the section of a file address, so the character-size help would
 // open at the top; here every section opens where it is, and a machine
 // without a browser shows the guide too.
+#include <QString>
 #include <QWidget>
 
 #include <filesystem>
@@ -22,10 +23,12 @@ public:
 
     // Reads `file` and shows it at the anchor `section` (empty: the start),
     // in front. False, and the window left as it was, when the file cannot
-    // be read.
+    // be read; Error() then says why.
     bool Open(const std::filesystem::path& file, std::string_view section);
+    const QString& Error() const { return error_; }
 
 private:
+    QString error_;
     std::filesystem::path shown_;
     bool placed_ = false;
 };
