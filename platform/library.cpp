@@ -64,6 +64,20 @@ bool SharedLibrary::OpenBesideProgram(std::string_view name) {
     return Open(FindBesideProgram(name));
 }
 
+bool SharedLibrary::OpenSystemLibrary(const char* soname) {
+    Close();
+    error_.clear();
+    path_ = soname ? soname : "";
+    // A bare name only: with a slash the loader would take it as a path.
+    if (path_.empty() || path_.native().find('/') != std::string::npos) {
+        error_ = "not a library name: " + path_.string();
+        return false;
+    }
+    handle_ = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
+    if (!handle_) error_ = LastDlError("cannot load library");
+    return handle_ != nullptr;
+}
+
 void SharedLibrary::Close() {
     if (!handle_) return;
     if (dlclose(handle_) != 0) error_ = LastDlError("cannot unload library");
