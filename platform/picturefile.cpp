@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QFile>
 #include <QImageReader>
 
 #include <cerrno>
@@ -16,16 +17,40 @@ namespace rk {
 
 namespace {
 
-// The format the bytes say they are in, for the formats Qt reads itself:
-// without one Qt asks every image plug-in it has, and each one it asks
-// stays loaded.
+// The format the bytes say they are in, for the formats Qt reads itself.
 const char* FormatOf(std::string_view bytes) {
     if (bytes.starts_with("BM")) return "bmp";
     if (bytes.starts_with("\x89PNG")) return "png";
     return nullptr;
 }
 
+// Qt's built-in reader for `format` alone first; guessing only when that
+// cannot read the bytes.
+QImage ReadFrom(QIODevice& device, const char* format, QString* error) {
+    const qint64 start = device.pos();
+    if (format) {
+        QImageReader reader(&device, format);
+        reader.setAutoDetectImageFormat(false);
+        QImage picture = reader.read();
+        if (!picture.isNull()) return picture;
+        device.seek(start);
+    }
+    QImageReader reader(&device, format);
+    QImage picture = reader.read();
+    if (picture.isNull() && error) *error = reader.errorString();
+    return picture;
+}
+
 } // namespace
+
+QImage ReadPicture(const QString& file, const char* format, QString* error) {
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly)) {
+        if (error) *error = in.errorString();
+        return {};
+    }
+    return ReadFrom(in, format, error);
+}
 
 QImage ReadPictureFile(const std::filesystem::path& path, const char* format, QString* error) {
     int failure = 0;
@@ -43,10 +68,7 @@ QImage ReadPictureFile(const std::filesystem::path& path, const char* format, QS
     QByteArray data = QByteArray::fromRawData(bytes->data(), qsizetype(bytes->size()));
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, format ? QByteArray(format) : QByteArray(FormatOf(*bytes)));
-    QImage picture = reader.read();
-    if (picture.isNull() && error) *error = reader.errorString();
-    return picture;
+    return ReadFrom(buffer, format ? format : FormatOf(*bytes), error);
 }
 
 } // namespace rk

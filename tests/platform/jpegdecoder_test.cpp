@@ -75,6 +75,11 @@ TEST(JpegDecoderTest, ThePicturesComeOutAsQtReadsThemAndNoReaderStays) {
         ours.push_back(ReadPictureFile(kPictures / name, nullptr, &why));
         EXPECT_FALSE(ours.back().isNull()) << name << ": " << why.toStdString();
     }
+    // The other formats the program reads itself, told or found.
+    EXPECT_FALSE(ReadPictureFile(kPictures / "SENSOR.BMP").isNull());
+    const QString icon =
+        QString::fromStdString((fs::path(RK_SOURCE_DIR) / "resources/icons/RK40Win-16.png").string());
+    EXPECT_EQ(ReadPicture(icon, "png").size(), QSize(16, 16));
     EXPECT_FALSE(JpegLibraryLoaded()) << "the JPEG library stayed loaded";
     EXPECT_FALSE(QtImagePluginLoaded()) << "a Qt image plug-in was loaded";
 
