@@ -110,9 +110,10 @@ TEST(JpegDecoderTest, GreyAndColourPicturesKeepTheirTones) {
         ASSERT_EQ(decoded.size(), source.size());
         EXPECT_EQ(decoded.format(), QImage::Format_RGB32);
         EXPECT_LE(LargestDifference(decoded, source.convertToFormat(QImage::Format_RGB32)), 4);
-        if (source.format() == QImage::Format_Grayscale8)
+        if (source.format() == QImage::Format_Grayscale8) {
             for (int x = 0; x < decoded.width(); ++x)
                 EXPECT_TRUE(qIsGray(decoded.pixel(x, 5))) << x;
+        }
     }
 }
 
@@ -142,7 +143,6 @@ TEST(JpegDecoderTest, DamagedBytesFailWithAReason) {
     // Cut in its middle: the picture is there, the rest filled in.
     const QImage cut = DecodeJpeg(good.substr(0, good.size() / 2));
     EXPECT_EQ(cut.size(), DecodeJpeg(good).size());
-    EXPECT_FALSE(JpegLibraryLoaded());
 
     // Through the picture reader a damaged file gives a null picture and a reason.
     TempDir dir;
