@@ -26,6 +26,7 @@
 #include "platform/font.h"
 #include "platform/freeheap.h"
 #include "platform/help.h"
+#include "platform/logging.h"
 #include "platform/messagebox.h"
 #include "platform/numbers.h"
 #include "platform/programdir.h"
@@ -57,7 +58,9 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 namespace rk {
@@ -226,8 +229,11 @@ TMainForm::TMainForm(std::filesystem::path settingsFile, MainFormParts parts, QW
         auto* window = owner->findChild<THelpWindow*>(QString(), Qt::FindDirectChildrenOnly);
         if (!window) window = new THelpWindow(owner);
         int error = 0;
-        if (!window->Open(file, section, &error))
+        if (!window->Open(file, section, &error)) {
+            qCWarning(lcApp, "help file %s not shown: %s", file.c_str(),
+                      error == EINVAL ? "not a regular file" : std::strerror(error));
             MessageBox(FileReadFailureText(file, error), kTitle, MB_ICONERROR);
+        }
     };
 }
 

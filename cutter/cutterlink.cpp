@@ -66,16 +66,20 @@ int CutterLink::StartCut(int steps, int quantity) {
     // out: the printer has been reset by then.
     const auto go = [this] { return !cancelled_.load(); };
     try {
-        if (!go()) return -4;
+        if (!go()) return kStartCancelled;
         Link.ClearStatus();
         SendControlCode(ccReset);
-        if (!go()) return -4;
+        if (!go()) return kStartCancelled;
         Link.SendTransferMode(true);
-        if (!go()) return -4;
+        if (!go()) return kStartCancelled;
         SendCutOrder(steps, quantity);
-        return 0;
-    } catch (const PrinterLinkError&) {
-        return -4;
+        return kStarted;
+    } catch (const PrinterLinkError& e) {
+        // Terminate ends the wait with a cancel: the window is closing, and
+        // the printer did nothing wrong.
+        if (e.Fault() == LinkFault::Cancel || !go()) return kStartCancelled;
+        qCWarning(lcCutter, "cut not started: %s", e.what());
+        return kStartFailed;
     }
 }
 
@@ -106,7 +110,8 @@ int CutterLink::SendControl(std::uint16_t code) {
         const int result = Link.AckResultOf(cmdControl);
         Link.RequestStatus();
         return result != 0 ? 1 : 0;
-    } catch (const PrinterLinkError&) {
+    } catch (const PrinterLinkError& e) {
+        qCWarning(lcCutter, "control command %u failed: %s", unsigned(code), e.what());
         return -1;
     }
 }
@@ -116,7 +121,8 @@ bool CutterLink::RequestStatus() {
     try {
         Link.RequestStatus();
         return true;
-    } catch (const PrinterLinkError&) {
+    } catch (const PrinterLinkError& e) {
+        qCWarning(lcCutter, "status request failed: %s", e.what());
         return false;
     }
 }

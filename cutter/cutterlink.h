@@ -38,10 +38,15 @@ public:
     // Ends every wait at once and closes the port; no frame goes out after.
     void Terminate();
 
+    // StartCut's results.
+    static constexpr int kStarted = 0;
+    static constexpr int kStartFailed = -4;   // a write failed or an acknowledgement did not come
+    static constexpr int kStartCancelled = 1; // the window closed (Cancel or Terminate) meanwhile
+
     // The start of a cut sequence: reset, transfer mode 1, the cut order,
-    // each after the previous one was acknowledged. 0 when the printer took
-    // them all; -4 when a write failed, an acknowledgement did not come or
-    // the sequence was cancelled (nothing more is sent then).
+    // each after the previous one was acknowledged. kStarted when the
+    // printer took them all; otherwise nothing more is sent, and a failure's
+    // reason is logged.
     int StartCut(int steps, int quantity);
     // Processes pending events once (the printer's status reports arrive
     // there) and reads the last status: 100 when the order is complete; the
@@ -52,12 +57,12 @@ public:
     // step skips the second).
     void EndCut();
     // Pause or resume: the control frame, then a status request so that the
-    // new state shows at once. 0 accepted, 1 refused, -1 failure.
+    // new state shows at once. 0 accepted, 1 refused, -1 failure (logged).
     int SendControl(std::uint16_t code);
     // The cut order, and the wait for its acknowledgement; throws
     // PrinterLinkError ("RS232C_ERROR", "TIMEOUT_ERROR") on failure.
     void SendCutOrder(int steps, int quantity);
-    // Asks for the printer's status; false when it does not answer.
+    // Asks for the printer's status; false (logged) when it does not answer.
     bool RequestStatus();
 
     // The window is closing: a start sequence that is waiting stops after

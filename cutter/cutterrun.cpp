@@ -137,8 +137,9 @@ void CutterSession::RunCut() {
     const double kazu = std::trunc(view_.QuantityValue());
     const int quantity = kazu < 0 ? 0 : kazu > INT_MAX ? INT_MAX : int(kazu);
     const int started = link_->StartCut(steps, quantity);
-    if (cutRunState_ < 0) return; // closed while the printer was asked
-    if (started != 0) {
+    // Closed while the printer was asked.
+    if (cutRunState_ < 0 || started == CutterLink::kStartCancelled) return;
+    if (started != CutterLink::kStarted) {
         view_.ShowRunText(RunText::CommError);
         return;
     }

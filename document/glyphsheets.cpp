@@ -1,6 +1,7 @@
 #include "glyphsheets.h"
 
 #include "glyphsheetformat.h"
+#include "platform/picturefile.h"
 
 #include <QImage>
 
@@ -15,7 +16,7 @@ QString OwnGlyphSheetPath(int index) {
 
 int LoadOwnGlyphSheet(Glyphset& record, int index) {
     if (index < 0 || index >= kGlyphsetCount) return kGlyphsetBadIndex;
-    const QImage image(OwnGlyphSheetPath(index));
+    const QImage image = ReadPicture(OwnGlyphSheetPath(index), "png");
     if (image.isNull()) return kGlyphsetNoSheet;
     return SetGlyphSheet(record, image);
 }

@@ -110,8 +110,8 @@ int ReadItems(ByteReader& in, KDat& pole, bool poleHeightForNegative, int* dropp
 void RegenerateDecorations(KDat& pole);
 
 // Re-reads a swap file into a new document. Every failure, including an
-// exception, gives null; nothing is shown. `page` gets the editor page the
-// file was written with (NativeReadInfo::page).
+// exception, gives null; nothing is shown, the reason is logged (rk.document). `page` gets the editor page
+// the file was written with (NativeReadInfo::page).
 std::unique_ptr<EditDocument> ReadTempDataSet(const std::filesystem::path& path, const Settings& settings,
                                               const Glyphset* glyphsets, int* page = nullptr);
 

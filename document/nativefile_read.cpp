@@ -3,10 +3,12 @@
 
 #include "components/readprogress.h"
 #include "platform/cp932.h"
+#include "platform/logging.h"
 #include "platform/regularfile.h"
 #include "platform/sjis.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -452,17 +454,53 @@ bool ReadNativeFile(std::FILE* file, EditDocument& doc, ReadProgress* progress, 
     return ReadNativeFile(in, doc, progress, info);
 }
 
+namespace {
+
+const char* ReadFailureText(NativeReadStatus status) {
+    switch (status) {
+    case NativeReadStatus::ShortHeader:
+        return "shorter than its header";
+    case NativeReadStatus::Damaged:
+        return "holds a value no file can hold";
+    case NativeReadStatus::Cancelled:
+        return "reading was cancelled";
+    case NativeReadStatus::Full:
+        return "more poles than a document takes";
+    case NativeReadStatus::Complete:
+    case NativeReadStatus::Cut:
+        break;
+    }
+    return "not read";
+}
+
+} // namespace
+
 std::unique_ptr<EditDocument> ReadTempDataSet(const std::filesystem::path& path, const Settings& settings,
                                               const Glyphset* glyphsets, int* page) {
+    // The operator is told nothing (the data set stays swapped out), but
+    // why it could not come back is kept in the log.
+    const auto failed = [&path](const QString& why) {
+        qCWarning(lcDocument, "swap file %s not read back: %s", path.c_str(), qUtf8Printable(why));
+        return nullptr;
+    };
     try {
         auto doc = std::make_unique<EditDocument>(settings, glyphsets);
         const FilePtr file = OpenRegularFileStream(path);
+        if (!file) {
+            const int error = errno;
+            return failed(error == EINVAL ? QStringLiteral("not a regular file")
+                                          : QString::fromLocal8Bit(std::strerror(error)));
+        }
         NativeReadInfo info;
-        if (!file || !ReadNativeFile(file.get(), *doc, nullptr, &info)) return nullptr;
+        if (!ReadNativeFile(file.get(), *doc, nullptr, &info))
+            return failed(QString::fromLatin1(ReadFailureText(info.status)));
         if (page) *page = info.page;
         return doc;
+    } catch (const std::exception& e) {
+        // The readers' texts are the operator's messages, in CP932.
+        return failed(FromCp932(e.what()));
     } catch (...) {
-        return nullptr;
+        return failed(QStringLiteral("an exception of unknown type"));
     }
 }
 

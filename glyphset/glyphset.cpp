@@ -4,6 +4,7 @@
 #include "document/glyphsheetformat.h"
 
 #include <QImage>
+#include <QImageReader>
 #include <QString>
 
 namespace {
@@ -13,8 +14,14 @@ int LoadSheet(rk::Glyphset* record, int index) {
     if (index < 0 || index >= rk::kGlyphsetCount) return rk::kGlyphsetBadIndex;
     // The prefix differs from the program's: while this library is loaded its
     // resources share one tree with the program's sheets of the same names.
-    const QImage image(
-        QStringLiteral(":/rk40glyphset/sheets/%1.png").arg(QLatin1String(rk::kGlyphSheetNames[index])));
+    // Qt's own PNG reader alone: allowed to guess, Qt would load every image
+    // plug-in into the program to ask it, and keep them after this library
+    // has gone.
+    QImageReader reader(
+        QStringLiteral(":/rk40glyphset/sheets/%1.png").arg(QLatin1String(rk::kGlyphSheetNames[index])),
+        "png");
+    reader.setAutoDetectImageFormat(false);
+    const QImage image = reader.read();
     if (image.isNull()) return rk::kGlyphsetNoSheet;
     // Writes only CellWidth, CellHeight and the bitmap the caller made.
     return rk::SetGlyphSheet(*record, image);

@@ -1,9 +1,14 @@
 #include "filereplace.h"
 
+#include "regularfile.h"
+
 #include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
 #include <fcntl.h>
 #include <optional>
 #include <string>
@@ -31,10 +36,56 @@ int WriteAllBytes(int fd, std::string_view bytes) {
     return 0;
 }
 
-// The temporary file a replace of `target` writes first. The process id and
-// a counter keep two writers apart.
+// Who wrote a temporary file, as far as this host can tell: the running
+// system (its boot id, new at every boot) and the process-id space the
+// writer's id belongs to. Only a writer with the same mark is one whose
+// process this host can look up; another host writing into a shared folder,
+// or a container with its own process ids, has another mark.
+struct WriterMark {
+    std::string text; // 16 hex digits
+    bool known = false;
+};
+
+// FNV-1a, to fold the boot id and the namespace into a short name part.
+std::uint64_t Fold(std::uint64_t hash, std::string_view bytes) {
+    for (const unsigned char c : bytes) {
+        hash ^= c;
+        hash *= 0x100000001b3ULL;
+    }
+    return hash;
+}
+
+WriterMark MakeWriterMark() {
+    WriterMark mark;
+    const std::optional<std::string> boot = ReadRegularFile("/proc/sys/kernel/random/boot_id");
+    struct stat pidSpace {};
+    const bool spaceKnown = ::stat("/proc/self/ns/pid", &pidSpace) == 0;
+    mark.known = boot && !boot->empty() && spaceKnown;
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    if (mark.known) {
+        hash = Fold(hash, *boot);
+        hash = Fold(hash, std::to_string(pidSpace.st_dev) + ":" + std::to_string(pidSpace.st_ino));
+    } else {
+        // No way to look the writer up later: a mark no one takes for
+        // their own, so that the file is never taken for a leftover.
+        hash = Fold(hash, std::to_string(::getpid()) + ":" + std::to_string(::time(nullptr)));
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    mark.text = text;
+    return mark;
+}
+
+const WriterMark& OwnWriterMark() {
+    static const WriterMark mark = MakeWriterMark();
+    return mark;
+}
+
+// The temporary file a replace of `target` writes first. The writer's mark,
+// process id and a counter keep two writers apart.
 std::string TempFileName(const std::string& target, pid_t pid, unsigned counter) {
-    return "." + target + "." + std::to_string(pid) + "." + std::to_string(counter) + ".tmp";
+    return "." + target + "." + OwnWriterMark().text + "." + std::to_string(pid) + "." +
+           std::to_string(counter) + ".tmp";
 }
 
 // A decimal number as std::to_string writes it: digits only, no sign and no
@@ -47,9 +98,12 @@ template <class Number> bool ParseCanonical(std::string_view text, Number& value
     return ec == std::errc() && end == text.data() + text.size();
 }
 
-// The process that made `name` when it is named as TempFileName names them.
-std::optional<pid_t> TempFileOwner(std::string_view name) {
+// The process that made `name` when it is named as TempFileName names them
+// and carries this host's mark; nullopt for every other name, those of
+// writers elsewhere included.
+std::optional<pid_t> OwnTempFileOwner(std::string_view name) {
     constexpr std::string_view kSuffix = ".tmp";
+    if (!OwnWriterMark().known) return std::nullopt;
     if (name.size() < 2 || name.front() != '.' || !name.ends_with(kSuffix)) return std::nullopt;
     name.remove_prefix(1);
     name.remove_suffix(kSuffix.size());
@@ -60,24 +114,29 @@ std::optional<pid_t> TempFileOwner(std::string_view name) {
     name = name.substr(0, counterDot);
     const auto pidDot = name.rfind('.');
     pid_t pid = 0;
+    if (pidDot == std::string_view::npos || !ParseCanonical(name.substr(pidDot + 1), pid) || pid <= 0)
+        return std::nullopt;
+    name = name.substr(0, pidDot);
+    const auto markDot = name.rfind('.');
     // The target's own name comes first and is never empty.
-    if (pidDot == std::string_view::npos || pidDot == 0 || !ParseCanonical(name.substr(pidDot + 1), pid) ||
-        pid <= 0)
+    if (markDot == std::string_view::npos || markDot == 0 || name.substr(markDot + 1) != OwnWriterMark().text)
         return std::nullopt;
     return pid;
 }
 
 // Removes the temporary files a replace in `folder` left when its process
 // was killed before it could remove them (a power cut, kill -9): only
-// regular files of exactly that naming, and only of processes that no
-// longer run. This process's own are never touched, another thread may be
-// writing one this moment; a process that runs but is not ours to signal
-// (EPERM) keeps its files too.
+// regular files of exactly that naming, written on this host in this
+// process-id space (only there can a process be looked up), and only of
+// processes that no longer run. A save from another host into a shared
+// folder keeps its file, whatever its process id means here. This process's
+// own are never touched, another thread may be writing one this moment; a
+// process that runs but is not ours to signal (EPERM) keeps its files too.
 void RemoveLeftoverTempFiles(const std::filesystem::path& folder) {
     std::error_code ec;
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        const std::optional<pid_t> owner = TempFileOwner(name);
+        const std::optional<pid_t> owner = OwnTempFileOwner(name);
         if (!owner || *owner == ::getpid()) continue;
         // The entry itself, never what a link points to.
         std::error_code statError;

@@ -4,7 +4,9 @@
 // the target in one step. Every writer of the suite's own files goes through
 // here, so that none of them can leave a torn file behind. A program killed
 // mid-write leaves its temporary file; the next replace in that folder, by
-// any program of the suite, removes it.
+// any program of the suite on the same host, removes it. A leftover of
+// another host (a folder shared over the network) stays: whether its
+// writer still runs cannot be told from here.
 #include <filesystem>
 #include <string_view>
 

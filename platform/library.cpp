@@ -1,8 +1,12 @@
 #include "library.h"
 
 #include "programdir.h"
+#include "regularfile.h"
 
 #include <dlfcn.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <system_error>
 #include <utility>
@@ -44,6 +48,13 @@ bool SharedLibrary::Open(const std::filesystem::path& path) {
         path_ = path;
         return false;
     }
+    // The loader opens the file with a plain blocking open: a FIFO in the
+    // library's place would hold the program until something writes to it.
+    if (!OpenRegularFile(path_)) {
+        error_ = path_.string() + ": " +
+                 (errno == EINVAL ? std::string("not a regular file") : std::string(std::strerror(errno)));
+        return false;
+    }
     handle_ = dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle_) error_ = LastDlError("cannot load library");
     return handle_ != nullptr;
@@ -51,6 +62,20 @@ bool SharedLibrary::Open(const std::filesystem::path& path) {
 
 bool SharedLibrary::OpenBesideProgram(std::string_view name) {
     return Open(FindBesideProgram(name));
+}
+
+bool SharedLibrary::OpenSystemLibrary(const char* soname) {
+    Close();
+    error_.clear();
+    path_ = soname ? soname : "";
+    // A bare name only: with a slash the loader would take it as a path.
+    if (path_.empty() || path_.native().find('/') != std::string::npos) {
+        error_ = "not a library name: " + path_.string();
+        return false;
+    }
+    handle_ = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
+    if (!handle_) error_ = LastDlError("cannot load library");
+    return handle_ != nullptr;
 }
 
 void SharedLibrary::Close() {

@@ -2,7 +2,8 @@
 // A shared library loaded at run time (plug-ins, the glyph library, the
 // packer): open by full path, look up exports by name, close. Libraries are
 // only ever taken from the program folder, never from the loader's search
-// path, so a relative name is made absolute before it is opened.
+// path, so a relative name is made absolute before it is opened; only a
+// system library asked for by its soname comes from the search path.
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -27,6 +28,11 @@ public:
 
     // The library `name` beside the program, found without regard to case.
     bool OpenBesideProgram(std::string_view name);
+
+    // A library of the system itself by its soname ("libjpeg.so.62"),
+    // through the loader's search path; for what the program needs only
+    // for a moment, never for anything of the program folder.
+    bool OpenSystemLibrary(const char* soname);
 
     // Unloads the library. Nothing taken from it (functions, data) may be
     // used afterwards.

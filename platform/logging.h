@@ -9,7 +9,9 @@
 
 namespace rk {
 
+Q_DECLARE_LOGGING_CATEGORY(lcDocument)
 Q_DECLARE_LOGGING_CATEGORY(lcPrinter)
+Q_DECLARE_LOGGING_CATEGORY(lcApp)
 Q_DECLARE_LOGGING_CATEGORY(lcCutter)
 
 } // namespace rk

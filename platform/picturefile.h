@@ -16,4 +16,10 @@ namespace rk {
 QImage ReadPictureFile(const std::filesystem::path& path, const char* format = nullptr,
                        QString* error = nullptr);
 
+// A picture of the named format from Qt's file system (the program's own
+// resources, ":/…"). Only when the bytes are not of that format are Qt's
+// image plug-ins asked: Qt asks every one of them whenever it may guess,
+// the format given or not, and keeps each one it asked loaded.
+QImage ReadPicture(const QString& file, const char* format, QString* error = nullptr);
+
 } // namespace rk

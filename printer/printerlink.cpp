@@ -1,5 +1,7 @@
 #include "printerlink.h"
 
+#include "platform/logging.h"
+
 #include <QCoreApplication>
 #include <QThread>
 
@@ -210,7 +212,12 @@ int PrinterLink::SendControl(std::uint16_t code) {
         }
         RequestStatus();
         return result != 0 ? 1 : 0;
+    } catch (const std::exception& e) {
+        // The monitor only learns that it failed; why is kept in the log.
+        qCWarning(lcPrinter, "control command %u failed: %s", unsigned(code), e.what());
+        return -1;
     } catch (...) {
+        qCWarning(lcPrinter, "control command %u failed: an exception of unknown type", unsigned(code));
         return -1;
     }
 }

@@ -407,8 +407,9 @@ bool TPrinterThread::SetUp(EditDocument* doc) {
         Link.SendTransferMode(true);
         Link.SendJobSetup(**fields);
         return true;
-    } catch (const PrinterLinkError&) {
+    } catch (const PrinterLinkError& e) {
         // The job stays queued and starts again once the printer answers.
+        qCWarning(lcPrinter, "print job not set up: %s", e.what());
         ShowStatus(Port.Lost() ? psCommError : psPowerOff);
         WaitErrorCleared(false);
         return false;
@@ -515,7 +516,8 @@ bool TPrinterThread::ResetPrinter() {
         Link.SendControlCode(ccReset);
         Link.SendTransferMode(false);
         return true;
-    } catch (const PrinterLinkError&) {
+    } catch (const PrinterLinkError& e) {
+        qCWarning(lcPrinter, "printer not reset: %s", e.what());
         return false;
     }
 }
@@ -539,6 +541,7 @@ void TPrinterThread::HandleJobFailure(EditDocument* doc, const std::exception& e
     // like a raster that cannot be made.
     const auto* linkError = dynamic_cast<const PrinterLinkError*>(&e);
     const LinkFault fault = linkError ? linkError->Fault() : LinkFault::Raster;
+    qCWarning(lcPrinter, "print job broken off: %s", e.what());
     if (fault == LinkFault::Cancel || TakenAway(doc)) {
         ReleaseOwnJob(doc);
         WaitCancelSent();

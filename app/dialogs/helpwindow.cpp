@@ -45,6 +45,7 @@ bool THelpWindow::Open(const std::filesystem::path& file, std::string_view secti
         QFile in;
         if (!in.open(fd.Get(), QIODevice::ReadOnly)) return fail(EIO);
         const QByteArray html = in.readAll();
+        if (in.error() != QFileDevice::NoError) return fail(EIO);
         in.close();
         Browser->setHtml(QString::fromUtf8(html));
         if (!Browser->documentTitle().isEmpty()) setWindowTitle(Browser->documentTitle());

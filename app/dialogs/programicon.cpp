@@ -1,5 +1,7 @@
 #include "app/dialogs/programicon.h"
 
+#include "platform/picturefile.h"
+
 #include <QIconEngine>
 #include <QImage>
 #include <QPainter>
@@ -23,7 +25,7 @@ QString SizeFile(int size) {
 QIcon ReadIcon() {
     QIcon icon;
     for (const int size : kSizes)
-        icon.addFile(SizeFile(size), QSize(size, size));
+        icon.addPixmap(QPixmap::fromImage(ReadPicture(SizeFile(size), "png")));
     return icon;
 }
 
@@ -41,7 +43,8 @@ public:
         const int k = OwnSize(size, mode, state);
         if (k < 0) return Full().pixmap(size, 1.0, mode, state);
         QPixmap& picture = state_->pictures[std::size_t(k)];
-        if (picture.isNull()) picture = QPixmap::fromImage(QImage(SizeFile(kSizes[std::size_t(k)])));
+        if (picture.isNull())
+            picture = QPixmap::fromImage(ReadPicture(SizeFile(kSizes[std::size_t(k)]), "png"));
         return picture;
     }
 

@@ -17,7 +17,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cstdio>
 
 namespace rk {
 
@@ -103,9 +102,9 @@ TWSelForm::~TWSelForm() {
 }
 
 void TWSelForm::FormDestroy() {
-    // However the wizard ended; a failed write keeps the old file whole.
-    if (SaveWorkList(entries_, &rejected_) != ReplaceResult::Ok)
-        std::fprintf(stderr, "worklist.txt could not be written\n");
+    // However the wizard ended; a failed write keeps the old file whole and
+    // is logged.
+    SaveWorkList(entries_, &rejected_);
 }
 
 void TWSelForm::showEvent(QShowEvent* event) {

@@ -16,6 +16,7 @@
 #include "printer/widgets/adjustdialog.h"
 #include "printer/widgets/printform.h"
 #include "printroadfile.h"
+#include "support/logcapture.h"
 #include "support/mainwindowfixture.h"
 #include "support/pump.h"
 
@@ -37,6 +38,12 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
 
 #include <functional>
 #include <memory>
@@ -363,6 +370,31 @@ TEST_F(MainWindowCommandsTest, AGuideThatCannotBeReadIsReported) {
     auto* shown = window->findChild<QWidget*>(QStringLiteral("HelpWindow"));
     ASSERT_NE(shown, nullptr);
     EXPECT_TRUE(shown->isVisible());
+}
+
+// A guide that cannot be shown is logged with its reason, never printed on
+// the terminal.
+TEST_F(MainWindowCommandsTest, AGuideThatCannotBeShownIsLoggedWithItsReason) {
+    window = MakeWindow(SettingsFile());
+    window->show();
+    const auto guide = dir / "RK40Win.html";
+    const struct {
+        const char* name;
+        std::function<void()> arrange;
+        std::string reason;
+    } cases[] = {
+        {"missing", [] {}, std::strerror(ENOENT)},
+        {"fifo", [&] { ASSERT_EQ(::mkfifo(guide.c_str(), 0600), 0); }, "not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        const LogCapture log(QStringLiteral("rk.app=true"));
+        window->HelpContentsItem->trigger();
+        const std::vector<std::string> expected = {"rk.app: help file " + guide.string() +
+                                                   " not shown: " + c.reason};
+        EXPECT_EQ(log.Taken(), expected);
+    }
 }
 
 TEST_F(MainWindowCommandsTest, HintsStandInTheirOwnPanel) {

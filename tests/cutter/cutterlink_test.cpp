@@ -6,6 +6,8 @@
 #include "support/logcapture.h"
 #include "support/printerframes.h"
 
+#include <QTimer>
+
 namespace rk::cutter::test {
 namespace {
 
@@ -59,6 +61,50 @@ TEST_F(CutterLinkTest, WithoutAnAnswerTheSequenceStopsAtTheExchangeThatFailed) {
         EXPECT_EQ(CommandLines(), c.sent) << c.silent;
         emu.SilenceLetter(c.silent, 0);
     }
+}
+
+// A close during the start is no failure of the printer: it says so, and
+// only a real failure leaves its reason in the log.
+TEST_F(CutterLinkTest, AStartCancelledByTheCloseIsToldFromAFailure) {
+    Start();
+    emu.SilenceLetter('G');
+    ShortClockForLetter('G');
+    CutterLink& link = session->Link();
+    {
+        LogCapture log(QStringLiteral("rk.cutter.warning=true"));
+        EXPECT_EQ(link.StartCut(160, 5), CutterLink::kStartFailed);
+        const std::vector<std::string> expected = {std::string("rk.cutter: cut not started: ") +
+                                                   kTimeoutError};
+        EXPECT_EQ(log.Taken(), expected);
+    }
+    // The window closes while the reset waits for its answer.
+    emu.ClearRecords();
+    line->letter = 0; // the wait keeps its full length
+    LogCapture log(QStringLiteral("rk.cutter.warning=true"));
+    QTimer::singleShot(30, [&link] { link.Terminate(); });
+    EXPECT_EQ(link.StartCut(160, 5), CutterLink::kStartCancelled);
+    EXPECT_TRUE(log.Taken().empty()) << ::testing::PrintToString(log.Taken());
+    EXPECT_EQ(CommandLines(), std::vector<std::string>{"> G ControlCommand code=ccReset value=0 unanswered"});
+    // Once closed, nothing more goes out.
+    EXPECT_EQ(link.StartCut(160, 5), CutterLink::kStartCancelled);
+    EXPECT_EQ(emu.CommandCount(), 1u);
+}
+
+// Pause and resume and the status request give the window only their
+// result; why they failed is logged.
+TEST_F(CutterLinkTest, AFailedControlOrStatusRequestIsLoggedWithItsReason) {
+    Start();
+    ShortClockForLetter(0).always = true;
+    emu.SetSilent(true);
+    CutterLink& link = session->Link();
+    LogCapture log(QStringLiteral("rk.cutter.warning=true"));
+    EXPECT_EQ(link.SendControl(rk::ccPause), -1);
+    EXPECT_FALSE(link.RequestStatus());
+    const std::vector<std::string> expected = {
+        "rk.cutter: control command " + std::to_string(unsigned(rk::ccPause)) + " failed: " + kTimeoutError,
+        std::string("rk.cutter: status request failed: ") + kTimeoutError,
+    };
+    EXPECT_EQ(log.Taken(), expected);
 }
 
 TEST_F(CutterLinkTest, AnOrderRefusedByThePrinterStillCountsAsTaken) {

@@ -5,12 +5,14 @@
 #include "glyphset/sheet_checks.h"
 #include "platform/cp932.h"
 #include "platform/programdir.h"
+#include "support/fifowatchdog.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -162,6 +164,18 @@ TEST_F(GlyphsetListTest, AFileThatIsNoLibraryFallsBack) {
     std::ofstream(dir_ / "Glyphset.so") << "not a shared object";
     GlyphsetList list;
     EXPECT_EQ(list.Load(), GlyphSource::OwnSheets);
+    ExpectOwnSheetsInAllRecords(list);
+}
+
+// A FIFO under the library's name must not hold the start.
+TEST_F(GlyphsetListTest, AFifoInTheLibrarysPlaceFallsBackAtOnce) {
+    const fs::path fifo = dir_ / "Glyphset.so";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    test::FifoWatchdog watchdog(fifo, 5);
+    GlyphsetList list;
+    EXPECT_EQ(list.Load(), GlyphSource::OwnSheets);
+    watchdog.Done();
+    EXPECT_FALSE(watchdog.Fired()) << "the start waited for a writer";
     ExpectOwnSheetsInAllRecords(list);
 }
 

@@ -6,11 +6,14 @@
 #include "rvf_builder.h"
 #include "support/fakeprompts.h"
 #include "support/fifowatchdog.h"
+#include "support/logcapture.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -293,6 +296,51 @@ TEST_F(SaveTest, SwapFileIsReadBackOrGivesNothing) {
     EXPECT_EQ(ReadTempDataSet(fifo, settings, glyphs.Head()), nullptr);
     watchdog.Done();
     EXPECT_FALSE(watchdog.Fired()) << "the read waited for a writer";
+}
+
+// The swap-in tells the operator nothing, but each failure leaves its reason
+// in the log.
+TEST_F(SaveTest, AFailedSwapInSaysWhyInTheLog) {
+    const auto swap = dir / "RVT2B3C.tmp";
+    ASSERT_EQ(WriteDataFile(swap, *SmallDocument()), 0);
+    const std::string bytes = ReadAll(swap);
+    std::string foreign = bytes;
+    foreign[16] = 'X';
+    std::string damaged = bytes;
+    damaged[32] = 9; // no such work type
+    const auto fifo = dir / "RVT0001.tmp";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+
+    const struct {
+        const char* name;
+        std::string bytes; // written to the swap file when not empty
+        std::filesystem::path path;
+        std::string reason;
+    } cases[] = {
+        {"missing", {}, dir / "gone.tmp", std::strerror(ENOENT)},
+        {"fifo", {}, fifo, "not a regular file"},
+        {"short", bytes.substr(0, 40), swap, "shorter than its header"},
+        {"foreign", foreign, swap, FromCp932(VersionErrorText()).toStdString()},
+        {"damaged", damaged, swap, "holds a value no file can hold"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.bytes.empty()) WriteAll(swap, c.bytes);
+        const LogCapture log(QStringLiteral("rk.document=true"));
+        FifoWatchdog watchdog(fifo, 5);
+        EXPECT_EQ(ReadTempDataSet(c.path, settings, glyphs.Head()), nullptr);
+        watchdog.Done();
+        const std::vector<std::string> lines = log.Taken();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_TRUE(lines[0].starts_with("rk.document: ")) << lines[0];
+        EXPECT_NE(lines[0].find(c.path.string()), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(c.reason), std::string::npos) << lines[0];
+    }
+    // A swap file that comes back leaves nothing in the log.
+    WriteAll(swap, bytes);
+    const LogCapture log(QStringLiteral("rk.document=true"));
+    EXPECT_NE(ReadTempDataSet(swap, settings, glyphs.Head()), nullptr);
+    EXPECT_TRUE(log.Taken().empty());
 }
 
 } // namespace

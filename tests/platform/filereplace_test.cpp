@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -97,33 +99,76 @@ pid_t EndedProcessId() {
     return child;
 }
 
+// A save of `target` killed while it wrote (here by the file-size limit),
+// as kill -9 or a power cut would: the name of the temporary file it left.
+std::string KilledMidSave(const fs::path& target) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const rlimit noCore{0, 0};
+        const rlimit small{4, 4};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        ReplaceFileContents(target, std::string(4096, 'x'));
+        ::_exit(0); // not killed: no leftover, the caller fails
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ);
+    const std::string prefix = "." + target.filename().string() + ".";
+    const std::string owner = "." + std::to_string(child) + ".";
+    for (const auto& entry : fs::directory_iterator(target.parent_path())) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(prefix) && name.ends_with(".tmp") && name.find(owner) != std::string::npos)
+            return name;
+    }
+    ADD_FAILURE() << "the killed save left no temporary file";
+    return {};
+}
+
 // A program killed mid-save (kill -9, a power cut) leaves its temporary file;
 // the next replace in that folder removes it, and nothing that is not
-// exactly such a leftover.
+// exactly such a leftover of this host.
 TEST_F(FileReplaceTest, TheNextReplaceRemovesLeftoversOfEndedProcessesOnly) {
+    const std::string leftover = KilledMidSave(dir / "data.rvf");
+    ASSERT_FALSE(leftover.empty());
+    // ".data.rvf.<writer>.<pid>.<n>.tmp": the writer's part names this host.
+    const std::string rest = leftover.substr(std::string(".data.rvf.").size());
+    const std::string here = rest.substr(0, rest.find('.'));
+    ASSERT_FALSE(here.empty());
+    std::string elsewhere = here;
+    elsewhere.back() = elsewhere.back() == '0' ? '1' : '0';
+
     const std::string ended = std::to_string(EndedProcessId());
     const std::string self = std::to_string(::getpid());
     const std::string parent = std::to_string(::getppid());
     const std::vector<std::string> removed = {
-        ".data.rvf." + ended + ".0.tmp",
-        ".RK40Win.INI." + ended + ".17.tmp",
-        "..hidden." + ended + ".3.tmp",
-        ".a.b." + ended + ".0.tmp",
+        leftover,
+        ".data.rvf." + here + "." + ended + ".0.tmp",
+        ".RK40Win.INI." + here + "." + ended + ".17.tmp",
+        "..hidden." + here + "." + ended + ".3.tmp",
+        ".a.b." + here + "." + ended + ".0.tmp",
     };
     const std::vector<std::string> kept = {
-        ".data.rvf." + self + ".0.tmp",   // this process's own: another thread may be writing it
-        ".data.rvf." + parent + ".0.tmp", // a process that runs
-        ".data.rvf.1.0.tmp",              // one that runs, whoever's it is
-        "data.rvf." + ended + ".0.tmp",   // names that are not the replace's own
-        "." + ended + ".0.tmp",
-        ".data.rvf." + ended + ".tmp",
-        ".data.rvf." + ended + ".0.tmp.bak",
-        ".data.rvf." + ended + ".0.TMP",
-        ".data.rvf.0" + ended + ".0.tmp",
-        ".data.rvf." + ended + ".00.tmp",
-        ".data.rvf.-" + ended + ".0.tmp",
-        ".data.rvf." + ended + ".x.tmp",
-        ".data.rvf.0.0.tmp",
+        ".data.rvf." + here + "." + self + ".0.tmp",   // this process's own: another thread may be writing it
+        ".data.rvf." + here + "." + parent + ".0.tmp", // a process that runs
+        ".data.rvf." + here + ".1.0.tmp",              // one that runs, whoever's it is
+        // Another host's save into a shared folder: its process id means
+        // nothing here, whether or not a process of that id runs.
+        ".data.rvf." + elsewhere + "." + ended + ".0.tmp",
+        ".data.rvf." + elsewhere + "." + self + ".0.tmp",
+        ".data.rvf." + ended + ".0.tmp", // no writer named: nobody can tell
+        // Names that are not the replace's own.
+        "data.rvf." + here + "." + ended + ".0.tmp",
+        "." + here + "." + ended + ".0.tmp",
+        ".data.rvf." + here + "." + ended + ".tmp",
+        ".data.rvf." + here + "." + ended + ".0.tmp.bak",
+        ".data.rvf." + here + "." + ended + ".0.TMP",
+        ".data.rvf." + here + ".0" + ended + ".0.tmp",
+        ".data.rvf." + here + "." + ended + ".00.tmp",
+        ".data.rvf." + here + ".-" + ended + ".0.tmp",
+        ".data.rvf." + here + "." + ended + ".x.tmp",
+        ".data.rvf." + here + ".0.0.tmp",
+        ".data.rvf.x" + here + "." + ended + ".0.tmp",
     };
     for (const auto& name : removed)
         WriteAll(dir / name, "left");
@@ -131,21 +176,23 @@ TEST_F(FileReplaceTest, TheNextReplaceRemovesLeftoversOfEndedProcessesOnly) {
         WriteAll(dir / name, "kept");
     // Of the naming but no regular file: a link (and the file it names), a
     // folder; and a leftover in another folder.
+    const std::string linkName = ".link." + here + "." + ended + ".0.tmp";
+    const std::string folderName = ".folder." + here + "." + ended + ".0.tmp";
     WriteAll(dir / "linked.txt", "kept");
-    fs::create_symlink("linked.txt", dir / (".link." + ended + ".0.tmp"));
-    fs::create_directory(dir / (".folder." + ended + ".0.tmp"));
+    fs::create_symlink("linked.txt", dir / linkName);
+    fs::create_directory(dir / folderName);
     fs::create_directory(dir / "sub");
-    WriteAll(dir / "sub" / (".data.rvf." + ended + ".0.tmp"), "kept");
+    WriteAll(dir / "sub" / (".data.rvf." + here + "." + ended + ".0.tmp"), "kept");
 
     ASSERT_EQ(ReplaceFileContents(dir / "other.txt", "new"), ReplaceResult::Ok);
     for (const auto& name : removed)
         EXPECT_FALSE(fs::exists(fs::symlink_status(dir / name))) << name;
     for (const auto& name : kept)
         EXPECT_EQ(ReadAll(dir / name), "kept") << name;
-    EXPECT_TRUE(fs::is_symlink(dir / (".link." + ended + ".0.tmp")));
+    EXPECT_TRUE(fs::is_symlink(dir / linkName));
     EXPECT_EQ(ReadAll(dir / "linked.txt"), "kept");
-    EXPECT_TRUE(fs::is_directory(dir / (".folder." + ended + ".0.tmp")));
-    EXPECT_TRUE(fs::exists(dir / "sub" / (".data.rvf." + ended + ".0.tmp")));
+    EXPECT_TRUE(fs::is_directory(dir / folderName));
+    EXPECT_TRUE(fs::exists(dir / "sub" / (".data.rvf." + here + "." + ended + ".0.tmp")));
     EXPECT_EQ(ReadAll(dir / "other.txt"), "new");
 }
 

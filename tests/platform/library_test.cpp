@@ -2,10 +2,12 @@
 #include "platform/beep.h"
 #include "platform/library.h"
 #include "platform/programdir.h"
+#include "support/fifowatchdog.h"
 
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -69,6 +71,31 @@ TEST_F(SharedLibraryTest, MissingOrBrokenFileFailsWithAReason) {
         EXPECT_FALSE(library.Error().empty());
         EXPECT_EQ(library.Symbol("rk_testmodule_answer"), nullptr);
     }
+}
+
+// The loader itself would open a FIFO and wait for a writer; anything but a
+// regular file is refused before it gets there, and says so.
+TEST_F(SharedLibraryTest, AFifoOrDeviceInTheLibrarysPlaceFailsAtOnce) {
+    const fs::path fifo = dir_ / "Fifo.so";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_symlink(fifo, dir_ / "Link.so");
+    for (const fs::path& path : {fifo, dir_ / "Link.so", fs::path("/dev/null")}) {
+        SCOPED_TRACE(path.string());
+        test::FifoWatchdog watchdog(fifo, 5);
+        SharedLibrary library;
+        EXPECT_FALSE(library.Open(path));
+        watchdog.Done();
+        EXPECT_FALSE(watchdog.Fired()) << "the load waited for a writer";
+        EXPECT_FALSE(library.IsOpen());
+        EXPECT_NE(library.Error().find("not a regular file"), std::string::npos) << library.Error();
+    }
+    // Beside the program it is the same.
+    SetProgramDirForTesting(dir_);
+    test::FifoWatchdog watchdog(fifo, 5);
+    SharedLibrary library;
+    EXPECT_FALSE(library.OpenBesideProgram("fifo.so"));
+    watchdog.Done();
+    EXPECT_FALSE(watchdog.Fired());
 }
 
 TEST_F(SharedLibraryTest, BareNameIsTakenFromTheWorkingFolderNotTheSearchPath) {

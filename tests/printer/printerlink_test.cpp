@@ -2,6 +2,7 @@
 // end the waits on the GUI thread and on a worker thread, time-outs,
 // refused writes, and that one letter's answer never ends another's wait.
 #include "printer/printerlink.h"
+#include "support/logcapture.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -13,7 +14,9 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace rk {
 namespace {
@@ -147,6 +150,38 @@ TEST_F(LinkTest, UnansweredControlFailsAfterItsPolls) {
     EXPECT_GE(timer.elapsed(), 40 * 2);
     EXPECT_EQ(line.Letters(), "G");
     EXPECT_TRUE(link.Waiting('G')) << "the flag stays set after a time-out";
+}
+
+// The monitor only gets -1; what failed is kept in the printer's log.
+TEST_F(LinkTest, AFailedControlLogsItsReason) {
+    const struct {
+        const char* name;
+        std::function<void()> arrange;
+        const char* reason;
+    } cases[] = {
+        {"write refused", [this] { line.refuseWrites = true; }, kRs232cError},
+        {"control unanswered", [this] { line.answers.erase('G'); }, kTimeoutError},
+        {"status unanswered", [this] { line.answers.erase('R'); }, kTimeoutError},
+        {"waits aborted", [this] { link.AbortWaits(); }, kPrintCancel},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        const test::LogCapture log(QStringLiteral("rk.printer=true"));
+        EXPECT_EQ(link.SendControl(ccPause), -1);
+        const std::vector<std::string> lines = log.Taken();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_TRUE(lines[0].starts_with("rk.printer: ")) << lines[0];
+        EXPECT_NE(lines[0].find(c.reason), std::string::npos) << lines[0];
+        // As it was for the next case.
+        line.refuseWrites = false;
+        line.answers['G'] = Ack('G', 0);
+        line.answers['R'] = Status(0);
+        link.ResumeWaits();
+    }
+    const test::LogCapture log(QStringLiteral("rk.printer=true"));
+    EXPECT_EQ(link.SendControl(ccPause), 0);
+    EXPECT_TRUE(log.Taken().empty());
 }
 
 TEST_F(LinkTest, AReplyThatCameInTimeCountsThoughTheThreadWasHeldUpPastTheLimit) {

@@ -2,6 +2,11 @@
 // answering, the line refuses a write, the operator cancels. Each is played
 // through the emulator on the real port.
 #include "printjobfixture.h"
+#include "support/logcapture.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace rk::test {
 namespace {
@@ -350,6 +355,34 @@ TEST_F(LineFailureTest, RefusedWriteInMidJobShowsPowerOffUntilTheLineWorks) {
     ASSERT_TRUE(PumpUntil([&] { return LastCommand() == 'T' && !emu.TransferMode(); })) << emu.Transcript();
     EXPECT_EQ(sink.FirstShown(psReady, std::size_t(failedAt)), -1);
     EXPECT_TRUE(thread->JobHeld());
+}
+
+// What the monitor shows as a code keeps its reason in the printer's log.
+TEST_F(LineFailureTest, ALineFaultInMidJobIsLoggedWithItsReason) {
+    const LogCapture log(QStringLiteral("rk.printer=true"));
+    line->failAtRasterBlock = 3;
+    auto doc = Document(wtTube, 3);
+    ASSERT_EQ(thread->StartJob(doc.get()), 0);
+    ASSERT_TRUE(PumpUntil([&] { return !sink.held.empty(); }));
+    const std::vector<std::string> lines = log.Taken();
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        std::string("rk.printer: print job broken off: ") + kRs232cError),
+              lines.end())
+        << ::testing::PrintToString(lines);
+}
+
+TEST_F(PrintJobTest, ASetUpWithoutReplyIsLoggedWithItsReason) {
+    ShortenReplyWaits();
+    const LogCapture log(QStringLiteral("rk.printer=true"));
+    emu.SilenceLetter('G', 1);
+    auto doc = Document(wtTube, 3);
+    ASSERT_EQ(thread->StartJob(doc.get()), 0);
+    ASSERT_TRUE(RunUntilJobEnded()) << emu.Transcript();
+    const std::vector<std::string> lines = log.Taken();
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        std::string("rk.printer: print job not set up: ") + kTimeoutError),
+              lines.end())
+        << ::testing::PrintToString(lines);
 }
 
 TEST_F(PrintJobTest, PortClosedBeforeTheJobRetriesTheSetUpOnceItIsBack) {

@@ -10,11 +10,14 @@
 #include "printer/rasterbuilder.h"
 #include "printer/rastersender.h"
 #include "rasterpicture.h"
+#include "support/fifowatchdog.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+
+#include <sys/stat.h>
 
 namespace rk::test {
 namespace {
@@ -413,6 +416,17 @@ TEST_F(PackerTest, MissingLibraryOrExportLeavesRastersUncompressed) {
     const std::vector<Block> blocks = DecodeAll(printer_.written);
     EXPECT_EQ(Joined(blocks), raster.Data);
     EXPECT_EQ(blocks[0].compressed, 0);
+}
+
+// A FIFO under the library's name must not hold the print monitor's creation.
+TEST_F(PackerTest, AFifoInTheLibrarysPlaceIsNoPacker) {
+    const std::filesystem::path fifo = dir_ / "Packer.so";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    test::FifoWatchdog watchdog(fifo, 5);
+    EXPECT_FALSE(packer_.Load());
+    watchdog.Done();
+    EXPECT_FALSE(watchdog.Fired()) << "the load waited for a writer";
+    EXPECT_FALSE(packer_.Available());
 }
 
 TEST_F(PackerTest, PlateRasterGoesCompressedWithItsRawLength) {

@@ -1,11 +1,13 @@
 #include "app/newdata/logic/worklist.h"
 
 #include "platform/cp932.h"
+#include "platform/logging.h"
 #include "platform/numbers.h"
 #include "platform/programdir.h"
 #include "platform/regularfile.h"
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 
@@ -294,12 +296,20 @@ LoadedWorkList LoadWorkList() {
 }
 
 ReplaceResult SaveWorkList(const WorkList& entries, std::optional<std::string>* rejected) {
+    // A failure leaves the old file whole; the caller goes on, and the
+    // reason is logged.
+    const auto write = [](const std::filesystem::path& file, std::string_view bytes) {
+        int error = 0;
+        const ReplaceResult result = ReplaceFileContents(file, bytes, {}, &error);
+        if (result != ReplaceResult::Ok)
+            qCWarning(lcApp, "%s not written: %s", file.c_str(), std::strerror(error));
+        return result;
+    };
     if (rejected && *rejected) {
         // Kept once: a later save must not overwrite the copy with good data.
-        if (ReplaceFileContents(FindBesideProgram(WorkListBackupName), **rejected) == ReplaceResult::Ok)
-            rejected->reset();
+        if (write(FindBesideProgram(WorkListBackupName), **rejected) == ReplaceResult::Ok) rejected->reset();
     }
-    return ReplaceFileContents(FindBesideProgram(WorkListFileName), FormatWorkList(entries));
+    return write(FindBesideProgram(WorkListFileName), FormatWorkList(entries));
 }
 
 } // namespace rk

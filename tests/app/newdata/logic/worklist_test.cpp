@@ -3,10 +3,13 @@
 #include "platform/cp932.h"
 #include "platform/programdir.h"
 #include "tests/support/fifowatchdog.h"
+#include "tests/support/logcapture.h"
 #include "tests/support/tempdir.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -303,6 +306,22 @@ TEST_F(WorkListFileTest, ForeignBytesNeverCrashAndGiveTheBuiltIns) {
     EXPECT_EQ(LoadWorkList().Entries, BuiltInWorkList());
     watchdog.Done();
     EXPECT_FALSE(watchdog.Fired()) << "the list waited for a writer";
+}
+
+// The wizard goes on when the list cannot be written; the reason is logged.
+TEST_F(WorkListFileTest, AFailedSaveIsLoggedWithItsReason) {
+    fs::create_directory(dir / "worklist.txt");
+    fs::create_directory(dir / "worklist.bak");
+    std::optional<std::string> rejected = std::string("damaged");
+    const test::LogCapture log(QStringLiteral("rk.app=true"));
+    EXPECT_EQ(SaveWorkList(BuiltInWorkList(), &rejected), ReplaceResult::WriteFailed);
+    EXPECT_TRUE(rejected) << "the copy is tried again with the next save";
+    const std::string why = std::strerror(EISDIR);
+    const std::vector<std::string> expected = {
+        "rk.app: " + (dir / "worklist.bak").string() + " not written: " + why,
+        "rk.app: " + (dir / "worklist.txt").string() + " not written: " + why,
+    };
+    EXPECT_EQ(log.Taken(), expected);
 }
 
 TEST(WorkListReadOnly, FolderNobodyCanWriteGivesAFailureAndBuiltIns) {
