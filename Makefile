@@ -71,7 +71,7 @@ sanitize: deps fuzz-deps
 # memory under the kernel's full address randomisation, so the tests run
 # with it turned off (setarch -R).
 TSAN_ENV := QT_QPA_PLATFORM=offscreen \
-  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tests/tsan.supp
 
 tsan: deps fuzz-deps
 	CC=clang CXX=clang++ cmake -S . -B $(BUILD)-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
