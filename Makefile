@@ -30,7 +30,7 @@ else \
 fi
 endef
 
-.PHONY: all deps configure build run test sanitize bench fuzz fuzz-deps clean
+.PHONY: all deps configure build run test sanitize tsan bench fuzz fuzz-deps clean
 
 all: build
 
@@ -65,6 +65,20 @@ sanitize: deps fuzz-deps
 	cmake --build $(BUILD)-sanitize -j $(JOBS)
 	cd $(BUILD)-sanitize && $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS)
 
+# The tests labelled "threaded" (printer thread, serial ports, emulators,
+# cutter, firmware writer) again under ThreadSanitizer in a folder of their
+# own; a data race fails the test. clang 14's runtime cannot map its shadow
+# memory under the kernel's full address randomisation, so the tests run
+# with it turned off (setarch -R).
+TSAN_ENV := QT_QPA_PLATFORM=offscreen \
+  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tests/tsan.supp
+
+tsan: deps fuzz-deps
+	CC=clang CXX=clang++ cmake -S . -B $(BUILD)-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DRK_TSAN=ON $(CMAKE_FLAGS)
+	cmake --build $(BUILD)-tsan --target rk_threaded_tests -j $(JOBS)
+	cd $(BUILD)-tsan && $(TSAN_ENV) setarch $$(uname -m) -R ctest -L threaded --output-on-failure -j $(JOBS)
+
 bench: deps
 	cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DRK_BUILD_TESTS=OFF -DRK_BUILD_BENCH=ON
 	cmake --build $(BUILD)-bench -j $(JOBS)
@@ -93,4 +107,4 @@ fuzz: deps fuzz-deps
 	done
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-fuzz $(BUILD)-sanitize
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-fuzz $(BUILD)-sanitize $(BUILD)-tsan

@@ -17,9 +17,10 @@ foreach(file IN LISTS files)
     string(REGEX REPLACE ".*\\[([^]]+)\\]$" "\\1" name "${entry}")
     list(APPEND needed ${name})
   endforeach()
-  # Every one of them needs Qt Core: none found means the output was not read.
-  if(NOT needed MATCHES "libQt6Core")
-    message(FATAL_ERROR "${file}: no libQt6Core among its needed libraries (${needed}); the dynamic section was not read")
+  # Every one of them needs the C library (not all need Qt: the input box's
+  # marked text uses none): none found means the output was not read.
+  if(NOT needed MATCHES "(^|;)libc\\.so")
+    message(FATAL_ERROR "${file}: no libc among its needed libraries (${needed}); the dynamic section was not read")
   endif()
   foreach(name IN LISTS needed)
     if(name MATCHES "^libQt6(Widgets|PrintSupport)\\.")

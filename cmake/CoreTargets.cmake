@@ -41,7 +41,7 @@ set_property(GLOBAL PROPERTY RK_HEADLESS_FILES "")
 # runtimes into programs only, so a sanitized library leaves their symbols to
 # the program that loads it and is linked without the flag.
 function(rk_link_no_undefined target)
-  if(NOT (CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND (RK_SANITIZE OR RK_BUILD_FUZZ)))
+  if(NOT (CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND (RK_SANITIZE OR RK_TSAN OR RK_BUILD_FUZZ)))
     target_link_options(${target} PRIVATE -Wl,--no-undefined)
   endif()
 endfunction()

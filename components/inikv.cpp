@@ -4,8 +4,10 @@
 #include "platform/programdir.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 namespace rk {
 
@@ -30,6 +32,24 @@ std::string Key(std::string_view name, std::string_view suffix) {
     std::string key(name);
     key += suffix;
     return key;
+}
+
+// One past the highest entry of list `name` the keys hold ("name.7" gives 8),
+// 0 when they hold none.
+int StoredListLength(std::string_view name, const std::vector<std::string>& keys) {
+    const std::string prefix = Key(name, ".");
+    long long length = 0;
+    for (const std::string& key : keys) {
+        if (key.size() <= prefix.size() || !SameIniName(std::string_view(key).substr(0, prefix.size()), prefix))
+            continue;
+        const std::string_view digits = std::string_view(key).substr(prefix.size());
+        if (digits.size() > 1 && digits[0] == '0') continue; // ReadList never asks for "name.01"
+        int index = 0;
+        const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
+        if (ec == std::errc() && end == digits.data() + digits.size() && index >= 0)
+            length = std::max(length, static_cast<long long>(index) + 1);
+    }
+    return int(std::min<long long>(length, std::numeric_limits<int>::max()));
 }
 
 bool IsHexDigit(char c) {
@@ -146,10 +166,11 @@ void TIniKv::ReadList(std::string_view name, std::vector<std::string>& strings) 
     const std::string countKey = Key(name, ".Count");
     int count = ReadInt(countKey, int(strings.size()));
     if (ini_.ValueExists(Section, countKey)) {
-        // Entries the file does not hold would all be defaults: a damaged
-        // count must not build millions of them.
-        const int keys = int(ini_.ReadSection(Section).size());
-        count = std::clamp(count, 0, keys);
+        // Entries past both the list and the file's last entry would all be
+        // empty: a damaged count must not build millions of them. Every
+        // entry the file or the list holds is read.
+        const int stored = StoredListLength(name, ini_.ReadSection(Section));
+        count = std::clamp(count, 0, std::max(stored, int(strings.size())));
     }
     std::vector<std::string> entries;
     entries.reserve(std::size_t(std::max(count, 0)));

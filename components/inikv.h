@@ -86,8 +86,9 @@ public:
     void WriteDateTime(std::string_view key, TDateTime value);
 
     // name.Count, then name.0, name.1, ... in the quoted form. A missing
-    // entry keeps the list's current one. A stored count never makes the list
-    // longer than the section has keys; a negative one empties it.
+    // entry keeps the list's current one (empty past its end). A stored count
+    // never makes the list longer than both the list and the file's last
+    // entry (what lies beyond would all be empty); a negative one empties it.
     void ReadList(std::string_view name, std::vector<std::string>& strings) const;
     void WriteList(std::string_view name, const std::vector<std::string>& strings);
 

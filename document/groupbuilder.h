@@ -170,8 +170,8 @@ private:
 // The outcome of the group command.
 enum class GroupResult {
     Done,
-    TooFew,  // 10116: a plain kind needs two poles, any kind one
-    Regroup, // 10117: a group inside the range
+    TooFew,  // "グループを作成する範囲を決定して下さい": a plain kind needs two poles, any kind one
+    Regroup, // "グループを再グループ化することはできません": a group inside the range
     NoPole,  // no new pole could be made; nothing is said
     NoRoom,  // the pole after a group at the end would pass the capacity
 };

@@ -74,10 +74,10 @@ std::vector<std::string> SerialLineItems(const EditDocument& doc, const KDat* st
 enum class SerialResult {
     Done,
     Cancelled,   // stopped by the operator; the poles made stay
-    NoRoom,      // 10119: the capacity does not allow the series
-    NotARange,   // 10120: the values do not form a range
-    TooManyRows, // 10121: three or more rows selected
-    NotSerial,   // 10122: the two poles differ in more than one line
+    NoRoom,      // "データが多すぎます": the capacity does not allow the series
+    NotARange,   // "連番を作成できませんでした": the values do not form a range
+    TooManyRows, // "選択データが多すぎます": three or more rows selected
+    NotSerial,   // "選択データでは連番は作成できません": the two poles differ in more than one line
 };
 
 // The operator's message for a result in UTF-8, empty when none is shown.

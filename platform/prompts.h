@@ -50,7 +50,10 @@ public:
 
 // Installs the prompts the program's questions go to (nullptr: the default
 // answers) and returns the ones it replaces. The object must live until it
-// is replaced. Questions may come from any thread.
+// is replaced. Questions are put on the GUI thread only: the prompts show
+// windows, and neither they nor the tests' fakes guard what they keep
+// against other threads. A worker thread hands its question to the GUI
+// thread (platform/guicall.h). Installing them may happen on any thread.
 Prompts* SetPrompts(Prompts* prompts);
 Prompts& CurrentPrompts();
 

@@ -14,6 +14,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <optional>
+#include <ostream>
 
 namespace rk {
 namespace {
@@ -245,6 +246,40 @@ TEST_F(IniKvTest, ReadListNeverBuildsMoreEntriesThanTheFileHolds) {
     EXPECT_EQ(list[0], "a");
     EXPECT_EQ(list[1], "b");
 }
+
+// A count past the entries the file holds: each missing entry is the list's
+// current one, empty past its end, however few keys the section has.
+struct ListCase {
+    const char* name;
+    std::string stored;
+    std::vector<std::string> current;
+    std::vector<std::string> read;
+};
+void PrintTo(const ListCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class IniKvListTest : public IniKvTest, public ::testing::WithParamInterface<ListCase> {};
+
+TEST_P(IniKvListTest, MissingEntriesAreTheListsOwn) {
+    Store(GetParam().stored);
+    std::vector<std::string> list = GetParam().current;
+    kv.ReadList("L", list);
+    EXPECT_EQ(list, GetParam().read);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, IniKvListTest,
+    ::testing::Values(
+        ListCase{"OneEntryStoredOfFour", "L.Count=4\r\nL.0=\"x\"\r\n", {"p", "q", "r", "s"}, {"x", "q", "r", "s"}},
+        ListCase{"NoEntryStored", "L.Count=3\r\n", {"p", "q", "r"}, {"p", "q", "r"}},
+        ListCase{"ALaterEntryPastTheNumberOfKeys", "L.Count=6\r\nL.5=\"f\"\r\n", {"p"},
+                 {"p", "", "", "", "", "f"}},
+        ListCase{"EntriesOfTheListOnlyCount", "L.Count=5\r\nLX.4=\"n\"\r\nL.x=\"n\"\r\nL.04=\"n\"\r\n", {"p"},
+                 {"p"}},
+        ListCase{"KeysCompareWithoutCase", "L.Count=3\r\nl.2=\"z\"\r\n", {}, {"", "", "z"}},
+        ListCase{"AShorterCountStillShortens", "L.Count=1\r\n", {"p", "q"}, {"p"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(IniKvTest, ReadListWithANegativeCountGivesAnEmptyList) {
     Store("L.Count=-5\r\nL.0=\"a\"\r\n");

@@ -6,12 +6,15 @@
 #include "cutter/cuttersettings.h"
 #include "support/fifowatchdog.h"
 #include "support/tempdir.h"
+#include "support/writefailures.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -24,7 +27,10 @@ namespace {
 using test::FifoWatchdog;
 using test::ReadAll;
 using test::TempDir;
+using test::FileSizeLimit;
+using test::NoNewFiles;
 using test::WriteAll;
+using test::WriteFailure;
 
 TEST(CutStepsTest, EachDiameterBandUsesItsOwnCorrection) {
     // Corrections that tell the bands apart: 100 mm is 800 steps uncorrected.
@@ -201,14 +207,22 @@ TEST(CutCounterTest, AFailedWriteKeepsTheOldCounterAndSaysSo) {
         EXPECT_NE(log.str().find("42"), std::string::npos);
         EXPECT_FALSE(std::filesystem::exists(dir / "gone"));
     }
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    // As in a read-only folder and on a full disk, for the superuser too.
     WriteAll(dir / "cutter.txt", "41");
-    std::filesystem::permissions(dir.path(),
-                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    std::ostringstream log;
-    EXPECT_FALSE(WriteCutCounter(dir / "cutter.txt", 42, log));
-    EXPECT_NE(log.str().find("42"), std::string::npos);
-    EXPECT_EQ(ReadAll(dir / "cutter.txt"), "41");
+    const std::function<std::unique_ptr<WriteFailure>()> ways[] = {
+        [] { return std::make_unique<NoNewFiles>(); },
+        [] { return std::make_unique<FileSizeLimit>(0); },
+    };
+    for (const auto& fail : ways) {
+        std::ostringstream log;
+        {
+            const auto failing = fail();
+            EXPECT_FALSE(WriteCutCounter(dir / "cutter.txt", 42, log));
+        }
+        EXPECT_NE(log.str().find("42"), std::string::npos);
+        EXPECT_EQ(ReadAll(dir / "cutter.txt"), "41");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+    }
 }
 
 TEST(CutterSettingsTest, ReadsItsKeysAndNeverWritesTheFile) {

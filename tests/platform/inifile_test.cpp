@@ -5,6 +5,7 @@
 
 #include "support/fifowatchdog.h"
 #include "support/tempdir.h"
+#include "support/writefailures.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -408,22 +409,21 @@ TEST_F(IniFileTest, WriteIntoMissingFolderFailsNamingTheFile) {
         std::runtime_error);
 }
 
-TEST_F(IniFileTest, WriteIntoReadOnlyFolderFailsAndKeepsTheOldFile) {
+TEST_F(IniFileTest, WriteThatCannotMakeItsFileFailsAndKeepsTheOldFile) {
+    // As in a read-only folder, but for the superuser too: no file can be
+    // made while the write runs.
     const std::string old = "[S]\r\nk=old\r\n";
     WriteAll(file, old);
-    std::filesystem::permissions(dir.path(),
-                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    IniFile ini(file);
     {
-        // The superuser writes anyway; the file-size test below covers it.
-        std::ofstream probe(dir / "probe");
-        if (probe.is_open()) {
-            probe.close();
-            std::filesystem::remove(dir / "probe");
-            GTEST_SKIP() << "this user can write into a read-only folder";
+        test::NoNewFiles none;
+        try {
+            ini.WriteString("S", "k", "new");
+            ADD_FAILURE() << "the write did not fail";
+        } catch (const std::runtime_error& e) {
+            EXPECT_THAT(e.what(), HasSubstr("Unable to write to " + file.string()));
         }
     }
-    IniFile ini(file);
-    EXPECT_THROW(ini.WriteString("S", "k", "new"), std::runtime_error);
     EXPECT_EQ(ReadAll(file), old);
     EXPECT_TRUE(LeftoverFiles(dir.path(), "test.ini").empty());
 }

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -23,9 +24,15 @@ namespace {
 
 // A line whose printer answers each command from a table, delivering the
 // reply through the receive handler on the GUI thread, as the port does.
+// Writes come from the GUI thread or a worker; the replies wait under the
+// line's lock until the GUI thread's timer hands them to the link, so no
+// bytes pass between threads outside that lock.
 class FakeLine : public SerialLine {
 public:
-    explicit FakeLine(PrinterLink& link) : link_(link) {}
+    explicit FakeLine(PrinterLink& link) : link_(link) {
+        QObject::connect(&deliverer_, &QTimer::timeout, [this] { DeliverPending(); });
+        deliverer_.start(1);
+    }
 
     int Write(const std::uint8_t* data, std::size_t size) override {
         std::lock_guard lock(mutex_);
@@ -36,7 +43,7 @@ public:
         if (it == answers.end()) return 0;
         const Bytes reply = it->second;
         if (!holdUpPastTheLimit) {
-            Deliver(reply);
+            pending_.push_back(reply);
             return 0;
         }
         // Other work holds the GUI thread up past the wait's limit; the
@@ -46,7 +53,10 @@ public:
             QCoreApplication::instance(),
             [this, reply, limit] {
                 const auto until = std::chrono::steady_clock::now() + limit + limit / 2;
-                Deliver(reply);
+                {
+                    std::lock_guard lock(mutex_);
+                    pending_.push_back(reply);
+                }
                 std::this_thread::sleep_until(until);
             },
             Qt::QueuedConnection);
@@ -75,22 +85,27 @@ public:
     bool holdUpPastTheLimit = false;
 
 private:
-    void Deliver(const Bytes& reply) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [this, reply] {
-                {
-                    std::lock_guard lock(mutex_);
-                    incoming_.insert(incoming_.end(), reply.begin(), reply.end());
-                }
-                link_.ParseReply(int(reply.size()));
-            },
-            Qt::QueuedConnection);
+    // On the GUI thread: each waiting reply, one at a time.
+    void DeliverPending() {
+        for (;;) {
+            std::size_t size = 0;
+            {
+                std::lock_guard lock(mutex_);
+                if (pending_.empty()) return;
+                const Bytes reply = std::move(pending_.front());
+                pending_.pop_front();
+                incoming_.insert(incoming_.end(), reply.begin(), reply.end());
+                size = reply.size();
+            }
+            link_.ParseReply(int(size));
+        }
     }
 
     PrinterLink& link_;
     std::mutex mutex_;
+    std::deque<Bytes> pending_;
     std::deque<std::uint8_t> incoming_;
+    QTimer deliverer_;
 };
 
 Bytes Ack(std::uint8_t letter, std::uint8_t result) {

@@ -192,13 +192,20 @@ TEST_F(PrintJobErrorTest, WithoutSoundTheWaitBeepsEveryRound) {
 // answer (one only: the printer answers again at once).
 class HeldJobTest : public PrintJobTest {
 protected:
+    // A held job keeps its document and the printer thread may read it to
+    // the end, so the documents live until the fixture has stopped the
+    // thread, past the test's own locals.
+    EditDocument* HeldDocument(int poles) {
+        documents.push_back(Document(wtTube, poles));
+        return documents.back().get();
+    }
     // Runs a job of `poles` poles until the block of pole `lostPole` has gone
     // unanswered and the job is held.
-    std::unique_ptr<EditDocument> FailAtPole(int poles, int lostPole) {
+    EditDocument* FailAtPole(int poles, int lostPole) {
         ShortenReplyWaits();
-        auto doc = Document(wtTube, poles);
+        EditDocument* doc = HeldDocument(poles);
         emu.SetReplyDelay(std::chrono::milliseconds(50), 'D');
-        EXPECT_EQ(thread->StartJob(doc.get()), 0);
+        EXPECT_EQ(thread->StartJob(doc), 0);
         // Blank columns, black columns, then the poles: the one before the
         // lost one is on the line (its answer delayed) when the next is
         // silenced.
@@ -220,16 +227,17 @@ protected:
             blocks += r.kind == Kind::Command && r.letter == 'D' && r.answered;
         return blocks - 2;
     }
+    std::vector<std::unique_ptr<EditDocument>> documents;
 };
 
 TEST_F(HeldJobTest, ABlockWithoutAnswerKeepsTheJobAndResetsThePrinterOnceItAnswers) {
     auto doc = FailAtPole(6, 2);
     ASSERT_EQ(sink.held.size(), 1u);
-    EXPECT_EQ(sink.held[0], (RecordingSink::Held{doc.get(), PolesTaken(), 6, psCommError}))
+    EXPECT_EQ(sink.held[0], (RecordingSink::Held{doc, PolesTaken(), 6, psCommError}))
         << emu.Transcript();
     EXPECT_GE(PolesTaken(), 1);
     EXPECT_TRUE(thread->JobHeld());
-    EXPECT_EQ(thread->JobDocument(), doc.get()) << "the job is not dropped";
+    EXPECT_EQ(thread->JobDocument(), doc) << "the job is not dropped";
     EXPECT_TRUE(thread->JobActive());
     EXPECT_EQ(sink.finished, 0);
     EXPECT_EQ(sink.enabled, 0) << "the document stays with the job";
@@ -264,9 +272,9 @@ TEST_F(HeldJobTest, ACopyThePcSendsItselfCountsItsOwnPolesAndCopiesLeft) {
     ShortenReplyWaits();
     emu.SetRepeatCopies(false); // the PC sends each copy
     emu.SetReplyDelay(std::chrono::milliseconds(50), 'D');
-    auto doc = Document(wtTube, 3);
+    EditDocument* doc = HeldDocument(3);
     doc->PrintJob.Loops = 3;
-    ASSERT_EQ(thread->StartJob(doc.get()), 0);
+    ASSERT_EQ(thread->StartJob(doc), 0);
     // The first copy (blank and black columns, three poles) has gone; the
     // second copy's black columns and first pole are on the line.
     ASSERT_TRUE(PumpUntilCommands(7, 'D')) << emu.Transcript();
@@ -302,9 +310,9 @@ TEST_F(HeldJobTest, CancellingAHeldJobReleasesItAndClearsTheFailure) {
 
 TEST_F(HeldJobTest, APrinterSilentInMidJobShowsTheLineFailureUntilItAnswers) {
     ShortenReplyWaits();
-    auto doc = Document(wtTube, 3);
+    EditDocument* doc = HeldDocument(3);
     emu.SetReplyDelay(std::chrono::milliseconds(20), 'D');
-    ASSERT_EQ(thread->StartJob(doc.get()), 0);
+    ASSERT_EQ(thread->StartJob(doc), 0);
     ASSERT_TRUE(PumpUntilCommands(2, 'D'));
     emu.SetSilent(true); // switched off
     ASSERT_TRUE(PumpUntil([&] { return !sink.held.empty(); })) << emu.Transcript();

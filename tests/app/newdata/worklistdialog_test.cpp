@@ -7,6 +7,7 @@
 #include "platform/programdir.h"
 #include "support/controlnames.h"
 #include "support/tempdir.h"
+#include "support/writefailures.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -15,8 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
-#include <unistd.h>
 
 namespace rk::test {
 namespace {
@@ -224,19 +225,25 @@ TEST_F(WorkListDialogTest, DamagedFileShowsTheBuiltInsAndIsKept) {
     EXPECT_EQ(ReadAll(File()), FormatWorkList(BuiltInWorkList()));
 }
 
-TEST_F(WorkListDialogTest, ReadOnlyFolderKeepsTheOldFile) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
+TEST_F(WorkListDialogTest, AListThatCannotBeWrittenOnClosingKeepsTheOldFile) {
     WorkList list = BuiltInWorkList();
     list[0].Name = "old";
     WriteAll(File(), FormatWorkList(list));
-    {
+    // As in a read-only folder and on a full disk, for the superuser too.
+    const std::function<std::unique_ptr<WriteFailure>()> ways[] = {
+        [] { return std::make_unique<NoNewFiles>(); },
+        [] { return std::make_unique<FileSizeLimit>(0); },
+    };
+    for (const auto& fail : ways) {
         auto form = Shown();
         form->CurrentEntry.Width = 99;
         QTest::mouseClick(form->EditBtn, Qt::LeftButton);
-        fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
+        ASSERT_EQ(ToValues(form->Entries()[0].Data).Width, 99) << "the edit was taken";
+        const auto failing = fail();
+        form.reset();
     }
-    fs::permissions(dir.path(), fs::perms::owner_all);
     EXPECT_EQ(ReadAll(File()), FormatWorkList(list));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
 TEST_F(WorkListDialogTest, SelectedRowIsYellowOnNavy) {

@@ -556,12 +556,29 @@ TEST_F(FloatEditPasteTest, ADropInsertsNothing) {
 }
 
 TEST_F(FloatEditPasteTest, AMiddleClickInsertsNothing) {
-    // Only a platform with a selection (X11) pastes on the middle button.
+    // A line edit takes the middle button as "paste the selection here": the
+    // press puts the cursor where the click was, the release inserts the X
+    // selection. The box refuses the button at both, which shows on every
+    // platform: a plain line edit beside it moves its cursor to the click,
+    // the box keeps its own. Where there is a selection to paste (X11), the
+    // plain edit pastes it and the box does not.
     QClipboard* clipboard = QApplication::clipboard();
-    if (!clipboard->supportsSelection()) GTEST_SKIP() << "this platform has no selection to paste";
-    clipboard->setText("99", QClipboard::Selection);
-    QTest::mouseClick(edit, Qt::MiddleButton, Qt::NoModifier, edit->rect().center());
+    const bool selection = clipboard->supportsSelection();
+    if (selection) clipboard->setText("99", QClipboard::Selection);
+    QLineEdit plain;
+    plain.setText("12");
+    plain.resize(edit->size());
+    plain.show();
+    for (QLineEdit* target : {&plain, static_cast<QLineEdit*>(edit)}) {
+        target->setCursorPosition(0);
+        QTest::mouseClick(target, Qt::MiddleButton, Qt::NoModifier,
+                          QPoint(target->width() - 4, target->height() / 2));
+    }
+    ASSERT_EQ(plain.cursorPosition(), selection ? 4 : 2) << "the plain edit took the click";
+    if (selection) EXPECT_EQ(plain.text(), "1299");
+    EXPECT_EQ(edit->cursorPosition(), 0);
     EXPECT_EQ(edit->text(), "12");
+    if (selection) clipboard->clear(QClipboard::Selection);
 }
 
 TEST_F(FloatEditPasteTest, AnInputMethodCommitInsertsNothing) {

@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "support/pump.h"
@@ -85,6 +86,7 @@ protected:
         thread.IdlePause = std::chrono::milliseconds(10);
         thread.CopyPause = std::chrono::milliseconds(10);
         thread.WatchPause = std::chrono::milliseconds(5);
+        if (replyPoll) thread.Link.PollInterval = *replyPoll;
         ASSERT_EQ(form->OpenPrinterPort(1, 1), 0); // COM2, 38400
         EXPECT_EQ(thread.Port.PortName, "\\\\.\\COM2");
         EXPECT_EQ(thread.Port.BaudRate, 38400u);
@@ -95,6 +97,9 @@ protected:
         prompts.message = nullptr;
         SetProgramDirForTesting({});
     }
+    // The printer thread reads its link's timing while it runs, so a test
+    // that shortens the reply waits sets them before it starts.
+    std::optional<std::chrono::milliseconds> replyPoll;
 
     EditDocument* TubeDocument(double width, int poles = 2) {
         docs.push_back(MakeTubeDocument(settings, glyphs.Head(), poles, width));
@@ -130,6 +135,12 @@ protected:
     std::vector<std::unique_ptr<EditDocument>> docs; // outlive the monitor
     FakeSound sound;
     std::unique_ptr<RecordingPrintForm> form;
+};
+
+// Replies that do not come are given up after 41 polls of 10 ms.
+class PrintFormShortWaitsTest : public PrintFormTest {
+protected:
+    PrintFormShortWaitsTest() { replyPoll = std::chrono::milliseconds(10); }
 };
 
 TEST_F(PrintFormTest, EveryControlIsFoundByItsName) {
@@ -416,7 +427,7 @@ TEST_F(PrintFormTest, OnceThePcHasSentItAllTheTextIsWhatThePrinterDoes) {
     EXPECT_NE(std::find(shown.begin(), shown.end(), PrinterStatusText(psComplete)), shown.end());
 }
 
-TEST_F(PrintFormTest, ThePrintersCallsBringTheMonitorInFrontOfTheMainWindow) {
+TEST_F(PrintFormShortWaitsTest, ThePrintersCallsBringTheMonitorInFrontOfTheMainWindow) {
     QWidget mainWindow;
     mainWindow.setWindowTitle(QStringLiteral("RK40Win"));
     mainWindow.resize(320, 240);
@@ -445,7 +456,6 @@ TEST_F(PrintFormTest, ThePrintersCallsBringTheMonitorInFrontOfTheMainWindow) {
     // The next job asks for a change of work: at the monitor, in front, the
     // box over the monitor even while the desktop still has the main window
     // active (over that one it would lift the main window above the monitor).
-    form->PrinterThread().Link.PollInterval = std::chrono::milliseconds(10);
     bool frontAtBox = false;
     QWidget* boxParent = nullptr;
     onBox = [&] {
@@ -467,8 +477,7 @@ TEST_F(PrintFormTest, ThePrintersCallsBringTheMonitorInFrontOfTheMainWindow) {
     EXPECT_EQ(boxParent, form.get()) << (boxParent ? boxParent->windowTitle().toStdString() : "no window");
 }
 
-TEST_F(PrintFormTest, AJobTheLineBreaksOffStaysOnTheMonitorUntilTheOperatorActs) {
-    form->PrinterThread().Link.PollInterval = std::chrono::milliseconds(10);
+TEST_F(PrintFormShortWaitsTest, AJobTheLineBreaksOffStaysOnTheMonitorUntilTheOperatorActs) {
     emu.SetReplyDelay(std::chrono::milliseconds(50), 'D');
     EditDocument* doc = TubeDocument(4, 5);
     ASSERT_EQ(form->AddPrintJob(doc), 0);
@@ -518,8 +527,7 @@ TEST_F(PrintFormTest, AJobTheLineBreaksOffStaysOnTheMonitorUntilTheOperatorActs)
     EXPECT_EQ(editor.back(), std::make_pair(doc, true));
 }
 
-TEST_F(PrintFormTest, CancellingAJobTheLineBrokeOffClearsTheFailure) {
-    form->PrinterThread().Link.PollInterval = std::chrono::milliseconds(10);
+TEST_F(PrintFormShortWaitsTest, CancellingAJobTheLineBrokeOffClearsTheFailure) {
     emu.SetReplyDelay(std::chrono::milliseconds(20), 'D');
     EditDocument* doc = TubeDocument(4, 4);
     ASSERT_EQ(form->AddPrintJob(doc), 0);

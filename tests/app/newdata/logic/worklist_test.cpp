@@ -5,12 +5,15 @@
 #include "tests/support/fifowatchdog.h"
 #include "tests/support/logcapture.h"
 #include "tests/support/tempdir.h"
+#include "tests/support/writefailures.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -332,19 +335,33 @@ TEST(WorkListReadOnly, FolderNobodyCanWriteGivesAFailureAndBuiltIns) {
     SetProgramDirForTesting({});
 }
 
-TEST_F(WorkListFileTest, ReadOnlyFolderLeavesTheOldFileAsItWas) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
+TEST_F(WorkListFileTest, AFailedSaveLeavesTheOldFileAsItWas) {
     WorkList list = BuiltInWorkList();
     list[0].Name = "kept";
     ASSERT_EQ(SaveWorkList(list), ReplaceResult::Ok);
     const std::string before = ReadAll(dir / "worklist.txt");
-    fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
     list[0].Name = "lost";
-    EXPECT_NE(SaveWorkList(list), ReplaceResult::Ok);
-    fs::permissions(dir.path(), fs::perms::owner_all);
-    EXPECT_EQ(ReadAll(dir / "worklist.txt"), before);
-    EXPECT_EQ(fs::directory_iterator(dir.path())->path().filename(), "worklist.txt");
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+    // As in a read-only folder and on a full disk, for the superuser too.
+    struct Way {
+        const char* name;
+        std::function<std::unique_ptr<test::WriteFailure>()> fail;
+        ReplaceResult result;
+    };
+    const Way ways[] = {
+        {"no file can be made", [] { return std::make_unique<test::NoNewFiles>(); }, ReplaceResult::CannotCreate},
+        {"no byte can be written", [] { return std::make_unique<test::FileSizeLimit>(0); },
+         ReplaceResult::WriteFailed},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        {
+            const auto failing = way.fail();
+            EXPECT_EQ(SaveWorkList(list), way.result);
+        }
+        EXPECT_EQ(ReadAll(dir / "worklist.txt"), before);
+        EXPECT_EQ(fs::directory_iterator(dir.path())->path().filename(), "worklist.txt");
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+    }
 }
 
 } // namespace
