@@ -218,7 +218,9 @@ TEST_F(PrintRoadTest, SteppingOntoThePrintingDataSetShowsItLikeAnyOther) {
 
     // Onto the printing data set and back: each is shown maximized with
     // its name in the title, and the printing one leaves the operator at
-    // the monitor.
+    // the monitor. The step commands come alive at the idle step after the
+    // second data set, as they do for the operator.
+    ASSERT_TRUE(PumpUntil([&] { return window->ActionPrevWin->isEnabled(); }));
     window->ActionPrevWin->trigger();
     auto* sub = qobject_cast<QMdiSubWindow*>(printing->parentWidget());
     ASSERT_NE(sub, nullptr);
