@@ -282,6 +282,8 @@ TEST_F(PrintRoadTest, ClosingAQueuedDataSetSaysWhyNotAndShowsTheMonitor) {
              QTest::mouseClick(button, Qt::LeftButton);
          }},
     };
+    // The close command comes alive at the idle step after the data set.
+    ASSERT_TRUE(PumpUntil([&] { return window->ActionFileClose->isEnabled(); }));
     for (const auto& way : ways) {
         SCOPED_TRACE(way.how);
         window->PrintForm->showMinimized();
