@@ -69,9 +69,13 @@ sanitize: deps fuzz-deps
 # cutter, firmware writer) again under ThreadSanitizer in a folder of their
 # own; a data race fails the test. clang 14's runtime cannot map its shadow
 # memory under the kernel's full address randomisation, so the tests run
-# with it turned off (setarch -R).
+# with it turned off (setarch -R). Qt's libraries are not built with the
+# sanitizer and hand work to their own threads (the painting thread pool)
+# through locks it cannot see: the heap calls made inside them are not
+# watched (ignore_noninstrumented_modules), every access of the suite's own
+# code is, whichever thread or event loop runs it.
 TSAN_ENV := QT_QPA_PLATFORM=offscreen \
-  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tests/tsan.supp
+  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1
 
 tsan: deps fuzz-deps
 	CC=clang CXX=clang++ cmake -S . -B $(BUILD)-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
