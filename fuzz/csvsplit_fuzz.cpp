@@ -57,7 +57,10 @@ void CheckLine(std::string_view line) {
 }
 
 void CheckImport(const rk::CsvTable& table, const std::uint8_t* data, std::size_t size) {
-    const int columns = table.MaxFields() + 1;
+    std::size_t most = 1; // the most fields of a line
+    for (const auto& line : table.Lines)
+        most = std::max(most, line.size());
+    const int columns = int(most) + 1;
     const int rows = int(std::min<std::size_t>(table.Lines.size(), 40)) + 1;
     rk::CsvImportChoice c;
     const auto byte = [&](std::size_t i) { return i < size ? int(data[i]) : 0; };
@@ -132,20 +135,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const rk::CsvTable table = rk::ParseCsv(text);
     if (table.Lines.size() != lines.size()) Fail("table and lines differ");
-    // A file arrives in pieces, and may be cut after some lines.
+    // A file arrives in pieces: the dialog's grid takes the whole text as
+    // compact rows, wherever the pieces were cut.
     if (size > 0) {
-        const std::size_t limit = data[0] % 8;
-        rk::CsvTableBuilder builder(limit);
         const std::size_t cut = data[size - 1] % (size + 1);
-        if (builder.Feed(text.substr(0, cut))) builder.Feed(text.substr(cut));
-        const rk::CsvTable pieces = builder.Finish();
-        const std::size_t kept = std::min(limit, table.Lines.size());
-        if (pieces.Lines.size() != kept ||
-            !std::equal(pieces.Lines.begin(), pieces.Lines.end(), table.Lines.begin()))
-            Fail("a table read in pieces differs");
-        if (pieces.Cut != (table.Lines.size() > limit)) Fail("cut wrongly");
-
-        // The dialog's grid takes the whole text as compact rows.
         rk::CellRows rows;
         rk::CsvRowsBuilder into(rows);
         if (into.Feed(text.substr(0, cut))) into.Feed(text.substr(cut));

@@ -53,46 +53,6 @@ void SplitCsvLine(std::string_view line, std::vector<std::string>& fields, const
     ForEachCsvField(line, separators, [&fields](std::string_view field) { fields.emplace_back(field); });
 }
 
-int CsvTable::MaxFields() const {
-    std::size_t most = 1;
-    for (const auto& line : Lines)
-        most = std::max(most, line.size());
-    return int(most);
-}
-
-CsvTableBuilder::CsvTableBuilder(std::size_t maxLines) : maxLines_(maxLines) {
-    separators_.ClearSeparators();
-    separators_.SetSeparator(',', true);
-}
-
-bool CsvTableBuilder::Feed(std::string_view bytes) {
-    if (table_.Cut || cutter_.Ended()) return false;
-    while (cutter_.Next(bytes))
-        if (!AddLine()) return false;
-    // A line past the limit has begun: the rest need not be read.
-    if (cutter_.Pending() && table_.Lines.size() >= maxLines_) {
-        table_.Cut = true;
-        return false;
-    }
-    return !cutter_.Ended();
-}
-
-CsvTable CsvTableBuilder::Finish() {
-    if (!table_.Cut && cutter_.Pending()) AddLine();
-    return std::move(table_);
-}
-
-bool CsvTableBuilder::AddLine() {
-    if (table_.Lines.size() >= maxLines_) {
-        table_.Cut = true;
-        return false;
-    }
-    std::vector<std::string> fields;
-    SplitCsvLine(cutter_.TakeLine(), fields, separators_);
-    table_.Lines.push_back(std::move(fields));
-    return true;
-}
-
 CsvRowsBuilder::CsvRowsBuilder(CellRows& rows) : rows_(rows) {
     separators_.ClearSeparators();
     separators_.SetSeparator(',', true);
@@ -117,9 +77,12 @@ void CsvRowsBuilder::AddLine(std::string_view line) {
 }
 
 CsvTable ParseCsv(std::string_view text) {
-    CsvTableBuilder builder;
-    builder.Feed(text);
-    return builder.Finish();
+    CsvSeparators separators;
+    separators.SetSeparator(',', true);
+    CsvTable table;
+    for (const std::string& line : SplitCsvText(text))
+        SplitCsvLine(line, table.Lines.emplace_back(), separators);
+    return table;
 }
 
 CsvReadResult ReadCsvRows(const std::filesystem::path& path, CellRows& rows, const CsvReadProgress& progress) {
@@ -144,13 +107,6 @@ CsvReadResult ReadCsvRows(const std::filesystem::path& path, CellRows& rows, con
     if (stopped) return CsvReadResult::Stopped;
     builder.Finish();
     return builder.Full() ? CsvReadResult::Unreadable : CsvReadResult::Read;
-}
-
-std::optional<CsvTable> ReadCsvFile(const std::filesystem::path& path, std::size_t maxLines) {
-    CsvTableBuilder builder(maxLines);
-    if (!ReadFilePieces(path, [&builder](std::string_view bytes) { return builder.Feed(bytes); }))
-        return std::nullopt;
-    return builder.Finish();
 }
 
 } // namespace rk

@@ -8,13 +8,12 @@
 // taken whole, even when its second byte is the separator or a quote. Only
 // the last field of a line is trimmed.
 #include "components/cellrows.h"
+#include "document/textfilereading.h"
 #include "platform/sjis.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <limits>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,33 +65,11 @@ void ForEachCsvField(std::string_view line, const CsvSeparators& separators, Tak
 // Splits one line into its fields (at least one); `fields` is cleared first.
 void SplitCsvLine(std::string_view line, std::vector<std::string>& fields, const CsvSeparators& separators);
 
-// A file as fields per line, split at ','.
+// A whole text as fields per line, split at ','. The grid's rows
+// (CsvRowsBuilder, ReadCsvRows) hold the same lines and fields however the
+// text arrives.
 struct CsvTable {
     std::vector<std::vector<std::string>> Lines;
-    // The file goes on past the lines taken: it held more than the limit.
-    bool Cut = false;
-    // The most fields any line has (at least 1).
-    int MaxFields() const;
-};
-
-// Builds a table from a text that arrives in pieces, taking at most
-// `maxLines` lines.
-class CsvTableBuilder {
-public:
-    explicit CsvTableBuilder(std::size_t maxLines = std::numeric_limits<std::size_t>::max());
-    // False once the table is complete: a NUL ended the text or a line past
-    // the limit began; nothing after that is wanted.
-    bool Feed(std::string_view bytes);
-    // The table, with the last line when the text ended without a break.
-    CsvTable Finish();
-
-private:
-    bool AddLine();
-
-    std::size_t maxLines_;
-    CsvSeparators separators_;
-    CsvLineCutter cutter_;
-    CsvTable table_;
 };
 
 CsvTable ParseCsv(std::string_view text);
@@ -130,12 +107,6 @@ using CsvReadProgress = std::function<bool(std::uint64_t done, std::uint64_t siz
 CsvReadResult ReadCsvRows(const std::filesystem::path& path, CellRows& rows,
                           const CsvReadProgress& progress = {});
 
-// The file's first `maxLines` lines; the reading stops at the first line past
-// them, so a file of any length costs no more than the lines taken. nullopt
-// when the file cannot be opened or read.
-std::optional<CsvTable> ReadCsvFile(const std::filesystem::path& path,
-                                    std::size_t maxLines = std::numeric_limits<std::size_t>::max());
-
 template <class Take>
 void ForEachCsvField(std::string_view line, const CsvSeparators& separators, Take&& take) {
     std::string field;
@@ -156,12 +127,7 @@ void ForEachCsvField(std::string_view line, const CsvSeparators& separators, Tak
     }
     // Only the last field is trimmed: blanks and control characters. A trail
     // byte is never one of them, so trimming cannot split a character.
-    std::string_view last(field);
-    while (!last.empty() && static_cast<unsigned char>(last.front()) <= 0x20)
-        last.remove_prefix(1);
-    while (!last.empty() && static_cast<unsigned char>(last.back()) <= 0x20)
-        last.remove_suffix(1);
-    take(last);
+    take(TrimControls(field));
 }
 
 } // namespace rk

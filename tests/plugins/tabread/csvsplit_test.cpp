@@ -114,18 +114,15 @@ TEST(CsvSplitTest, AFileReadsAsFieldsPerLine) {
     test::TempDir dir;
     const auto file = dir / "list.csv";
     test::WriteAll(file, "A1,B1,C1\r\n\r\n\"x,y\"\rlast, ");
-    const auto table = ReadCsvFile(file);
-    ASSERT_TRUE(table);
-    EXPECT_EQ(table->Lines, (Table{{"A1", "B1", "C1"}, {""}, {"x,y"}, {"last", ""}}));
-    EXPECT_EQ(table->MaxFields(), 3);
+    CellRows rows;
+    ASSERT_EQ(ReadCsvRows(file, rows), CsvReadResult::Read);
+    EXPECT_EQ(test::CellRowsTable(rows), (Table{{"A1", "B1", "C1"}, {""}, {"x,y"}, {"last", ""}}));
+    EXPECT_EQ(rows.MaxCells(), 3);
 
     test::WriteAll(file, "");
-    ASSERT_TRUE(ReadCsvFile(file));
-    EXPECT_TRUE(ReadCsvFile(file)->Lines.empty());
-    EXPECT_EQ(ReadCsvFile(file)->MaxFields(), 1);
-
-    EXPECT_FALSE(ReadCsvFile(dir / "missing.csv"));
-    EXPECT_FALSE(ReadCsvFile(dir.path())); // a folder is not a file
+    CellRows none;
+    ASSERT_EQ(ReadCsvRows(file, none), CsvReadResult::Read);
+    EXPECT_EQ(none.Rows(), 0);
 }
 
 // A file read as it arrives, in pieces of any size, splits as the whole text
@@ -136,51 +133,14 @@ TEST(CsvSplitTest, TextInPiecesGivesTheSameTable) {
     ASSERT_EQ(whole.Lines.size(), 6u);
     for (std::size_t cut = 0; cut <= text.size(); ++cut) {
         SCOPED_TRACE(cut);
-        CsvTableBuilder builder;
+        CellRows rows;
+        CsvRowsBuilder builder(rows);
         if (builder.Feed(std::string_view(text).substr(0, cut)))
             builder.Feed(std::string_view(text).substr(cut));
-        const CsvTable pieces = builder.Finish();
-        EXPECT_EQ(pieces.Lines, whole.Lines);
-        EXPECT_FALSE(pieces.Cut);
+        builder.Finish();
+        EXPECT_FALSE(builder.Full());
+        EXPECT_EQ(test::CellRowsTable(rows), whole.Lines);
     }
-}
-
-// A file longer than a document can take is read only as far as the lines
-// taken; whether anything follows them decides whether it was cut.
-TEST(CsvSplitTest, AFileIsReadUpToTheLinesTaken) {
-    const struct {
-        const char* name;
-        std::string text;
-        Table lines;
-        bool cut;
-    } cases[] = {
-        {"more lines", "a\nb\nc\nd\n", {{"a"}, {"b"}}, true},
-        {"an empty line more", "a\r\nb\r\n\r\n", {{"a"}, {"b"}}, true},
-        {"a last line without a break", "a\nb\nc", {{"a"}, {"b"}}, true},
-        {"exactly the lines", "a\r\nb\r\n", {{"a"}, {"b"}}, false},
-        {"exactly, no final break", "a\nb", {{"a"}, {"b"}}, false},
-        {"a NUL ends it", std::string("a\nb\n\0c\n", 8), {{"a"}, {"b"}}, false},
-        {"fewer lines", "a\n", {{"a"}}, false},
-    };
-    test::TempDir dir;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        test::WriteAll(dir / "list.csv", c.text);
-        const auto table = ReadCsvFile(dir / "list.csv", 2);
-        ASSERT_TRUE(table);
-        EXPECT_EQ(table->Lines, c.lines);
-        EXPECT_EQ(table->Cut, c.cut);
-    }
-
-    // Lines past the limit are never kept, however long the file.
-    std::string big;
-    for (int i = 0; i < 200000; ++i)
-        big += "row" + std::to_string(i) + ",some text\r\n";
-    test::WriteAll(dir / "big.csv", big);
-    const auto table = ReadCsvFile(dir / "big.csv", 3);
-    ASSERT_TRUE(table);
-    EXPECT_EQ(table->Lines, (Table{{"row0", "some text"}, {"row1", "some text"}, {"row2", "some text"}}));
-    EXPECT_TRUE(table->Cut);
 }
 
 // The grid's rows are the same lines and fields as the table, whatever the
