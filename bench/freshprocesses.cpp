@@ -130,6 +130,7 @@ int RunInFreshProcesses(const std::vector<std::string>& args, int processes) {
     std::printf("each case in %d fresh processes; medians over them\n", processes);
     std::printf("load average before: %s\n", LoadAverage().c_str());
     std::fflush(stdout);
+    int failed = 0;
     for (const std::string& name : names) {
         CaseRuns runs;
         for (int p = 0; p < processes; ++p)
@@ -139,6 +140,7 @@ int RunInFreshProcesses(const std::vector<std::string>& args, int processes) {
         std::printf("%-60s", name.c_str());
         if (runs.wall.empty()) {
             std::printf(" failed: %s\n", runs.error.c_str());
+            ++failed;
         } else {
             std::printf(" %3zu runs  wall %9.1f ms  cpu %9.1f ms", runs.wall.size(), Median(runs.wall),
                         Median(runs.cpu));
@@ -149,7 +151,7 @@ int RunInFreshProcesses(const std::vector<std::string>& args, int processes) {
         std::fflush(stdout);
     }
     std::printf("load average after: %s\n", LoadAverage().c_str());
-    return 0;
+    return failed ? 1 : 0;
 }
 
 } // namespace rk::bench

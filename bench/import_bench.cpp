@@ -54,7 +54,8 @@
 extern const int kFreshProcesses = 5;
 extern const char kMeasuredPath[] =
     "bench_import: the first open in a fresh program: the open command of the main window through each import plug-in (the CSV dialog "
-    "answered, its time left out) to idle with the preview drawn";
+    "answered, its time left out) to idle with the preview drawn; for the large CSV files, the open command up to the CSV "
+    "dialog shown";
 
 namespace {
 

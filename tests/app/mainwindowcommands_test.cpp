@@ -16,6 +16,7 @@
 #include "printer/widgets/adjustdialog.h"
 #include "printer/widgets/printform.h"
 #include "printroadfile.h"
+#include "support/fifowatchdog.h"
 #include "support/logcapture.h"
 #include "support/mainwindowfixture.h"
 #include "support/pump.h"
@@ -390,7 +391,13 @@ TEST_F(MainWindowCommandsTest, AGuideThatCannotBeShownIsLoggedWithItsReason) {
         SCOPED_TRACE(c.name);
         c.arrange();
         const LogCapture log(QStringLiteral("rk.app=true"));
-        window->HelpContentsItem->trigger();
+        {
+            // A help command that waited for a writer would hang the test.
+            test::FifoWatchdog watchdog(guide, 5);
+            window->HelpContentsItem->trigger();
+            watchdog.Done();
+            EXPECT_FALSE(watchdog.Fired()) << "the guide's open waited for a writer";
+        }
         const std::vector<std::string> expected = {"rk.app: help file " + guide.string() +
                                                    " not shown: " + c.reason};
         EXPECT_EQ(log.Taken(), expected);

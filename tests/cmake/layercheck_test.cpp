@@ -40,7 +40,7 @@ protected:
             std::filesystem::create_directories(root / floor);
         for (const auto& [path, text] : checkout.files) {
             std::filesystem::create_directories((root / path).parent_path());
-            std::ofstream(root / path) << text;
+            test::WriteAll(root / path, text);
         }
         const auto database = dir.path() / "compile_commands.json";
         if (withDatabase) {

@@ -96,6 +96,7 @@ TEST_F(SharedLibraryTest, AFifoOrDeviceInTheLibrarysPlaceFailsAtOnce) {
     EXPECT_FALSE(library.OpenBesideProgram("fifo.so"));
     watchdog.Done();
     EXPECT_FALSE(watchdog.Fired());
+    EXPECT_NE(library.Error().find("not a regular file"), std::string::npos) << library.Error();
 }
 
 TEST_F(SharedLibraryTest, BareNameIsTakenFromTheWorkingFolderNotTheSearchPath) {

@@ -288,7 +288,7 @@ TEST_F(HeldJobTest, ACopyThePcSendsItselfCountsItsOwnPolesAndCopiesLeft) {
 }
 
 TEST_F(HeldJobTest, CancellingAHeldJobReleasesItAndClearsTheFailure) {
-    auto doc = FailAtPole(4, 3);
+    FailAtPole(4, 3);
     ASSERT_EQ(sink.held.size(), 1u);
     EXPECT_EQ(sink.held[0].sent, PolesTaken());
     EXPECT_GE(PolesTaken(), 2);
