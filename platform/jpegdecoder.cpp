@@ -19,6 +19,7 @@ namespace {
 // The library the headers describe; its structures' sizes are checked by
 // jpeg_CreateDecompress.
 constexpr const char* kJpegLibrary = "libjpeg.so.62";
+static_assert(JPEG_LIB_VERSION == 62, "the headers describe another libjpeg than the one opened");
 
 struct JpegApi {
     decltype(&jpeg_std_error) StdError = nullptr;
@@ -88,14 +89,21 @@ bool Decode(const JpegApi& api, std::string_view bytes, QImage& picture, ErrorMa
         failure = "colour space not supported";
         return false;
     }
+    // Refused on the header's size, before the decode starts: a progressive
+    // picture's start already buffers the whole image.
+    const std::uint64_t bytesNeeded = std::uint64_t(info.image_width) * info.image_height * 4;
+    const std::uint64_t limit = std::uint64_t(std::max(QImageReader::allocationLimit(), 0)) << 20;
+    if (limit > 0 && bytesNeeded > limit) {
+        api.Destroy(&info);
+        failure = "picture too large";
+        return false;
+    }
     // Straight into Format_RGB32's bytes (blue, green, red, unused).
     info.out_color_space = JCS_EXT_BGRX;
     api.Start(&info);
-    const std::uint64_t bytesNeeded = std::uint64_t(info.output_width) * info.output_height * 4;
-    const std::uint64_t limit = std::uint64_t(std::max(QImageReader::allocationLimit(), 0)) << 20;
-    if (info.output_components != 4 || (limit > 0 && bytesNeeded > limit)) {
+    if (info.output_components != 4) {
         api.Destroy(&info);
-        failure = "picture too large";
+        failure = "colour space not supported";
         return false;
     }
     picture = QImage(int(info.output_width), int(info.output_height), QImage::Format_RGB32);

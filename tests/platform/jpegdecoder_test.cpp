@@ -9,6 +9,7 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QImageWriter>
 
 #include <gtest/gtest.h>
 
@@ -26,11 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kPictures = fs::path(RK_SOURCE_DIR) / "resources" / "pictures";
-
-std::string Bytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 bool JpegLibraryLoaded() {
     void* handle = dlopen("libjpeg.so.62", RTLD_NOW | RTLD_NOLOAD);
@@ -85,7 +81,7 @@ TEST(JpegDecoderTest, ThePicturesComeOutAsQtReadsThemAndNoReaderStays) {
 
     for (std::size_t i = 0; i < std::size(names); ++i) {
         SCOPED_TRACE(names[i]);
-        const QImage qt = QtDecoded(Bytes(kPictures / names[i]));
+        const QImage qt = QtDecoded(ReadAll(kPictures / names[i]));
         ASSERT_FALSE(qt.isNull());
         ASSERT_EQ(ours[i].size(), qt.size());
         EXPECT_LE(LargestDifference(ours[i], qt), 2);
@@ -120,7 +116,7 @@ TEST(JpegDecoderTest, GreyAndColourPicturesKeepTheirTones) {
 // Damaged bytes never crash: they fail with the library's reason, or a cut
 // file comes out as far as it goes.
 TEST(JpegDecoderTest, DamagedBytesFailWithAReason) {
-    const std::string good = Bytes(kPictures / "MACHINE.JPG");
+    const std::string good = ReadAll(kPictures / "MACHINE.JPG");
     ASSERT_GT(good.size(), 1000u);
     std::string noise = good.substr(0, 2);
     for (int i = 0; i < 4000; ++i)
@@ -150,6 +146,35 @@ TEST(JpegDecoderTest, DamagedBytesFailWithAReason) {
     QString why;
     EXPECT_TRUE(ReadPictureFile(dir.path() / "bad.jpg", nullptr, &why).isNull());
     EXPECT_FALSE(why.isEmpty());
+}
+
+// A header that claims more than Qt's allocation limit is refused on the
+// header alone, baseline and progressive alike, with a reason.
+TEST(JpegDecoderTest, APictureLargerThanTheAllocationLimitIsRefused) {
+    QImage small(16, 16, QImage::Format_RGB32);
+    small.fill(Qt::darkCyan);
+    for (const bool progressive : {false, true}) {
+        SCOPED_TRACE(progressive ? "progressive" : "baseline");
+        QByteArray data;
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpg");
+        writer.setProgressiveScanWrite(progressive);
+        ASSERT_TRUE(writer.write(small));
+        std::string bytes(data.constData(), std::size_t(data.size()));
+        ASSERT_FALSE(DecodeJpeg(bytes).isNull());
+        // The frame header: FF C0 (baseline) or FF C2 (progressive), length,
+        // precision, then height and width.
+        const auto frame = bytes.find(progressive ? "\xFF\xC2" : "\xFF\xC0");
+        ASSERT_NE(frame, std::string::npos);
+        for (const std::size_t at : {frame + 5, frame + 7}) {
+            bytes[at] = char(0x75);
+            bytes[at + 1] = char(0x30); // 30000 pixels: 3.6 GB as RGB32
+        }
+        QString why;
+        EXPECT_TRUE(DecodeJpeg(bytes, &why).isNull());
+        EXPECT_TRUE(why.contains(QStringLiteral("too large"))) << why.toStdString();
+    }
 }
 
 } // namespace
