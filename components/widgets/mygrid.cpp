@@ -399,11 +399,15 @@ void TMyGrid::MoveTopLeft(int left, int top) {
     TopLeftChanged();
 }
 
+// A place set after a ShowCell on the hidden grid stands: the cell is not
+// brought into view over it at the show.
 void TMyGrid::SetTopRow(int row) {
+    showOnShow_.reset();
     MoveTopLeft(topLeft_.X, row);
 }
 
 void TMyGrid::SetLeftCol(int col) {
+    showOnShow_.reset();
     MoveTopLeft(col, topLeft_.Y);
 }
 

@@ -97,6 +97,14 @@ TEST_F(GridTest, ACellAskedForBeforeTheShowIsShownAtTheShownSize) {
         EXPECT_EQ(grid.TopRow(), c.top);
         EXPECT_FALSE(grid.CellRect(0, c.row).isEmpty());
     }
+    // A top row set after the request, still hidden, is where the grid shows.
+    grid.hide();
+    grid.SetTopRow(1);
+    grid.ShowCell(0, 9);
+    grid.SetTopRow(3);
+    grid.resize(153, 110);
+    grid.show();
+    EXPECT_EQ(grid.TopRow(), 3);
 }
 
 TEST_F(GridTest, ArrowsMoveNothingUnlessTheOwnerMovesTheGrid) {
