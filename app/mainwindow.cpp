@@ -23,12 +23,12 @@
 #include "platform/captions.h"
 #include "platform/cp932.h"
 #include "platform/failuretext.h"
-#include "platform/font.h"
 #include "platform/freeheap.h"
 #include "platform/help.h"
 #include "platform/logging.h"
 #include "platform/messagebox.h"
 #include "platform/numbers.h"
+#include "platform/regularfile.h"
 #include "platform/programdir.h"
 #include "platform/prompts.h"
 #include "platform/screensaver.h"
@@ -37,7 +37,6 @@
 #include "printer/widgets/adjustdialog.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -58,9 +57,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <utility>
 
 namespace rk {
@@ -230,9 +226,8 @@ TMainForm::TMainForm(std::filesystem::path settingsFile, MainFormParts parts, QW
         if (!window) window = new THelpWindow(owner);
         int error = 0;
         if (!window->Open(file, section, &error)) {
-            qCWarning(lcApp, "help file %s not shown: %s", file.c_str(),
-                      error == EINVAL ? "not a regular file" : std::strerror(error));
-            MessageBox(FileReadFailureText(file, error), kTitle, MB_ICONERROR);
+            qCWarning(lcApp, "help file %s not shown: %s", file.c_str(), OpenFailureLogText(error));
+            MessageBox(FileReadFailureText(file, error), kTitle, MB_ICONERROR, owner);
         }
     };
 }

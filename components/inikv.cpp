@@ -163,6 +163,8 @@ void TIniKv::WriteDateTime(std::string_view key, TDateTime value) {
 }
 
 void TIniKv::ReadList(std::string_view name, std::vector<std::string>& strings) const {
+    // The file is read once for the whole list, not once for each entry.
+    IniHold hold(ini_);
     const std::string countKey = Key(name, ".Count");
     int count = ReadInt(countKey, int(strings.size()));
     if (ini_.ValueExists(Section, countKey)) {

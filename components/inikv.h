@@ -102,7 +102,8 @@ public:
 private:
     std::filesystem::path fileName_;
     TIniKvDefaultDir defaultDir_ = ddApplication;
-    IniFile ini_;
+    // Mutable: a read of many keys holds the file for its length (IniHold).
+    mutable IniFile ini_;
 };
 
 } // namespace rk

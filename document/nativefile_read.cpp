@@ -486,14 +486,15 @@ std::unique_ptr<EditDocument> ReadTempDataSet(const std::filesystem::path& path,
     try {
         auto doc = std::make_unique<EditDocument>(settings, glyphsets);
         const FilePtr file = OpenRegularFileStream(path);
-        if (!file) {
-            const int error = errno;
-            return failed(error == EINVAL ? QStringLiteral("not a regular file")
-                                          : QString::fromLocal8Bit(std::strerror(error)));
-        }
+        if (!file) return failed(QString::fromLocal8Bit(OpenFailureLogText(errno)));
         NativeReadInfo info;
         if (!ReadNativeFile(file.get(), *doc, nullptr, &info))
             return failed(QString::fromLatin1(ReadFailureText(info.status)));
+        // The program's own file comes back whole; what it lost is kept in
+        // the log, as the data set still comes back with the rest.
+        if (info.status == NativeReadStatus::Cut || info.droppedItems > 0)
+            qCWarning(lcDocument, "swap file %s came back incomplete: %s, %d items dropped", path.c_str(),
+                      info.status == NativeReadStatus::Cut ? "cut inside a record" : "whole", info.droppedItems);
         if (page) *page = info.page;
         return doc;
     } catch (const std::exception& e) {

@@ -2,6 +2,7 @@
 
 #include "platform/cp932.h"
 #include "platform/inifile.h"
+#include "platform/logging.h"
 
 #include <QLoggingCategory>
 
@@ -11,8 +12,6 @@
 namespace rk {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcFailure, "rk.failure")
 
 QString FileFailureText(const std::filesystem::path& file, const QString& what, const QString& reason) {
     QString text = QStringLiteral("ファイル \"%1\" %2").arg(QString::fromStdString(file.string()), what);
@@ -81,7 +80,7 @@ QString ExceptionText(const std::exception& e) {
     if (const auto* write = dynamic_cast<const IniWriteError*>(&e))
         return FileWriteFailureText(write->File(), write->Error());
     if (dynamic_cast<const std::bad_alloc*>(&e)) return QStringLiteral("メモリが不足しています。");
-    qCWarning(lcFailure, "%s", e.what());
+    qCWarning(lcPlatform, "%s", e.what());
     return QStringLiteral("プログラム内部でエラーが発生しました。");
 }
 

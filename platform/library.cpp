@@ -6,7 +6,6 @@
 #include <dlfcn.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include <system_error>
 #include <utility>
@@ -51,8 +50,7 @@ bool SharedLibrary::Open(const std::filesystem::path& path) {
     // The loader opens the file with a plain blocking open: a FIFO in the
     // library's place would hold the program until something writes to it.
     if (!OpenRegularFile(path_)) {
-        error_ = path_.string() + ": " +
-                 (errno == EINVAL ? std::string("not a regular file") : std::string(std::strerror(errno)));
+        error_ = path_.string() + ": " + OpenFailureLogText(errno);
         return false;
     }
     handle_ = dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL);

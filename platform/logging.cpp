@@ -8,5 +8,6 @@ Q_LOGGING_CATEGORY(lcDocument, "rk.document", QtFatalMsg)
 Q_LOGGING_CATEGORY(lcPrinter, "rk.printer", QtFatalMsg)
 Q_LOGGING_CATEGORY(lcApp, "rk.app", QtFatalMsg)
 Q_LOGGING_CATEGORY(lcCutter, "rk.cutter", QtFatalMsg)
+Q_LOGGING_CATEGORY(lcPlatform, "rk.platform", QtFatalMsg)
 
 } // namespace rk

@@ -1,6 +1,7 @@
 #include "platform/regularfile.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -22,6 +23,10 @@ UniqueFd OpenRegularFile(const std::filesystem::path& path, std::uint64_t* size)
     if (flags < 0 || ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return UniqueFd();
     if (size) *size = std::uint64_t(st.st_size);
     return fd;
+}
+
+const char* OpenFailureLogText(int error) {
+    return error == EINVAL ? "not a regular file" : std::strerror(error);
 }
 
 FilePtr OpenRegularFileStream(const std::filesystem::path& path, const char* mode) {

@@ -25,6 +25,10 @@ using FilePtr = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 // The same as a stdio stream, for readers that take one; null on failure.
 FilePtr OpenRegularFileStream(const std::filesystem::path& path, const char* mode = "rb");
 
+// Why an open above failed, in the log's words (English, as the system's
+// own texts there): "not a regular file" for EINVAL, else strerror.
+const char* OpenFailureLogText(int error);
+
 // The whole file, or nullopt when it cannot be opened or read or is not a
 // regular file; `error` (when given) then receives the errno, ENOENT for a
 // file that is not there.

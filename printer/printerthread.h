@@ -99,10 +99,14 @@ public:
     // monitor opens the port after the settings dialog.
     int OpenPort(const std::string& name, std::uint32_t baudRate);
 
-    // GUI thread: takes the settings the thread runs with (the buzzers and
-    // sequential tube printing) from the ones the settings dialog writes;
-    // the thread never reads those. Done when the thread is made, when a job
-    // starts and when the port is opened between jobs.
+    // GUI thread: takes the settings the thread reads also between jobs
+    // (the buzzers, sounded for any status, and sequential tube printing)
+    // from the ones the settings dialog writes; the thread reads only its
+    // copy of these. What a job reads of the settings through its document
+    // (the loop type) cannot change under it: the settings dialog is refused
+    // while jobs are queued. Done when the thread is made, when a job starts
+    // and when the port is opened between jobs (the monitor reopens it after
+    // the settings dialog).
     void TakeSettings();
 
     // The display code: stores it, sounds its alarm when it changed, shows it.

@@ -65,7 +65,9 @@ public:
     // pole's own colour set aside and without the editor's selection marks.
     // With `dividingLine` the pole is drawn with that kind; with `hidden` it
     // is hidden while it is drawn. Whatever happens, the pole is left as it
-    // was. False when the thread was told to stop or the drawing failed.
+    // was. False when the thread was told to stop or the drawing failed. A
+    // pole drawn ahead whose job was taken away meanwhile is not drawn at all
+    // (its document may be gone): `target` is left as it was.
     bool RenderPole(KDat* pole, TBitmap& target, std::optional<std::uint8_t> dividingLine = std::nullopt,
                     bool hidden = false);
 

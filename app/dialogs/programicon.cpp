@@ -20,15 +20,6 @@ QString SizeFile(int size) {
     return QStringLiteral(":/rk40win/icons/RK40Win-%1.png").arg(size);
 }
 
-// The icon of all four pictures, each read at once: what the program icon
-// stands for.
-QIcon ReadIcon() {
-    QIcon icon;
-    for (const int size : kSizes)
-        icon.addPixmap(QPixmap::fromImage(ReadPicture(SizeFile(size), "png")));
-    return icon;
-}
-
 // The program icon with its pictures read when a size is first asked for:
 // the splash shows the 32-pixel picture at once, and without a desktop that
 // asks for every size (X11 does, for each window it shows) the others are
@@ -42,10 +33,7 @@ public:
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
         const int k = OwnSize(size, mode, state);
         if (k < 0) return Full().pixmap(size, 1.0, mode, state);
-        QPixmap& picture = state_->pictures[std::size_t(k)];
-        if (picture.isNull())
-            picture = QPixmap::fromImage(ReadPicture(SizeFile(kSizes[std::size_t(k)]), "png"));
-        return picture;
+        return Picture(std::size_t(k));
     }
 
     QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
@@ -104,8 +92,21 @@ private:
         return -1;
     }
 
+    // Picture k, read when first asked for.
+    const QPixmap& Picture(std::size_t k) {
+        QPixmap& picture = state_->pictures[k];
+        if (picture.isNull()) picture = QPixmap::fromImage(ReadPicture(SizeFile(kSizes[k]), "png"));
+        return picture;
+    }
+
+    // The icon of all four pictures, those not read yet read now: what the
+    // program icon stands for.
     QIcon& Full() {
-        if (!state_->full) state_->full = std::make_unique<QIcon>(ReadIcon());
+        if (!state_->full) {
+            state_->full = std::make_unique<QIcon>();
+            for (std::size_t k = 0; k < kSizes.size(); ++k)
+                state_->full->addPixmap(Picture(k));
+        }
         return *state_->full;
     }
 

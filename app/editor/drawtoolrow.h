@@ -1,8 +1,9 @@
 #pragma once
 // The row of drawing tools that the editor's preview and the custom layout
-// page share: 選択, 文字, 直線, 四角 and 円形 choose, one at a time, the kind
-// of the next item drawn with the mouse; 図形 is a command that adds a
-// picture and leaves the choice to its owner.
+// page share: 選択, 文字, 直線, 四角 and 円形 are one exclusive choice of an
+// item kind, which the custom layout page draws with the mouse (the
+// preview's mouse only selects poles); 図形 is a command that adds a picture
+// and leaves the choice to its owner.
 #include <array>
 
 class QButtonGroup;

@@ -9,7 +9,6 @@
 #include "platform/messagebox.h"
 #include "platform/prompts.h"
 
-#include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>

@@ -5,7 +5,7 @@
 namespace rk {
 
 void EventPump::Pump() {
-    if (since_.isValid() && since_.elapsed() < interval_.count()) return;
+    if (!Due()) return;
     QCoreApplication::processEvents(flags_);
     since_.start();
 }

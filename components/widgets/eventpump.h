@@ -25,6 +25,8 @@ public:
     // The next Pump lets the events through whatever the time: a window just
     // shown is drawn at once.
     void Restart() { since_.invalidate(); }
+    // Whether the next Pump lets the events through.
+    bool Due() const { return !since_.isValid() || since_.elapsed() >= interval_.count(); }
     // Lets the waiting events through unless that was done less than the
     // interval ago.
     void Pump();

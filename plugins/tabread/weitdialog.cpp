@@ -63,10 +63,7 @@ void TWeitDialog::ShowRow(int row) {
     // The bar repaints at once on every value it takes: it takes the row only
     // as often as the window's events are let through, and the last row
     // always, so a long import draws it some fifty times a second at most.
-    if (row == LastRow || !moved_.isValid() || moved_.elapsed() >= EventPump::kInterval.count()) {
-        Gauge->setValue(row);
-        moved_.restart();
-    }
+    if (row == LastRow || events_.Due()) Gauge->setValue(row);
     if (isVisible()) events_.Pump();
 }
 

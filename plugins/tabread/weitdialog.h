@@ -7,7 +7,6 @@
 #include "components/widgets/eventpump.h"
 
 #include <QDialog>
-#include <QElapsedTimer>
 
 class QProgressBar;
 
@@ -40,7 +39,6 @@ protected:
 
 private:
     EventPump events_{QEventLoop::ExcludeUserInputEvents};
-    QElapsedTimer moved_; // since the bar last took a row
 };
 
 } // namespace rk
