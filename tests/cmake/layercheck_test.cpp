@@ -19,13 +19,13 @@ namespace rk::test {
 namespace {
 
 // Every floor the check knows has to be there.
-const char* const kFloors[] = {"platform", "components", "document", "printer", "plugins", "app",
+const char* const kFloors[] = {"platform", "components", "document", "printer",      "plugins",       "app",
                                "cutter",   "flash",      "glyphset", "app/inputbox", "app/properties"};
 
 struct Checkout {
     std::map<std::string, std::string> files; // path inside the checkout: text
-    std::vector<std::string> compiled;         // the sources the build compiles
-    std::vector<std::string> extraIncludes;    // -I folders inside the checkout, before the checkout itself
+    std::vector<std::string> compiled;        // the sources the build compiles
+    std::vector<std::string> extraIncludes;   // -I folders inside the checkout, before the checkout itself
     std::map<std::string, std::string> generated; // path inside the build folder: text
     std::vector<std::string> buildIncludes;       // -I folders inside the build folder, before the rest
 };
@@ -50,11 +50,13 @@ Outcome RunProcess(const QString& program, const QStringList& arguments, const s
 }
 
 Outcome RunCheck(const std::filesystem::path& source, const std::filesystem::path& build) {
-    return RunProcess(RK_CMAKE_COMMAND,
-                      {QString::fromStdString("-DSOURCE_DIR=" + source.string()),
-                       QString::fromStdString("-DBINARY_DIR=" + build.string()), "-DNINJA=" RK_NINJA, "-P",
-                       RK_CHECK_LAYERS},
-                      build);
+    return RunProcess(
+        RK_CMAKE_COMMAND,
+        {QString::fromStdString("-DSOURCE_DIR=" + source.string()),
+         QString::fromStdString("-DBINARY_DIR=" + build.string()),
+         QString::fromStdString("-DCOMPILE_COMMANDS=" + (build / "compile_commands.json").string()),
+         "-DNINJA=" RK_NINJA, "-P", RK_CHECK_LAYERS},
+        build);
 }
 
 class LayerCheckTest : public ::testing::Test {
@@ -96,7 +98,8 @@ protected:
             const Outcome built = RunProcess(RK_NINJA, {"-j1"}, Build());
             ASSERT_EQ(built.exitCode, 0) << built.output;
         }
-        const Outcome database = RunProcess(RK_NINJA, {"-t", "compdb"}, Build(), Build() / "compile_commands.json");
+        const Outcome database =
+            RunProcess(RK_NINJA, {"-t", "compdb"}, Build(), Build() / "compile_commands.json");
         ASSERT_EQ(database.exitCode, 0);
     }
 
@@ -133,8 +136,7 @@ TEST_P(LayerCheckCases, JudgesWhatTheCompilerReadAndNamesWhere) {
 }
 
 const std::string kWorklist = "#pragma once\nint Worklist();\n";
-const std::string kWorklistFinding =
-    "is app/newdata/logic/worklist.h (plugins must not use app)";
+const std::string kWorklistFinding = "is app/newdata/logic/worklist.h (plugins must not use app)";
 
 INSTANTIATE_TEST_SUITE_P(
     Includes, LayerCheckCases,
@@ -143,10 +145,12 @@ INSTANTIATE_TEST_SUITE_P(
              {{{"plugins/rkt/reader.cpp", "// reader\n\n#include <app/newdata/logic/worklist.h>\n"},
                {"app/newdata/logic/worklist.h", kWorklist}},
               {"plugins/rkt/reader.cpp"}},
-             {"plugins/rkt/reader.cpp:3: #include <app/newdata/logic/worklist.h> is app/newdata/logic/worklist.h "
+             {"plugins/rkt/reader.cpp:3: #include <app/newdata/logic/worklist.h> is "
+              "app/newdata/logic/worklist.h "
               "(plugins must not use app)"}},
         Case{"QuoteIncludeClimbingOutOfItsFolder",
-             {{{"plugins/qn2/reader.cpp", "#include \"reader.h\"\n#include \"../../app/newdata/logic/worklist.h\"\n"},
+             {{{"plugins/qn2/reader.cpp",
+                "#include \"reader.h\"\n#include \"../../app/newdata/logic/worklist.h\"\n"},
                {"plugins/qn2/reader.h", "#pragma once\nint Reader();\n"},
                {"app/newdata/logic/worklist.h", kWorklist}},
               {"plugins/qn2/reader.cpp"}},
@@ -190,10 +194,11 @@ INSTANTIATE_TEST_SUITE_P(
                {"app/newdata/logic/worklist.h", kWorklist}},
               {"plugins/qn2/reader.cpp"},
               {"tests"}},
-             {"tests/support/bridge.h:2: #include \"../../app/newdata/logic/worklist.h\" " + kWorklistFinding +
-              ", reached from plugins/qn2/reader.cpp:2"}},
+             {"tests/support/bridge.h:2: #include \"../../app/newdata/logic/worklist.h\" " +
+              kWorklistFinding + ", reached from plugins/qn2/reader.cpp:2"}},
         Case{"MacroInclude",
-             {{{"plugins/rkt/reader.cpp", "#define WORKLIST <app/newdata/logic/worklist.h>\n#include WORKLIST\n"},
+             {{{"plugins/rkt/reader.cpp",
+                "#define WORKLIST <app/newdata/logic/worklist.h>\n#include WORKLIST\n"},
                {"app/newdata/logic/worklist.h", kWorklist}},
               {"plugins/rkt/reader.cpp"}},
              {"plugins/rkt/reader.cpp:2: #include WORKLIST " + kWorklistFinding}},
@@ -211,13 +216,15 @@ INSTANTIATE_TEST_SUITE_P(
              {"plugins/rkt/inc/names.h:2: #include_next <names.h> is app/names.h (plugins must not use app), "
               "reached from plugins/rkt/reader.cpp:1"}},
         Case{"GeneratedHeaderInTheBuildThatIncludesTheProgram",
-             {{{"plugins/qn2/reader.cpp", "#include <qn2config.h>\n"}, {"app/newdata/logic/worklist.h", kWorklist}},
+             {{{"plugins/qn2/reader.cpp", "#include <qn2config.h>\n"},
+               {"app/newdata/logic/worklist.h", kWorklist}},
               {"plugins/qn2/reader.cpp"},
               {},
-              {{"plugins/qn2/generated/qn2config.h", "#pragma once\n#include <app/newdata/logic/worklist.h>\n"}},
+              {{"plugins/qn2/generated/qn2config.h",
+                "#pragma once\n#include <app/newdata/logic/worklist.h>\n"}},
               {"plugins/qn2/generated"}},
-             {"plugins/qn2/generated/qn2config.h:2: #include <app/newdata/logic/worklist.h> " + kWorklistFinding +
-              ", reached from plugins/qn2/reader.cpp:1"}},
+             {"plugins/qn2/generated/qn2config.h:2: #include <app/newdata/logic/worklist.h> " +
+              kWorklistFinding + ", reached from plugins/qn2/reader.cpp:1"}},
         Case{"GeneratedHeaderOfTheProgram",
              {{{"plugins/qn2/reader.cpp", "\n#include \"ui_mainwindow.h\"\n"}},
               {"plugins/qn2/reader.cpp"},
@@ -303,7 +310,9 @@ TEST_F(LayerCheckTest, SourcesNotBuiltYetFail) {
             false);
     const Outcome outcome = RunCheck(Root(), Build());
     EXPECT_NE(outcome.exitCode, 0);
-    EXPECT_NE(outcome.output.find("have no recorded dependencies"), std::string::npos) << outcome.output;
+    for (const char* part : {"objects with no recorded dependencies (build first):",
+                             "plugins/qn2/CMakeFiles/scratch.dir/reader.cpp.o"})
+        EXPECT_NE(outcome.output.find(part), std::string::npos) << part << "\n" << outcome.output;
 }
 
 // The link graph, from a small CMake project: each library in a folder of its
@@ -329,15 +338,18 @@ TEST_P(LinkCheckCases, JudgesEveryLibraryATargetLinks) {
         {"document/pole.cpp", "int Pole() { return 1; }\n"},
         {"app/CMakeLists.txt", "add_library(rkapp STATIC worklist.cpp)\n"},
         {"app/worklist.cpp", "int Worklist() { return 2; }\n"},
-        {"app/objects/CMakeLists.txt", "add_library(rkappobjects OBJECT names.cpp)\n"
-                                       "set_target_properties(rkappobjects PROPERTIES POSITION_INDEPENDENT_CODE ON)\n"},
+        {"app/objects/CMakeLists.txt",
+         "add_library(rkappobjects OBJECT names.cpp)\n"
+         "set_target_properties(rkappobjects PROPERTIES POSITION_INDEPENDENT_CODE ON)\n"},
         {"app/objects/names.cpp", "int Names() { return 3; }\n"},
-        {"tests/support/CMakeLists.txt", "add_library(rkglue SHARED glue.cpp)\n"
-                                         "set_target_properties(rkglue PROPERTIES POSITION_INDEPENDENT_CODE ON)\n"
-                                         "target_link_libraries(rkglue PRIVATE rkapp)\n"},
+        {"tests/support/CMakeLists.txt",
+         "add_library(rkglue SHARED glue.cpp)\n"
+         "set_target_properties(rkglue PROPERTIES POSITION_INDEPENDENT_CODE ON)\n"
+         "target_link_libraries(rkglue PRIVATE rkapp)\n"},
         {"tests/support/glue.cpp", "int Glue() { return 4; }\n"},
         {"plugins/qn2/CMakeLists.txt",
-         "add_library(rkqn2 MODULE reader.cpp)\ntarget_link_libraries(rkqn2 PRIVATE " + c.pluginLinks + ")\n"},
+         "add_library(rkqn2 MODULE reader.cpp)\ntarget_link_libraries(rkqn2 PRIVATE " + c.pluginLinks +
+             ")\n"},
         {"plugins/qn2/reader.cpp", "int Reader() { return 5; }\n"}};
     for (const char* floor : kFloors)
         std::filesystem::create_directories(Root() / floor);
@@ -346,12 +358,12 @@ TEST_P(LinkCheckCases, JudgesEveryLibraryATargetLinks) {
         test::WriteAll(Root() / path, text);
     }
     std::filesystem::create_directories(Build());
-    const Outcome configured =
-        RunProcess(RK_CMAKE_COMMAND,
-                   {"-S", QString::fromStdString(Root().string()), "-B", QString::fromStdString(Build().string()),
-                    "-G", "Ninja", "-DCMAKE_MAKE_PROGRAM=" RK_NINJA, "-DCMAKE_CXX_COMPILER=" RK_CXX,
-                    "-DCMAKE_EXPORT_COMPILE_COMMANDS=ON", "-DCMAKE_POSITION_INDEPENDENT_CODE=ON"},
-                   Build());
+    const Outcome configured = RunProcess(
+        RK_CMAKE_COMMAND,
+        {"-S", QString::fromStdString(Root().string()), "-B", QString::fromStdString(Build().string()), "-G",
+         "Ninja", "-DCMAKE_MAKE_PROGRAM=" RK_NINJA, "-DCMAKE_CXX_COMPILER=" RK_CXX,
+         "-DCMAKE_EXPORT_COMPILE_COMMANDS=ON", "-DCMAKE_POSITION_INDEPENDENT_CODE=ON"},
+        Build());
     ASSERT_EQ(configured.exitCode, 0) << configured.output;
     const Outcome built = RunProcess(RK_NINJA, {"-j2"}, Build());
     ASSERT_EQ(built.exitCode, 0) << built.output;
@@ -371,11 +383,14 @@ TEST_P(LinkCheckCases, JudgesEveryLibraryATargetLinks) {
 INSTANTIATE_TEST_SUITE_P(
     Links, LinkCheckCases,
     ::testing::Values(
-        LinkCase{"PluginLinkedToAnAppLibrary", "rkdocument rkapp",
+        LinkCase{"PluginLinkedToAnAppLibrary",
+                 "rkdocument rkapp",
                  {"plugins/qn2: rkqn2 links rkapp of app (plugins must not use app)"}},
-        LinkCase{"PluginLinkedToAppObjects", "rkappobjects",
+        LinkCase{"PluginLinkedToAppObjects",
+                 "rkappobjects",
                  {"plugins/qn2: rkqn2 links rkappobjects of app/objects (plugins must not use app)"}},
-        LinkCase{"PluginReachingTheAppThroughALibraryOfNoFloor", "rkglue",
+        LinkCase{"PluginReachingTheAppThroughALibraryOfNoFloor",
+                 "rkglue",
                  {"plugins/qn2: rkqn2 links rkapp of app (plugins must not use app), through rkglue"}},
         LinkCase{"PluginLinkedDownTheFloors", "rkdocument", {}}),
     [](const auto& info) { return std::string(info.param.name); });
