@@ -4,7 +4,10 @@
 // 2000 poles (three lines each, with dividing lines) show how the time
 // grows; the growth should be linear, and 2000 poles should open in under
 // 100 ms. Each file is the first the program opens: every case runs once in
-// each of seven fresh processes (freshprocesses.h), medians over them.
+// each of seven fresh processes (freshprocesses.h), medians over them, and
+// the file is written beforehand by a program of its own
+// (nameplatefile_main.cpp), so nothing in the timed process has measured a
+// text before the open.
 //
 // Counters:
 //   poles        the poles read
@@ -12,7 +15,6 @@
 //   command_ms   of that, the open command itself (reading, the progress
 //                dialog, the editor); the rest is the window catching up
 #include "measuredpath.h"
-#include "nameplatefile.h"
 #include "opentiming.h"
 
 #include "app/mainwindow.h"
@@ -20,8 +22,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
+
+#include <spawn.h>
+#include <sys/wait.h>
 
 extern const int kFreshProcesses = 7;
 extern const char kMeasuredPath[] = "bench_open: the first open in a fresh program: the open command of the main window on a native file, "
@@ -34,11 +40,20 @@ using namespace rk;
 struct OpenFixture : OpenBenchWindow {
     OpenFixture() : OpenBenchWindow("rk40-open-bench") {}
 
-    // A nameplate file of `poles` poles of three lines each.
+    // A nameplate file of `poles` poles of three lines each, written by
+    // the writer program.
     std::filesystem::path MakeFile(int poles) {
         const auto path = Folder() / ("poles" + std::to_string(poles) + ".rvf");
         if (std::filesystem::exists(path)) return path;
-        if (!WriteNameplateFile(path, poles, Window().AppSettings(), Window().Glyphsets().Head())) return {};
+        std::string writer = RK_NAMEPLATE_WRITER, file = path.string(), count = std::to_string(poles);
+        char* const argv[] = {writer.data(), file.data(), count.data(), nullptr};
+        pid_t pid = 0;
+        if (posix_spawn(&pid, writer.c_str(), nullptr, nullptr, argv, environ) != 0) return {};
+        int status = 0;
+        pid_t waited;
+        while ((waited = waitpid(pid, &status, 0)) == -1 && errno == EINTR) {
+        }
+        if (waited != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
         return path;
     }
 };

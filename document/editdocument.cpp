@@ -2,6 +2,8 @@
 
 #include "textfit.h"
 
+#include "platform/font.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -352,6 +354,8 @@ void EditDocument::SetupMarginPoles() {
 
 void EditDocument::RelayoutPole(KDat* pole) {
     if (!pole) return;
+    // The fits and the rebuild measure the same lines over and over.
+    const TextWidthScope measureOnce;
     KDat* previous = CurrentPole;
     CurrentPole = pole;
     // Each line is fitted again with its own text: a custom area places it,

@@ -1,5 +1,6 @@
 #include "kdat.h"
 
+#include "platform/font.h"
 #include "platform/sjis.h"
 
 #include <algorithm>
@@ -216,6 +217,7 @@ struct KDat::TextBlock {
 };
 
 void KDat::LayoutPoleText() {
+    const TextWidthScope measureOnce;
     // The layout works in the pole's own dots.
     const int savedZoom = Zoom();
     SetZoomScale(1);

@@ -1,5 +1,7 @@
 #include "document/loaddocument.h"
 
+#include "platform/font.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -66,6 +68,7 @@ int MemberChainLength(const KDat& pole) {
 }
 
 void Relayout(EditDocument& doc, KDat* pole) {
+    const TextWidthScope measureOnce;
     pole->RebuildPole(0);
     doc.RelayoutPole(pole);
 }

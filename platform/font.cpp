@@ -1,6 +1,7 @@
 #include "font.h"
 
 #include "cp932.h"
+#include "keptwidths.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>
@@ -14,6 +15,7 @@
 #include <mutex>
 #include <tuple>
 #include <unordered_map>
+#include <vector>
 
 namespace rk {
 
@@ -88,6 +90,46 @@ QStringList SubstitutedFontNames() {
     return names;
 }
 
+namespace {
+
+// The pixel size the line box is predicted from: every layout's sizes lie
+// near it, and its engine serves every cell height asked of the face.
+constexpr int kReferencePixels = 64;
+
+// The first pixel size in [1, last] whose line box reaches `cell`, or
+// last + 1 when none does. The box grows with the size, so the search starts
+// at `guess`, widens its step until it has passed the answer and halves back
+// to it: a step or two where the guess is good, a few more where it is not.
+template <class HeightAt> int FirstSizeReaching(const HeightAt& heightAt, int cell, int guess, int last) {
+    int below; // a size whose box is short of the cell, or 0
+    int above; // a size whose box reaches it, or last + 1
+    if (heightAt(guess) >= cell) {
+        above = guess;
+        for (int step = 1;; step *= 2) {
+            below = std::max(above - step, 0);
+            if (below == 0 || heightAt(below) < cell) break;
+            above = below;
+        }
+    } else {
+        below = guess;
+        for (int step = 1;; step *= 2) {
+            above = std::min(below + step, last + 1);
+            if (above > last || heightAt(above) >= cell) break;
+            below = above;
+        }
+    }
+    while (above - below > 1) {
+        const int mid = below + (above - below) / 2;
+        if (heightAt(mid) >= cell)
+            above = mid;
+        else
+            below = mid;
+    }
+    return above;
+}
+
+} // namespace
+
 int PixelSizeForCellHeight(const QFont& font, int cellHeight) {
     if (cellHeight <= 1) return 1;
     // Measuring a font is slow and layout asks the same few sizes again and
@@ -100,32 +142,23 @@ int PixelSizeForCellHeight(const QFont& font, int cellHeight) {
         std::lock_guard lock(mutex);
         if (auto it = cache.constFind(key); it != cache.constEnd()) return *it;
     }
+    // Each size measured loads a font engine of its own, which costs more
+    // than all the rest of a layout: the size is predicted from the face's
+    // proportions and only its neighbours are measured.
     QFont probe(font);
     const auto heightAt = [&probe](int px) {
         probe.setPixelSize(px);
         return QFontMetrics(probe).height();
     };
-    int best = 1;
-    if (cellHeight <= 256) {
-        for (int px = 1; px <= cellHeight * 2; ++px) {
-            const int h = heightAt(px);
-            if (h <= cellHeight) best = px;
-            if (h >= cellHeight) break;
-        }
-    } else {
-        // Sizes no layout uses (a damaged file's item, say): stepping up one
-        // pixel at a time would take seconds, so the same answer is found by
-        // halving, the height growing with the pixel size.
-        int lo = 1, hi = cellHeight * 2 + 1; // first px whose height reaches the cell, or hi
-        while (lo < hi) {
-            const int mid = lo + (hi - lo) / 2;
-            if (heightAt(mid) >= cellHeight)
-                hi = mid;
-            else
-                lo = mid + 1;
-        }
-        best = lo > cellHeight * 2 ? cellHeight * 2 : heightAt(lo) == cellHeight ? lo : std::max(1, lo - 1);
-    }
+    const int last = cellHeight * 2;
+    const int reference = std::max(heightAt(kReferencePixels), 1);
+    const long long predicted = (static_cast<long long>(cellHeight) * kReferencePixels + reference / 2) / reference;
+    const int guess = static_cast<int>(std::clamp<long long>(predicted, 1, last));
+    const int first = FirstSizeReaching(heightAt, cellHeight, guess, last);
+    // The size whose box is the cell, else the largest whose box is shorter.
+    const int best = first > last                    ? last
+                     : heightAt(first) == cellHeight ? first
+                                                     : std::max(1, first - 1);
     std::lock_guard lock(mutex);
     cache.insert(key, best);
     return best;
@@ -174,16 +207,14 @@ public:
         return current_;
     }
 
-    // A text's width in a font. A layout asks for the same line's width
-    // many times over (the fit, the pole's layout, the document's), and
-    // shaping it again each time was most of a load's work; the widths are
-    // kept per face, forgotten all at once when too many have gathered.
+    // A text's width in a font. A document's lines are measured again by
+    // every load and edit after the first, and shaping a text again was
+    // most of a load's work.
     int Width(const TFont& font, const std::string& text) {
-        Face& face = FaceOf(font);
-        if (const auto it = face.widths.find(text); it != face.widths.end()) return it->second;
+        const Face& face = FaceOf(font);
+        if (const auto width = widths_.Find(face.id, text)) return *width;
         const int width = face.metrics.horizontalAdvance(FromCp932(text));
-        if (face.widths.size() >= kKeptWidths) face.widths.clear();
-        face.widths.emplace(text, width);
+        widths_.Keep(face.id, text, width);
         return width;
     }
 
@@ -198,27 +229,73 @@ private:
 
     struct Face {
         QFontMetrics metrics;
-        std::unordered_map<std::string, int> widths;
+        int id;
     };
+    // A layout uses a handful of faces and an editor a few dozen; a file
+    // whose items carry every height there is would otherwise keep a font
+    // engine for each.
+    static constexpr std::size_t kKeptFaces = 64;
+    // More than the lines of the largest editor the settings allow, every
+    // one in a face of its own; about 5 MB when full.
     static constexpr std::size_t kKeptWidths = 1 << 16;
 
-    Face& FaceOf(const TFont& font) {
+    const Face& FaceOf(const TFont& font) {
         Key key{font.Name, font.Height, font.Style};
-        auto it = faces_.find(key);
-        if (it == faces_.end())
-            it = faces_.emplace(std::move(key), Face{QFontMetrics(font.ToQFont()), {}}).first;
-        return it->second;
+        if (const auto it = faces_.find(key); it != faces_.end()) return it->second;
+        if (faces_.size() >= kKeptFaces) {
+            // The widths name their faces by number: they go with them.
+            faces_.clear();
+            widths_.Clear();
+        }
+        return faces_.emplace(std::move(key), Face{QFontMetrics(font.ToQFont()), nextFace_++}).first->second;
     }
 
     static inline MetricsCache* current_ = nullptr;
     std::unordered_map<Key, Face, KeyHash> faces_;
+    KeptWidths widths_{kKeptWidths};
+    int nextFace_ = 0;
 };
+
+// The widths of the layout running on this thread, while one runs; the
+// list is kept for the next layout, emptied.
+struct LayoutWidth {
+    std::string name;
+    int height;
+    std::uint8_t style;
+    std::string text;
+    int width;
+};
+// A pole's layout measures its few lines; a caller that measures many
+// texts in one scope keeps only the first ones.
+constexpr std::size_t kLayoutWidths = 32;
+thread_local std::vector<LayoutWidth> layoutWidths;
+thread_local bool layoutOpen = false;
+
+int MeasureText(const TFont& font, const std::string& text) {
+    if (MetricsCache* cache = MetricsCache::ForThisThread()) return cache->Width(font, text);
+    return QFontMetrics(font.ToQFont()).horizontalAdvance(FromCp932(text));
+}
 
 } // namespace
 
+TextWidthScope::TextWidthScope() : outermost_(!layoutOpen) {
+    layoutOpen = true;
+}
+
+TextWidthScope::~TextWidthScope() {
+    if (!outermost_) return;
+    layoutWidths.clear();
+    layoutOpen = false;
+}
+
 int TextWidth(const TFont& font, const std::string& text) {
-    if (MetricsCache* cache = MetricsCache::ForThisThread()) return cache->Width(font, text);
-    return QFontMetrics(font.ToQFont()).horizontalAdvance(FromCp932(text));
+    if (!layoutOpen) return MeasureText(font, text);
+    for (const LayoutWidth& w : layoutWidths)
+        if (w.height == font.Height && w.style == font.Style && w.text == text && w.name == font.Name)
+            return w.width;
+    const int width = MeasureText(font, text);
+    if (layoutWidths.size() < kLayoutWidths) layoutWidths.push_back({font.Name, font.Height, font.Style, text, width});
+    return width;
 }
 
 } // namespace rk

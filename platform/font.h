@@ -51,4 +51,19 @@ int PixelSizeForCellHeight(const QFont& font, int cellHeight);
 // Width of a Shift-JIS text drawn in `font`, in dots.
 int TextWidth(const TFont& font, const std::string& text);
 
+// While one is open on a thread, TextWidth there measures each text in each
+// font once: a layout asks for the same few lines' widths many times over
+// (each line's fit, the widest line, the rebuild that follows). Scopes nest;
+// the outermost keeps the widths and forgets them when it closes.
+class TextWidthScope {
+public:
+    TextWidthScope();
+    ~TextWidthScope();
+    TextWidthScope(const TextWidthScope&) = delete;
+    TextWidthScope& operator=(const TextWidthScope&) = delete;
+
+private:
+    bool outermost_;
+};
+
 } // namespace rk

@@ -98,6 +98,62 @@ TEST_P(CellHeight, APositiveHeightGivesTheLargestLineBoxThatFits) {
 // The size classes of the poles.
 INSTANTIATE_TEST_SUITE_P(SizeClasses, CellHeight, ::testing::Values(16, 20, 26, 31, 42, 52, 68, 83));
 
+// The plain walk the size search must agree with: every pixel size from 1
+// up, the first whose line box is the cell, else the last one short of it.
+// The heights are measured once per size and kept, so the walk over every
+// cell height stays cheap.
+class SteppedPixelSizes {
+public:
+    explicit SteppedPixelSizes(const QFont& font) : probe_(font) {}
+
+    int For(int cellHeight) {
+        if (cellHeight <= 1) return 1;
+        int best = 1;
+        for (int px = 1; px <= cellHeight * 2; ++px) {
+            const int h = HeightAt(px);
+            if (h <= cellHeight) best = px;
+            if (h >= cellHeight) break;
+        }
+        return best;
+    }
+
+private:
+    int HeightAt(int px) {
+        while (int(heights_.size()) < px) {
+            probe_.setPixelSize(int(heights_.size()) + 1);
+            heights_.push_back(QFontMetrics(probe_).height());
+        }
+        return heights_[std::size_t(px - 1)];
+    }
+
+    QFont probe_;
+    std::vector<int> heights_;
+};
+
+// Every cell height a layout can ask for (a pole's font height is one byte;
+// the size classes, the glyph cells and the automatic sizes all lie below
+// it) and one a damaged file could carry, in each bundled face (and the
+// fallback for a name none stands for), plain and in the heaviest style.
+TEST(FontTest, ThePredictedPixelSizeIsTheOneSteppingUpFindsForEveryCellHeight) {
+    std::vector<int> heights;
+    for (int h = 1; h <= 256; ++h)
+        heights.push_back(h);
+    heights.push_back(300);
+    for (const char* face : {"ＭＳ ゴシック", "ＭＳ Ｐゴシック", "ＭＳ 明朝", "ＭＳ Ｐ明朝", "Arial"}) {
+        for (const std::uint8_t style : {std::uint8_t(0), std::uint8_t(fsBold | fsItalic)}) {
+            TFont f;
+            f.Name = Cp932(face);
+            f.Height = -10; // an em size: no search yet
+            f.Style = style;
+            const QFont font = f.ToQFont();
+            SteppedPixelSizes stepped(font);
+            for (const int h : heights)
+                ASSERT_EQ(PixelSizeForCellHeight(font, h), stepped.For(h))
+                    << face << " style " << int(style) << " cell height " << h;
+        }
+    }
+}
+
 TEST(FontTest, ANegativeHeightIsTheEmHeightInDots) {
     TFont f;
     f.Name = Cp932("ＭＳ ゴシック");
@@ -164,6 +220,59 @@ TEST(FontTest, TextWidthKeepsEachFontApartAndAgreesOnEveryThread) {
     EXPECT_EQ(again, fresh);
     EXPECT_EQ(elsewhere, fresh);
     EXPECT_NE(fresh[0], fresh[2]) << "the heights must tell the fonts apart";
+}
+
+// A layout keeps the widths it measured until it ends: a text measured
+// again there, in any font that differs in name, height or style, or after
+// more texts than it keeps, gets what a fresh font gives; so do nested
+// layouts and a layout on another thread.
+TEST(FontTest, ALayoutMeasuresEachTextOnceAndEveryFontApart) {
+    std::vector<TFont> fonts;
+    for (const char* name : {"ＭＳ ゴシック", "ＭＳ Ｐ明朝"}) {
+        for (const int height : {20, 26}) {
+            for (const std::uint8_t style : {std::uint8_t(0), std::uint8_t(fsBold)}) {
+                TFont f;
+                f.Name = Cp932(name);
+                f.Height = height;
+                f.Style = style;
+                fonts.push_back(f);
+            }
+        }
+    }
+    std::vector<std::string> texts = {Cp932("端子台"), Cp932("端子台 TB-12"), "", "WWW", "iii"};
+    for (int i = 0; i < 40; ++i)
+        texts.push_back("R" + std::to_string(i));
+    const auto fresh = [](const TFont& f, const std::string& text) {
+        return QFontMetrics(f.ToQFont()).horizontalAdvance(FromCp932(text));
+    };
+    const auto measureAll = [&](std::vector<std::string>& failures) {
+        for (int round = 0; round < 2; ++round)
+            for (const TFont& f : fonts)
+                for (const std::string& text : texts)
+                    if (TextWidth(f, text) != fresh(f, text))
+                        failures.push_back(FromCp932(f.Name).toStdString() + "/" + std::to_string(f.Height) + "/" +
+                                           std::to_string(f.Style) + ": " + FromCp932(text).toStdString());
+    };
+    std::vector<std::string> failures;
+    {
+        const TextWidthScope layout;
+        measureAll(failures);
+        {
+            const TextWidthScope inner;
+            measureAll(failures);
+        }
+        measureAll(failures);
+        std::vector<std::string> elsewhere;
+        std::thread([&] {
+            const TextWidthScope own;
+            measureAll(elsewhere);
+        }).join();
+        failures.insert(failures.end(), elsewhere.begin(), elsewhere.end());
+    }
+    measureAll(failures);
+    EXPECT_TRUE(failures.empty()) << failures.size() << " wrong widths, the first " << failures.front();
+    ASSERT_NE(fresh(fonts[0], texts[1]), fresh(fonts[2], texts[1])) << "the heights must tell the fonts apart";
+    ASSERT_NE(fresh(fonts[0], texts[3]), fresh(fonts[4], texts[3])) << "the faces must tell the fonts apart";
 }
 
 TEST(FontTest, OfferedWindowsNamesAllStandForAnInstalledFamily) {
