@@ -72,8 +72,21 @@ int PrinterLink::AckResultOf(std::uint8_t letter) const {
     return i >= 0 ? ackResult_[std::size_t(i)].load() : 0;
 }
 
+void PrinterLink::GuardJobFrames(std::function<bool()> jobGone) {
+    guardedThread_ = std::thread::id();
+    jobGone_ = std::move(jobGone);
+    if (jobGone_) guardedThread_ = std::this_thread::get_id();
+}
+
+bool PrinterLink::JobGone() const {
+    return guardedThread_.load() == std::this_thread::get_id() && jobGone_ && jobGone_();
+}
+
 void PrinterLink::Write(const Bytes& frame) {
     std::lock_guard lock(writeMutex_);
+    // Under the lock: a cancel written meanwhile took the job away before it
+    // took the line, so this frame either goes before it or not at all.
+    if (JobGone()) throw PrinterLinkError(LinkFault::Cancel);
     if (!line_ || line_->Write(frame.data(), frame.size()) != 0) throw PrinterLinkError(LinkFault::Rs232c);
 }
 
@@ -164,6 +177,8 @@ int PrinterLink::SendAndWait(const Bytes& frame, std::uint8_t letter, int polls,
     Write(frame);
     if (written) written();
     Wait(letter, polls);
+    // The answer came, but the job it belongs to was cancelled meanwhile.
+    if (JobGone()) throw PrinterLinkError(LinkFault::Cancel);
     return ackResult_[std::size_t(i)].load();
 }
 

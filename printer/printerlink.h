@@ -28,6 +28,7 @@
 #include <functional>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 
 namespace rk {
 
@@ -89,6 +90,14 @@ public:
     void AbortWaits();
     void ResumeWaits() { aborted_ = false; }
 
+    // Called on the thread that sends the jobs' frames: from then on each
+    // frame of that thread asks `jobGone` before it goes out (under the
+    // write lock) and once its answer is in, and gives up with
+    // "PRINT_CANCEL" when it says so. Whichever frame waited when the job
+    // was cancelled, nothing more of the job follows the cancel; frames of
+    // other threads (the monitor's cancel) go as always. Empty: no checks.
+    void GuardJobFrames(std::function<bool()> jobGone);
+
     void RequestStatus();
     // 0 when the printer accepted the boundary, -1 when it refused it.
     int SendCopyBoundary(bool open, std::uint16_t repeat);
@@ -124,6 +133,8 @@ public:
 
 private:
     static int FlagIndex(std::uint8_t letter);
+    // The guarded thread's job is gone; false on any other thread.
+    bool JobGone() const;
     void Write(const Bytes& frame);
     void Wait(std::uint8_t letter, int polls);
     // A worker's wait that reads the answers itself; false when the line
@@ -137,6 +148,9 @@ private:
 
     SerialLine* line_;
     std::mutex writeMutex_;
+    // Read only on guardedThread_, which alone sets it.
+    std::function<bool()> jobGone_;
+    std::atomic<std::thread::id> guardedThread_{};
 
     // One flag and one acknowledgement per awaited letter: R D M C T O G E S F.
     std::array<std::atomic<bool>, 10> waiting_{};

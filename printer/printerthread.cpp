@@ -6,6 +6,7 @@
 #include "printer/portline.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cmath>
@@ -56,6 +57,9 @@ TPrinterThread::TPrinterThread(const Settings& settings, PrintMonitorSink* sink,
     hooks.StopRequested = [this] { return StopRequested(); };
     hooks.ResetPrinter = [this] {
         WaitCancelSent();
+        // It ends the job taken away, so it goes although the job is gone.
+        endingJob_ = true;
+        const auto guarded = qScopeGuard([this] { endingJob_ = false; });
         try {
             Link.SendControlCode(ccReset);
         } catch (const PrinterLinkError& e) {
@@ -339,6 +343,10 @@ void TPrinterThread::StopAlarm() {
 void TPrinterThread::Execute() {
     // One step below normal: the operator keeps editing while a job runs.
     LowerCurrentThreadPriority();
+    // Until the thread has let go of a job taken away, none of its frames
+    // go out: the monitor's cancel is the last the printer hears of it.
+    Link.GuardJobFrames([this] { return !endingJob_ && RunningJobTakenAway(); });
+    const auto unguarded = qScopeGuard([this] { Link.GuardJobFrames({}); });
     while (!stop_.load()) {
         {
             std::lock_guard lock(sleepMutex_);
@@ -408,6 +416,10 @@ bool TPrinterThread::SetUp(EditDocument* doc) {
         Link.SendJobSetup(**fields);
         return true;
     } catch (const PrinterLinkError& e) {
+        if (TakenAway(doc)) {
+            EndTakenAwayJob(doc);
+            return false;
+        }
         // The job stays queued and starts again once the printer answers.
         qCWarning(lcPrinter, "print job not set up: %s", e.what());
         ShowStatus(Port.Lost() ? psCommError : psPowerOff);
@@ -511,6 +523,15 @@ void TPrinterThread::Completed(EditDocument* doc) {
     Link.SendTransferMode(false);
 }
 
+void TPrinterThread::EndTakenAwayJob(EditDocument* doc) {
+    ReleaseOwnJob(doc);
+    WaitCancelSent();
+    ResetPrinter();
+    // The monitor showed the job being sent; with the job gone it shows the
+    // printer ready, as after any cancel (the next job shows its own).
+    ShowStatus(psReady);
+}
+
 bool TPrinterThread::ResetPrinter() {
     try {
         Link.SendControlCode(ccReset);
@@ -543,9 +564,7 @@ void TPrinterThread::HandleJobFailure(EditDocument* doc, const std::exception& e
     const LinkFault fault = linkError ? linkError->Fault() : LinkFault::Raster;
     qCWarning(lcPrinter, "print job broken off: %s", e.what());
     if (fault == LinkFault::Cancel || TakenAway(doc)) {
-        ReleaseOwnJob(doc);
-        WaitCancelSent();
-        ResetPrinter();
+        EndTakenAwayJob(doc);
     } else if (fault == LinkFault::Rs232c || fault == LinkFault::Timeout) {
         // A job the line broke off is not dropped: the printer holds an open
         // copy in transfer mode and only part of the job, and the operator
@@ -579,6 +598,7 @@ void TPrinterThread::HoldFailedJob(EditDocument* doc, int code) {
     while (!StopRequested() && !TakenAway(doc) && !restart_.load()) {
         if (!reset) {
             const int polled = PolledStatusCode();
+            if (TakenAway(doc)) break; // its answer is not shown
             ShowStatus(polled);
             if (polled == psReady) reset = ResetPrinter();
             if (!reset) ShowMonitor();
@@ -789,7 +809,9 @@ bool TPrinterThread::WaitErrorCleared(bool alarm) {
     bool alarmStarted = false;
     while (!StopRequested()) {
         int code = PolledStatusCode();
-        if (!job_.load()) code = 0;
+        // A job taken away meanwhile has nothing left to wait for (its
+        // status request did not go out).
+        if (!job_.load() || RunningJobTakenAway()) code = 0;
         ShowStatus(code);
         if (code == 0) {
             StopAlarm();

@@ -145,6 +145,10 @@ private:
     // Holds `doc` after it failed on the line with `code` shown; returns when
     // the operator has acted or the thread is told to stop.
     void HoldFailedJob(EditDocument* doc, int code);
+    // A job taken away from the thread: released when it is still this
+    // call's to release, the printer reset once the monitor's cancel is out,
+    // and the monitor back to ready.
+    void EndTakenAwayJob(EditDocument* doc);
     // Reset and transfer mode off: false when the printer did not take them.
     bool ResetPrinter();
     // Until the monitor's cancel being sent is on the line (or the thread is
@@ -223,6 +227,9 @@ private:
     // Set while the PC sends the job's copies.
     std::atomic<bool> sending_{false};
     std::atomic<bool> held_{false};
+    // The reset that ends a job taken away is being sent: the one frame of
+    // the job that goes although it is gone. The thread's own.
+    bool endingJob_ = false;
     std::atomic<bool> restart_{false};
     std::atomic<int> heldCode_{0};
     // Cancels whose frames the monitor is sending (guarded by cancelMutex_).

@@ -3,6 +3,7 @@
 // refused writes, and that one letter's answer never ends another's wait.
 #include "printer/printerlink.h"
 #include "support/logcapture.h"
+#include "support/pump.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -10,11 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -348,6 +351,41 @@ TEST_F(LinkTest, AWorkerThreadWaitEndsWhenTheGuiThreadParsesTheReply) {
     EXPECT_FALSE(failure);
     EXPECT_EQ(line.Letters(), "MT");
     EXPECT_LT(timer.elapsed(), 41 * 200) << "the waits end with their replies, not at the limit";
+}
+
+// A worker guards its job's frames: once the job is gone, its next frame
+// does not go out, and a frame already waiting gives up when its answer
+// comes, while the GUI thread's frames (the monitor's cancel) still go.
+TEST_F(LinkTest, AGuardedWorkersFramesStopWhenItsJobIsGone) {
+    link.PollInterval = std::chrono::milliseconds(200); // a long limit, never reached
+    std::atomic<bool> gone{false};
+    std::atomic<bool> done{false};
+    std::vector<std::optional<LinkFault>> faults; // per frame: none when it went through
+    const auto send = [&](const std::function<void()>& frame) {
+        try {
+            frame();
+            faults.push_back(std::nullopt);
+        } catch (const PrinterLinkError& e) {
+            faults.push_back(e.Fault());
+        }
+    };
+    std::thread worker([&] {
+        link.GuardJobFrames([&] { return gone.load(); });
+        send([&] { link.SendCopyBoundary(true, 0); }); // gone while it waits
+        send([&] { link.SendCut(); });                 // gone before it goes
+        link.GuardJobFrames({});
+        send([&] { link.SendControlCode(ccReset); }); // unguarded again
+        done = true;
+    });
+    // The answer waits for the GUI thread: the job goes while it does.
+    ASSERT_TRUE(test::WaitUntil([&] { return line.Letters() == "E"; }));
+    gone = true;
+    link.SendControlCode(ccCancel);
+    ASSERT_TRUE(test::PumpUntil([&] { return done.load(); }));
+    worker.join();
+    EXPECT_EQ(line.Letters(), "EGG") << "no cut after the cancel";
+    EXPECT_EQ(faults,
+              (std::vector<std::optional<LinkFault>>{LinkFault::Cancel, LinkFault::Cancel, std::nullopt}));
 }
 
 } // namespace

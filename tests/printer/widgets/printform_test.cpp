@@ -34,6 +34,8 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "support/pump.h"
@@ -586,6 +588,85 @@ TEST_P(PrintFormCancelThenCloseTest, TheDocumentHandedBackIsNoLongerRead) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AfterBlock, PrintFormCancelThenCloseTest, ::testing::Values(1, 2, 3, 5));
+
+// The operator cancels while the printer is slow to answer one of the job's
+// frames, or does not answer it at all. The cancel goes out at once; once
+// the late answer is in, or the wait for it is over, nothing more of the
+// job follows the cancel, only the printer thread's reset and end of the
+// transfer. With no other job queued, the monitor then shows the printer
+// ready, not the sending it was showing.
+struct LateAnswer {
+    const char* step;
+    char letter;        // the frame whose answer comes late
+    std::size_t nth;    // the cancel comes while the nth frame of that letter waits
+    bool sequential;    // a tube printed sequentially
+    bool never = false; // no answer comes
+};
+
+void PrintTo(const LateAnswer& late, std::ostream* os) {
+    *os << late.step;
+}
+
+// Replies that do not come are given up after 41 polls of 20 ms; a late
+// one comes well within that.
+class PrintFormCancelWhileLateTest : public PrintFormTest, public ::testing::WithParamInterface<LateAnswer> {
+protected:
+    PrintFormCancelWhileLateTest() { replyPoll = std::chrono::milliseconds(20); }
+};
+
+TEST_P(PrintFormCancelWhileLateTest, NothingOfTheJobFollowsTheCancel) {
+    const LateAnswer& late = GetParam();
+    settings.Work[wsTube].SequentinalPrint = late.sequential;
+    emu.SetReplyDelay(std::chrono::milliseconds(300), late.letter);
+    if (late.never) emu.SilenceLetter(late.letter, 1);
+    ASSERT_EQ(form->AddPrintJob(TubeDocument(4, 3)), 0);
+    ASSERT_TRUE(PumpUntil([&] { return emu.CommandCount(late.letter) >= late.nth; })) << emu.Transcript();
+    const std::vector<Record> before = emu.Records();
+    const auto lastExchange = std::find_if(before.rbegin(), before.rend(), [](const Record& r) {
+        return r.kind == Record::Kind::Command || r.kind == Record::Kind::Reply;
+    });
+    ASSERT_NE(lastExchange, before.rend());
+    ASSERT_EQ(lastExchange->kind, Record::Kind::Command) << "the answer came already\n" << emu.Transcript();
+    ASSERT_EQ(lastExchange->answered, !late.never);
+    ASSERT_EQ(lastExchange->letter, late.letter) << emu.Transcript();
+    ASSERT_TRUE(form->Status->text() == PrinterStatusText(psSending) ||
+                form->Status->text() == PrinterStatusText(psReady))
+        << form->Status->text().toStdString();
+
+    QTest::mouseClick(form->CancelBtn, Qt::LeftButton);
+    const auto ended = [&] {
+        const auto records = emu.Records();
+        const auto tokens = CommandTokens(records, before.size());
+        return std::count(tokens.begin(), tokens.end(), "T0") >= 2 &&
+               records.back().kind != Record::Kind::Command;
+    };
+    ASSERT_TRUE(PumpUntil(ended)) << emu.Transcript();
+    // Anything more would come at once, with the late answer.
+    PumpFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(CommandTokens(emu.Records(), before.size()),
+              (std::vector<std::string>{"G0", "T0", "R", "G4", "T0"}))
+        << emu.Transcript();
+
+    EXPECT_EQ(form->PrintJobCount(), 0);
+    EXPECT_FALSE(form->StopBtn->isEnabled());
+    EXPECT_TRUE(PumpUntil([&] { return form->Status->text() == PrinterStatusText(psReady); }))
+        << form->Status->text().toStdString();
+    EXPECT_EQ(form->Status->BlinkRate(), 0u);
+    PumpFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(form->Status->text(), PrinterStatusText(psReady)) << "nothing shows the job again";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LateAnswers, PrintFormCancelWhileLateTest,
+    ::testing::Values(LateAnswer{"JobSetup", 'M', 1, false}, LateAnswer{"LeadInColumns", 'D', 1, false},
+                      LateAnswer{"OpeningBoundary", 'E', 1, false}, LateAnswer{"Cut", 'C', 1, false},
+                      LateAnswer{"PoleBlock", 'D', 3, false}, LateAnswer{"ClosingBoundary", 'E', 2, false},
+                      LateAnswer{"SequentialBoundary", 'E', 1, true},
+                      LateAnswer{"SequentialPoleBlock", 'D', 1, true},
+                      LateAnswer{"JobSetupUnanswered", 'M', 1, false, true},
+                      LateAnswer{"LeadInColumnsUnanswered", 'D', 1, false, true},
+                      LateAnswer{"SequentialPoleBlockUnanswered", 'D', 1, true, true}),
+    [](const ::testing::TestParamInfo<LateAnswer>& info) { return std::string(info.param.step); });
 
 TEST_F(PrintFormTest, SensorsAreReadOnlyBetweenJobs) {
     emu.SetSensors(0x41, 0x05);
