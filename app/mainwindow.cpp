@@ -430,9 +430,10 @@ void TMainForm::BuildFunctionButtons() {
     F3Menu_Group = F3Menu->addAction(QStringLiteral("グループ化"));
     F3Menu_GroupSplit = F3Menu->addAction(QStringLiteral("グループ解除"));
     connect(F3Menu, &QMenu::aboutToShow, this, [this] {
-        // The editor's pop-up rule; without an editor no group item.
+        // Without an editor no group item.
         TEditFrm* editor = ActiveEditor();
-        const PolePopupState state = editor ? PolePopup(editor->Document(), *clipboard_) : PolePopupState{};
+        const PolePopupState state =
+            editor ? PolePopup(editor->Document(), *clipboard_, PoleMenu::F3Menu) : PolePopupState{};
         F3Menu_Group->setVisible(state.GroupVisible);
         F3Menu_GroupSplit->setVisible(state.GroupSplitVisible);
         F3Menu_Paste->setEnabled(EditMenuPasteEnabled(*clipboard_));

@@ -217,7 +217,7 @@ void TEditFrm::BuildMenus() {
 }
 
 void TEditFrm::UpdatePopupItems() {
-    const PolePopupState state = PolePopup(*document_, clipboard_);
+    const PolePopupState state = PolePopup(*document_, clipboard_, PoleMenu::TextPopup);
     PopMenu_Group->setVisible(state.GroupVisible);
     PopMenu_GroupSplit->setVisible(state.GroupSplitVisible);
     PopMenu_Paste->setEnabled(state.PasteEnabled);
@@ -298,6 +298,19 @@ void TEditFrm::DocumentEdited() {
 
 void TEditFrm::PropertiesApplied() {
     DocumentEdited();
+}
+
+TEditFrm::DialogCommand::DialogCommand(TEditFrm& editor) : editor_(editor) {
+    editor_.InputPanel->CommitFocusedBox();
+}
+
+TEditFrm::DialogCommand::~DialogCommand() {
+    editor_.ShowCurrentPole();
+}
+
+void TEditFrm::ShowCurrentPole() {
+    if (KDat* pole = document_->CurrentPole) InputPanel->ShowPole(pole, false);
+    TextGrid->viewport()->update();
 }
 
 bool TEditFrm::PanelShowsThis() const {
@@ -502,6 +515,7 @@ void TEditFrm::MenuJmpLastClick() {
 
 void TEditFrm::MenuJumpClick() {
     EditDocument& doc = *document_;
+    const DialogCommand command(*this);
     const PoleJumpRange range = JumpRange(doc);
     TJumpDialog dialog(window());
     dialog.SetPoleRange(range.Count, range.Current);
@@ -510,6 +524,7 @@ void TEditFrm::MenuJumpClick() {
 
 void TEditFrm::MenuSearchClick() {
     EditDocument& doc = *document_;
+    const DialogCommand command(*this);
     TSearchDialog dialog(window());
     if (!CurrentPrompts().RunDialog(dialog)) return;
     PoleSearch search(dialog.SearchBytes());
@@ -535,6 +550,7 @@ void TEditFrm::ToolFontBtnClick() {
     EditDocument& doc = *document_;
     KDat* pole = doc.CurrentPole;
     if (!pole) return;
+    const DialogCommand command(*this);
     {
         TFontSizeDialog dialog(this);
         dialog.Glyphsets = doc.Glyphsets();
@@ -555,6 +571,7 @@ void TEditFrm::PopupFontChgClick(int buttonTag) {
     EditDocument& doc = *document_;
     KDat* pole = doc.CurrentPole;
     if (!pole) return;
+    const DialogCommand command(*this);
     const int line = FontLineOfButton(buttonTag);
     {
         TFontSizeDialog dialog(this);
@@ -578,6 +595,7 @@ bool TEditFrm::RefusedWhilePrinted() {
 void TEditFrm::MakeGroupClick() {
     EditDocument& doc = *document_;
     if (!doc.HeadPole || expanding_ || RefusedWhilePrinted()) return;
+    const DialogCommand command(*this);
     const int first = doc.SelectedRows.Top;
     GroupSettings settings =
         LoadGroupSettings ? LoadGroupSettings() : GroupSettings::FromSettings(doc.AppSettings());
@@ -619,6 +637,7 @@ void TEditFrm::PopMenu_GroupSplitClick() {
 void TEditFrm::ToolRenbanBtnClick() {
     EditDocument& doc = *document_;
     if (!doc.HeadPole || expanding_ || RefusedWhilePrinted()) return;
+    const DialogCommand command(*this);
     auto form = std::make_unique<TRenbanForm>(this);
     KDat* start = doc.PoleByNumber(doc.SelectedRows.Top);
     if (!start) start = doc.CurrentPole;

@@ -180,6 +180,23 @@ private:
     void LineLabelsChanged(int mode) override;
     void PreviewChanged() override;
 
+    // Held for the run of a command that asks through a dialog. Text typed
+    // in a line box reaches its pole first, as leaving the box would; when
+    // the command ends, whatever its result, the boxes show the current
+    // pole again: a dialog may change the pole (a start value typed for a
+    // series that is then refused) without another pole being selected.
+    class DialogCommand {
+    public:
+        explicit DialogCommand(TEditFrm& editor);
+        ~DialogCommand();
+        DialogCommand(const DialogCommand&) = delete;
+        DialogCommand& operator=(const DialogCommand&) = delete;
+
+    private:
+        TEditFrm& editor_;
+    };
+    void ShowCurrentPole();
+
     void BuildMenus();
     void BuildToolBar();
     void ShowPopup(const QPoint& global);

@@ -403,11 +403,13 @@ void TMyGrid::MoveTopLeft(int left, int top) {
 // brought into view over it at the show.
 void TMyGrid::SetTopRow(int row) {
     showOnShow_.reset();
+    settling_.reset();
     MoveTopLeft(topLeft_.X, row);
 }
 
 void TMyGrid::SetLeftCol(int col) {
     showOnShow_.reset();
+    settling_.reset();
     MoveTopLeft(col, topLeft_.Y);
 }
 
@@ -420,6 +422,11 @@ void TMyGrid::ShowCell(int col, int row) {
         return;
     }
     showOnShow_.reset();
+    settling_.reset();
+    BringIntoView(col, row);
+}
+
+void TMyGrid::BringIntoView(int col, int row) {
     int left = topLeft_.X, top = topLeft_.Y;
     if (row >= fixedRows_ && row < RowCount()) {
         if (row < top)
@@ -453,6 +460,7 @@ void TMyGrid::UpdateScrollBars() {
 
 void TMyGrid::scrollContentsBy(int, int) {
     if (syncingBars_) return;
+    settling_.reset();
     MoveTopLeft(horizontalScrollBar()->value(), verticalScrollBar()->value());
 }
 
@@ -886,12 +894,23 @@ void TMyGrid::wheelEvent(QWheelEvent* e) {
 
 void TMyGrid::showEvent(QShowEvent* e) {
     QAbstractScrollArea::showEvent(e);
-    if (const auto cell = std::exchange(showOnShow_, std::nullopt)) ShowCell(cell->X, cell->Y);
+    const auto cell = std::exchange(showOnShow_, std::nullopt);
+    if (!cell) return;
+    settling_ = Settling{*cell, topLeft_, ++settlings_};
+    BringIntoView(cell->X, cell->Y);
+    QTimer::singleShot(0, this, [this, n = settlings_] {
+        if (settling_ && settling_->n == n) settling_.reset();
+    });
 }
 
 void TMyGrid::resizeEvent(QResizeEvent* e) {
     QAbstractScrollArea::resizeEvent(e);
-    MoveTopLeft(topLeft_.X, topLeft_.Y);
+    if (settling_) {
+        MoveTopLeft(settling_->from.X, settling_->from.Y);
+        BringIntoView(settling_->cell.X, settling_->cell.Y);
+    } else {
+        MoveTopLeft(topLeft_.X, topLeft_.Y);
+    }
     UpdateScrollBars();
 }
 

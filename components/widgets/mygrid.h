@@ -228,6 +228,8 @@ private:
     bool MoveCurrent(GridCoord cell, bool moveAnchor, bool show);
     void SetSelectionCorners(GridCoord anchor, GridCoord current);
     void MoveTopLeft(int left, int top);
+    // ShowCell on a grid that is visible.
+    void BringIntoView(int col, int row);
     int MaxTopRow() const;
     int MaxLeftCol() const;
     // Last row / column wholly in view.
@@ -267,6 +269,17 @@ private:
     GridCoord anchor_;
     GridCoord topLeft_;
     std::optional<GridCoord> showOnShow_; // the cell ShowCell asked for before the grid was shown
+    // A grid often gets its size only right after its show (a window shown
+    // maximized is laid out then). Until the show's events are through, each
+    // new size brings that cell into view again from where the grid stood
+    // before the show.
+    struct Settling {
+        GridCoord cell;
+        GridCoord from;
+        unsigned n; // which show: a later show settles on its own
+    };
+    std::optional<Settling> settling_;
+    unsigned settlings_ = 0;
     bool selecting_ = false;
     bool inMouseMove_ = false;
     bool syncingBars_ = false;

@@ -1,6 +1,9 @@
 // The four binary import plug-ins installed beside RK40Win: the open
-// dialog's filter offers their files, and the open command reads one file
-// of each kind through them into an editor.
+// dialog's filter offers their files, the open command reads one file of
+// each kind through them into an editor, and the editor's list shows the
+// import from its first row.
+#include "app/editor/datalistgrid.h"
+#include "app/editor/editframe.h"
 #include "app/mainwindow.h"
 #include "document/editdocument.h"
 #include "document/kdat.h"
@@ -15,6 +18,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QTest>
 #include <QTimer>
 
 #include <cstdlib>
@@ -144,6 +148,52 @@ TEST_F(OpenImportTest, ADamagedFileShowsTheFailureAndTheProgramGoesOn) {
     OpenThroughTheDialog(File("fine.rkl", RklFile().Add('S', '1', "OK").Bytes()));
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(window->DataSets().Count(), 1);
+}
+
+// An import waits for input on the empty pole after its last one. Its list
+// still opens from row 1 when every row fits, as a printer file does.
+TEST_F(OpenImportTest, AnImportShowsItsListFromTheFirstRowWhenItFits) {
+    window->resize(1280, 1024);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    Qn2File qn2;
+    RktFile rkt;
+    RklFile rkl;
+    QnbFile qnb;
+    std::string printer = "[ haba ]\r\n6.5\r\n[ nagasa ]\r\n15.25\r\n";
+    for (int i = 1; i <= 6; ++i) {
+        const std::string text = "P" + std::to_string(i);
+        qn2.Add('M', '1', text);
+        rkt.Add('S', '1', text);
+        rkl.Add('M', '1', text);
+        qnb.Add('M', 1, text);
+        printer += "[ data ]\r\ns=4,1\r\n" + text + "\r\n1\r\n";
+    }
+    const struct {
+        std::string name;
+        std::string bytes;
+        int current; // the pole that waits for input
+    } cases[] = {
+        {"six.RKT", rkt.Bytes(), 7}, {"six.QN2", qn2.Bytes(), 7}, {"six.RKL", rkl.Bytes(), 7},
+        {"six.QNB", qnb.Bytes(), 7}, {"six.40T", printer, 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenThroughTheDialog(File(c.name, c.bytes));
+        QApplication::processEvents();
+        ASSERT_TRUE(messages.empty());
+        TEditFrm* editor = window->ActiveEditor();
+        ASSERT_NE(editor, nullptr);
+        const EditDocument& doc = editor->Document();
+        EXPECT_EQ(doc.PoleNumber(doc.CurrentPole), c.current);
+        TDataListGrid& grid = *editor->TextGrid;
+        ASSERT_TRUE(grid.isVisible());
+        EXPECT_EQ(grid.Row(), c.current);
+        ASSERT_GE(grid.VisibleRowCount(), 7) << "the list is too small for the test";
+        EXPECT_EQ(grid.TopRow(), 1) << "rows scrolled out of view";
+        for (int row = 1; row <= doc.PoleCount; ++row)
+            EXPECT_FALSE(grid.CellRect(0, row).isEmpty()) << "row " << row;
+    }
 }
 
 } // namespace

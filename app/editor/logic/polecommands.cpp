@@ -285,16 +285,16 @@ KDat* AddPole(EditDocument& doc) {
     return p;
 }
 
-PolePopupState PolePopup(const EditDocument& doc, const PoleClipboard& clipboard) {
+PolePopupState PolePopup(const EditDocument& doc, const PoleClipboard& clipboard, PoleMenu menu) {
     const bool groups = GroupsAllowed(doc.WorkType);
     const bool grouped = doc.CurrentPole && doc.CurrentPole->MemberCount > 0;
-    // Exactly one of the two: ungrouping needs the group as the one row; a
-    // wider range may still be grouped, its dialog moves the range and a
-    // group inside it is refused there.
-    const bool ungroup = grouped && doc.SelectedRows.Count() == 1;
+    const bool oneRow = doc.SelectedRows.Top == doc.SelectedRows.Bottom;
     PolePopupState state;
-    state.GroupVisible = groups && !ungroup;
-    state.GroupSplitVisible = groups && ungroup;
+    // Ungrouping needs the group as the one row, in both menus.
+    state.GroupSplitVisible = groups && grouped && oneRow;
+    // The pop-up never offers to group from a group pole; the F3 menu does
+    // for a range of several rows, and so always shows one of the two.
+    state.GroupVisible = groups && (menu == PoleMenu::F3Menu ? !state.GroupSplitVisible : !grouped);
     state.PasteEnabled = EditMenuPasteEnabled(clipboard);
     state.SerialEnabled = doc.SelectedRows.Count() < 3;
     return state;

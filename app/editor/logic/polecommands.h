@@ -56,16 +56,25 @@ void SelectAllPoles(EditDocument& doc);
 // full, and then the current pole stays.
 KDat* AddPole(EditDocument& doc);
 
-// What the data list's popup menu and the main window's F3 menu offer. Cut,
-// copy, insert and delete are always available; on nameplates and long
-// labels exactly one of group and ungroup is shown.
+// What the data list's popup menu (TextPopup) and the main window's F3 menu
+// offer. Cut, copy, insert and delete are always available; grouping is
+// offered on nameplates and long labels only, and each menu has its own
+// rule for it (PoleMenu).
 struct PolePopupState {
     bool GroupVisible = false;      // グループ化(&G)
     bool GroupSplitVisible = false; // グループ解除(&R)
     bool PasteEnabled = false;      // 極の貼り付け(&P)
     bool SerialEnabled = false;     // 連番入力(&S)
 };
-PolePopupState PolePopup(const EditDocument& doc, const PoleClipboard& clipboard);
+enum class PoleMenu {
+    // グループ化 only when the current pole is no group; グループ解除 for a
+    // group as the one selected row. A range from a group shows neither.
+    TextPopup,
+    // グループ化 also for a range of several rows from a group pole: exactly
+    // one of グループ化 and グループ解除 is shown.
+    F3Menu,
+};
+PolePopupState PolePopup(const EditDocument& doc, const PoleClipboard& clipboard, PoleMenu menu);
 // 極の貼り付け(&P) of the 編集(&E) menu.
 bool EditMenuPasteEnabled(const PoleClipboard& clipboard);
 

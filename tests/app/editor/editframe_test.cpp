@@ -10,9 +10,12 @@
 #include "app/editor/logic/poleclipboard.h"
 #include "app/editor/previewpage.h"
 #include "app/editor/searchdialog.h"
+#include "app/grouping/groupdialog.h"
 #include "app/mainwindow.h"
+#include "app/properties/fontsizedialog.h"
 #include "app/properties/hojyopage.h"
 #include "app/properties/propertypanel.h"
+#include "app/serialnumbers/renbanform.h"
 #include "components/widgets/floatedit.h"
 #include "platform/beep.h"
 #include "platform/cp932.h"
@@ -469,6 +472,111 @@ TEST_F(EditFrameTest, CharacterMenuPutsTheFocusOnThePanelsBoxes) {
     }
     items[4]->trigger();
     EXPECT_EQ(panel.PropertyPage->currentWidget(), panel.HojyoSheet);
+}
+
+// A start value typed into the serial dialog is stored in the start pole by
+// its OK, before the range is looked at. When the series is then refused,
+// the line box shows that value: Enter in it keeps it in the pole.
+TEST_F(EditFrameTest, SerialStartValueOfARefusedSeriesShowsInTheLineBox) {
+    const struct {
+        const char* name;
+        const char* end;
+        int capacity; // 0: the settings' own
+        const char* message;
+    } cases[] = {
+        {"equal values", "X1", 0, "連番を作成できませんでした"},
+        {"no range", "Y9", 0, "連番を作成できませんでした"},
+        {"past the capacity", "X30", 5, "データが多すぎます"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts.AnswerDialog<TNewEditForm>(test::AcceptWizard);
+        window->ActionNewExecute();
+        editor = window->ActiveEditor();
+        if (c.capacity) Doc().PoleCapacity = c.capacity;
+        ASSERT_EQ(Line(Doc().HeadPole), "<none>");
+        ASSERT_TRUE(Input().TextEdit1->Text().isEmpty());
+        prompts.AnswerDialog<TRenbanForm>([&c](TRenbanForm& form) {
+            form.FormShow();
+            EXPECT_FALSE(form.TopStr->isReadOnly()) << "an empty line takes a typed start value";
+            form.TopStr->setText(QStringLiteral("X1"));
+            form.LastStr->setText(QString::fromLatin1(c.end));
+            form.OkBtnClick();
+            return form.result() == QDialog::Accepted;
+        });
+        asked.clear();
+        editor->ToolRenbanBtn->click();
+        ASSERT_EQ(asked, std::vector<QString>{QString::fromUtf8(c.message)});
+        EXPECT_EQ(Doc().PoleCount, 1) << "no pole made";
+        EXPECT_EQ(Line(Doc().HeadPole), "X1") << "the start value stays in its pole";
+        EXPECT_EQ(Input().TextEdit1->Text(), QStringLiteral("X1"));
+        Enter(Input().TextEdit1);
+        EXPECT_EQ(Line(Doc().HeadPole), "X1");
+        EXPECT_EQ(Input().TextEdit1->Text(), QStringLiteral("X1"));
+    }
+}
+
+// Every command that asks through a dialog, whatever its answer: text typed
+// into a line box reaches its pole, as leaving the box would, and when the
+// command ends the box shows the current pole. Here each command ends on the
+// pole it started from.
+TEST_F(EditFrameTest, LineBoxesShowTheCurrentPoleAfterEveryDialogCommand) {
+    const auto cancel = [](QDialog&) { return false; };
+    const struct {
+        const char* name;
+        std::uint8_t type;
+        std::function<bool(QDialog&)> answer;
+        std::function<void(TEditFrm&)> run;
+        const char* message; // "": none
+    } cases[] = {
+        {"serial cancelled", wtTube, cancel, [](TEditFrm& e) { e.ToolRenbanBtn->click(); }, ""},
+        {"group cancelled", wtPlate, cancel, [](TEditFrm& e) { e.ToolGroupBtn->click(); }, ""},
+        {"group of one refused", wtPlate,
+         [](QDialog& d) {
+             EXPECT_NE(dynamic_cast<TGroupDialog*>(&d), nullptr);
+             return true;
+         },
+         [](TEditFrm& e) { e.PopMenu_Group->trigger(); }, "グループを作成する範囲を決定して下さい"},
+        {"pole font cancelled", wtTube, cancel, [](TEditFrm& e) { e.ToolFontBtn->click(); }, ""},
+        {"line font cancelled", wtTube, cancel, [](TEditFrm& e) { e.PopupFontChgClick(1); }, ""},
+        {"search without a match", wtTube,
+         [](QDialog& d) {
+             auto& search = dynamic_cast<TSearchDialog&>(d);
+             search.ScText->setText(QStringLiteral("QQ"));
+             search.ChkScTop->setChecked(true);
+             return true;
+         },
+         [](TEditFrm& e) { e.MenuSearch->trigger(); }, "見つかりませんでした"},
+        {"jump to the current pole", wtTube,
+         [](QDialog& d) {
+             dynamic_cast<TJumpDialog&>(d).JumpNumber = 1;
+             return true;
+         },
+         [](TEditFrm& e) { e.MenuJump->trigger(); }, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts.AnswerDialog<TNewEditForm>(test::AcceptWizard);
+        window->ActionNewExecute();
+        editor = window->ActiveEditor();
+        Doc().SetWorkType(c.type);
+        Doc().SelectPole(Doc().HeadPole);
+        Type(Input().TextEdit1, QStringLiteral("ZZ"));
+        ASSERT_EQ(Line(Doc().HeadPole), "<none>") << "typing alone changes nothing";
+        int dialogs = 0;
+        prompts.dialog = [&](QDialog& d) {
+            ++dialogs;
+            return c.answer(d);
+        };
+        asked.clear();
+        c.run(*editor);
+        EXPECT_EQ(dialogs, 1);
+        EXPECT_EQ(asked, *c.message ? std::vector<QString>{QString::fromUtf8(c.message)} : std::vector<QString>{});
+        ASSERT_EQ(Doc().CurrentPole, Doc().HeadPole);
+        EXPECT_EQ(Line(Doc().HeadPole), "ZZ");
+        EXPECT_EQ(Input().TextEdit1->Text(), QStringLiteral("ZZ"));
+        EXPECT_FALSE(Input().TextEdit1->Edited()) << "the box holds what its pole holds";
+    }
 }
 
 // Random keys, commands and panel choices in the real window: whatever the

@@ -127,29 +127,33 @@ TEST_F(GroupEditorTest, ItemsFollowTheWorkTypeAndTheSelection) {
     }
 }
 
-TEST_F(GroupEditorTest, PopupAndF3MenuShowTheSameGroupItem) {
-    // Poles 1 and 4 plain, 2 a group of two: the pop-up and the F3 menu
-    // offer exactly one of group and ungroup, ungroup only for the group
-    // alone.
+TEST_F(GroupEditorTest, PopupAndF3MenuEachFollowTheirOwnGroupRule) {
+    // Poles 1 and 4 plain, 2 a group of two. Both menus offer ungrouping
+    // for the group alone. Grouping: the pop-up only from a pole that is no
+    // group; the F3 menu also for a range of several rows from the group.
     Fill({"P1", "P2", "P3", "P4", "P5"}, 2, 3);
     groupAnswer = [](TGroupDialog&) { return int(QDialog::Accepted); };
     editor->MakeGroupClick();
     ASSERT_EQ(Doc().PoleByNumber(2)->MemberCount, 2);
+    struct Items {
+        bool group, ungroup;
+    };
     struct Case {
         int current, top, bottom;
-        bool ungroup;
+        Items popup, f3;
     };
-    for (const Case c : {Case{2, 2, 2, true}, Case{2, 2, 3, false}, Case{2, 1, 2, false},
-                         Case{1, 1, 1, false}, Case{1, 1, 2, false}, Case{3, 2, 4, false}}) {
+    const Items none{false, false}, group{true, false}, ungroup{false, true};
+    for (const Case c : {Case{2, 2, 2, ungroup, ungroup}, Case{2, 2, 3, none, group}, Case{2, 1, 2, none, group},
+                         Case{1, 1, 1, group, group}, Case{1, 1, 2, group, group}, Case{3, 2, 4, group, group}}) {
         SCOPED_TRACE(testing::Message() << "current " << c.current << " rows " << c.top << "-" << c.bottom);
         Doc().SelectPole(Doc().PoleByNumber(c.current));
         Doc().SelectedRows = {c.top, c.bottom};
         emit editor->TextPopup->aboutToShow();
         emit window->F3Menu->aboutToShow();
-        EXPECT_EQ(editor->PopMenu_Group->isVisible(), !c.ungroup);
-        EXPECT_EQ(editor->PopMenu_GroupSplit->isVisible(), c.ungroup);
-        EXPECT_EQ(window->F3Menu_Group->isVisible(), !c.ungroup);
-        EXPECT_EQ(window->F3Menu_GroupSplit->isVisible(), c.ungroup);
+        EXPECT_EQ(editor->PopMenu_Group->isVisible(), c.popup.group);
+        EXPECT_EQ(editor->PopMenu_GroupSplit->isVisible(), c.popup.ungroup);
+        EXPECT_EQ(window->F3Menu_Group->isVisible(), c.f3.group);
+        EXPECT_EQ(window->F3Menu_GroupSplit->isVisible(), c.f3.ungroup);
     }
 }
 

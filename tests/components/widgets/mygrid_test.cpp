@@ -107,6 +107,38 @@ TEST_F(GridTest, ACellAskedForBeforeTheShowIsShownAtTheShownSize) {
     EXPECT_EQ(grid.TopRow(), 3);
 }
 
+// A grid shown before it has its size (a window shown maximized lays it out
+// right after the show) brings the row into view at the size it gets then,
+// from where it stood; once the show's events are through, a new size
+// leaves the rows where they are.
+TEST_F(GridTest, ACellAskedForBeforeTheShowFollowsTheSizeGivenRightAfterIt) {
+    const struct { int height, row, top; } cases[] = {{300, 9, 1}, {110, 9, 6}, {160, 12, 7}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        grid.hide();
+        grid.SetTopRow(1);
+        grid.ShowCell(0, c.row);
+        grid.resize(153, 50); // shown at this size: one row in view
+        grid.show();
+        ASSERT_EQ(grid.TopRow(), c.row) << "the row as the small grid shows it";
+        grid.resize(153, c.height);
+        EXPECT_EQ(grid.TopRow(), c.top);
+        EXPECT_FALSE(grid.CellRect(0, c.row).isEmpty());
+    }
+    QCoreApplication::processEvents();
+    grid.resize(153, 50);
+    EXPECT_EQ(grid.TopRow(), 7) << "settled: a resize keeps the top row";
+    // A place set during the show stands against the size that follows.
+    grid.hide();
+    grid.SetTopRow(1);
+    grid.ShowCell(0, 9);
+    grid.resize(153, 50);
+    grid.show();
+    grid.SetTopRow(3);
+    grid.resize(153, 300);
+    EXPECT_EQ(grid.TopRow(), 3);
+}
+
 TEST_F(GridTest, ArrowsMoveNothingUnlessTheOwnerMovesTheGrid) {
     grid.SetRow(2);
     const int top = grid.TopRow();

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace rk::test {
@@ -682,13 +683,23 @@ TEST(PoleClipboardTest, FreesEveryPoleAndMemberOnce) {
 
 // ---- The popup menu ---------------------------------------------------------
 
+// One row per selection, with what each menu shows: the pop-up's group items
+// follow the current pole alone, the F3 menu's the range too.
+struct GroupItems {
+    bool group;   // グループ化
+    bool ungroup; // グループ解除
+};
+
 struct PopupCase {
     const char* name;
     std::uint8_t type;
     bool currentIsGroup;
     int rows;
     bool clipboardFilled;
-    PolePopupState expected;
+    GroupItems popup;
+    GroupItems f3;
+    bool paste;
+    bool serial;
 };
 
 class Popup : public PoleCommandsTest, public ::testing::WithParamInterface<PopupCase> {};
@@ -701,25 +712,32 @@ TEST_P(Popup, OffersTheItemsTheSelectionAllows) {
     }
     if (c.currentIsGroup) MakeGroup(*doc, doc->CurrentPole, 2);
     doc->SelectedRows = {1, c.rows};
-    const PolePopupState s = PolePopup(*doc, clipboard);
-    EXPECT_EQ(s.GroupVisible, c.expected.GroupVisible);
-    EXPECT_EQ(s.GroupSplitVisible, c.expected.GroupSplitVisible);
-    EXPECT_EQ(s.PasteEnabled, c.expected.PasteEnabled);
-    EXPECT_EQ(s.SerialEnabled, c.expected.SerialEnabled);
+    for (const auto& [menu, want] : {std::pair{PoleMenu::TextPopup, c.popup}, std::pair{PoleMenu::F3Menu, c.f3}}) {
+        SCOPED_TRACE(menu == PoleMenu::TextPopup ? "pop-up" : "F3 menu");
+        const PolePopupState s = PolePopup(*doc, clipboard, menu);
+        EXPECT_EQ(s.GroupVisible, want.group);
+        EXPECT_EQ(s.GroupSplitVisible, want.ungroup);
+        EXPECT_EQ(s.PasteEnabled, c.paste);
+        EXPECT_EQ(s.SerialEnabled, c.serial);
+    }
     EXPECT_EQ(EditMenuPasteEnabled(clipboard), c.clipboardFilled);
 }
 
+constexpr GroupItems kNone{false, false}, kGroup{true, false}, kUngroup{false, true};
+
 INSTANTIATE_TEST_SUITE_P(
     Menus, Popup,
-    ::testing::Values(
-        PopupCase{"TubeNeverGroups", wtTube, false, 1, false, {false, false, false, true}},
-        PopupCase{"GridLabelNeverGroups", wtGridLabel, true, 1, true, {false, false, true, true}},
-        PopupCase{"PlatePole", wtPlate, false, 2, true, {true, false, true, true}},
-        PopupCase{"PlateGroupOneRow", wtPlate, true, 1, false, {false, true, false, true}},
-        PopupCase{"LongLabelGroupTwoRows", wtLongLabelEdge, true, 2, false, {true, false, false, true}},
-        PopupCase{"CentreLabelGroupOneRow", wtLongLabelCentre, true, 1, true, {false, true, true, true}},
-        PopupCase{"PlateGroupThreeRows", wtPlate, true, 3, true, {true, false, true, false}},
-        PopupCase{"ThreeRowsNoSerial", wtLongLabelCentre, false, 3, false, {true, false, false, false}}),
+    ::testing::Values(PopupCase{"TubeNeverGroups", wtTube, false, 1, false, kNone, kNone, false, true},
+                      PopupCase{"GridLabelNeverGroups", wtGridLabel, true, 1, true, kNone, kNone, true, true},
+                      PopupCase{"PlatePole", wtPlate, false, 2, true, kGroup, kGroup, true, true},
+                      PopupCase{"PlateGroupOneRow", wtPlate, true, 1, false, kUngroup, kUngroup, false, true},
+                      PopupCase{"LongLabelGroupTwoRows", wtLongLabelEdge, true, 2, false, kNone, kGroup, false,
+                                true},
+                      PopupCase{"CentreLabelGroupOneRow", wtLongLabelCentre, true, 1, true, kUngroup, kUngroup,
+                                true, true},
+                      PopupCase{"PlateGroupThreeRows", wtPlate, true, 3, true, kNone, kGroup, true, false},
+                      PopupCase{"ThreeRowsNoSerial", wtLongLabelCentre, false, 3, false, kGroup, kGroup, false,
+                                false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
