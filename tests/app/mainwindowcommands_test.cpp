@@ -477,9 +477,8 @@ TEST_F(MainWindowCommandsTest, SettingsThatCannotBeWrittenAreReported) {
             EXPECT_TRUE(window->close());
         }
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].text,
-                  QStringLiteral("ファイル \"%1\" に書き込めませんでした。\n理由：%2")
-                      .arg(QString::fromStdString(c.file.string()), QString::fromUtf8(c.reason)));
+        EXPECT_EQ(boxes[0].text.toStdString(),
+                  "ファイル \"" + c.file.string() + "\" に書き込めませんでした。\n理由：" + c.reason);
         EXPECT_EQ(boxes[0].caption, QStringLiteral("ソルヴァ"));
         EXPECT_EQ(boxes[0].flags & 0xF0, unsigned(MB_ICONERROR));
         window.reset();

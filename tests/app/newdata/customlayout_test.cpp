@@ -318,12 +318,13 @@ TEST_F(CustomLayoutTest, PictureFromTheFileChoiceIsCentred) {
         EXPECT_TRUE(asked[0].caption.isEmpty());
         EXPECT_EQ(Background(), before + c.added);
         EXPECT_TRUE(page->BGSelBtn->isChecked()) << "the tool goes back to selecting";
-        std::vector<QString> expected;
+        std::vector<std::string> expected, shown;
         if (c.reason)
-            expected.push_back(
-                QStringLiteral("ファイル \"%1\" を読み込めませんでした。\n理由：%2")
-                    .arg(QString::fromStdString(c.chosen->string()), QString::fromUtf8(c.reason)));
-        EXPECT_EQ(messages, expected);
+            expected.push_back("ファイル \"" + c.chosen->string() + "\" を読み込めませんでした。\n理由：" +
+                               c.reason);
+        for (const QString& m : messages)
+            shown.push_back(m.toStdString());
+        EXPECT_EQ(shown, expected);
         messages.clear();
     }
     const talk* added = nullptr;

@@ -53,7 +53,7 @@ protected:
         QTest::mouseClick(form.EditBtn, Qt::LeftButton);
     }
     // The one box shown since the last call, as the operator reads it.
-    QString TakeOneError() {
+    std::string TakeOneError() {
         std::vector<MessageBoxRequest> shown;
         shown.swap(prompts.messages);
         if (shown.size() != 1) {
@@ -62,11 +62,10 @@ protected:
         }
         EXPECT_EQ(shown[0].caption, kSolverCaption);
         EXPECT_EQ(shown[0].flags & 0xF0, unsigned(MB_ICONERROR));
-        return shown[0].text;
+        return shown[0].text.toStdString();
     }
-    static QString WriteFailureText(const fs::path& file, const char* reason) {
-        return QStringLiteral("ファイル \"%1\" に書き込めませんでした。\n理由：%2")
-            .arg(QString::fromStdString(file.string()), QString::fromUtf8(reason));
+    static std::string WriteFailureText(const fs::path& file, const char* reason) {
+        return "ファイル \"" + file.string() + "\" に書き込めませんでした。\n理由：" + reason;
     }
 
     FakePrompts prompts;
