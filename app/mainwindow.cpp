@@ -955,13 +955,11 @@ void TMainForm::StoreSettings() {
     settings_.NormalBounds = {g.x(), g.y(), g.width(), g.height()};
     try {
         SaveSettings(settingsFile_, settings_);
-    } catch (...) {
+    } catch (const std::exception& e) {
         // Closing must not fail because the settings could not be written,
-        // but the operator learns that they were not: the old file stays
-        // as it was (it is replaced only by a complete new one).
-        MessageBox(QStringLiteral("設定ファイルに書き込めませんでした。\n") +
-                       QString::fromStdString(settingsFile_.string()),
-                   kTitle, MB_ICONERROR);
+        // but the operator learns that they were not, and why: the old file
+        // stays as it was (it is replaced only by a complete new one).
+        MessageBox(ExceptionText(e), kTitle, MB_ICONERROR);
     }
 }
 

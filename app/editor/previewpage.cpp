@@ -1,13 +1,10 @@
 #include "app/editor/previewpage.h"
 
 #include "app/editor/drawtoolrow.h"
+#include "app/editor/picturetool.h"
 
 #include "components/widgets/controlnames.h"
-#include "platform/captions.h"
-#include "platform/cp932.h"
 #include "platform/gdi.h"
-#include "platform/messagebox.h"
-#include "platform/prompts.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -198,13 +195,7 @@ void TPreviewPage::RenderPreview() {
 
 void TPreviewPage::ToolImgBtnClick() {
     if (doc_ && doc_->CurrentPole) {
-        const std::optional<std::filesystem::path> path =
-            CurrentPrompts().OpenPath({QString(), {}, QStringLiteral("ビットマップ (*.bmp *.BMP)")});
-        if (path) {
-            const PictureResult result = AddPolePicture(*doc_, *path);
-            if (!result.Added && !result.Error.empty())
-                MessageBox(FromCp932(result.Error), kSolverCaption, MB_ICONERROR);
-        }
+        if (const auto path = AskPictureFile()) ReportPictureResult(AddPolePicture(*doc_, *path));
         doc_->CurrentPole->NewKind = otNone;
         doc_->MarkPreviewDirty();
     }

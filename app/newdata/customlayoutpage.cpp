@@ -1,6 +1,7 @@
 #include "app/newdata/customlayoutpage.h"
 
 #include "app/editor/drawtoolrow.h"
+#include "app/editor/picturetool.h"
 #include "app/newdata/neweditform.h"
 #include "app/newdata/propertyform.h"
 #include "app/properties/fontsizedialog.h"
@@ -419,24 +420,19 @@ void TCustomLayoutPage::SetToolKind(std::uint8_t kind) {
 }
 
 void TCustomLayoutPage::PictureClick() {
-    FileChoice choice;
-    choice.filter = QStringLiteral("ビットマップ (*.bmp *.BMP)");
-    if (const auto path = CurrentPrompts().OpenPath(choice)) {
-        try {
-            const auto name = PathToCp932(*path);
-            if (name) {
-                talk* picture = Template->NewIMG(path->string().c_str());
-                const int w = picture->Rect.Right - picture->Rect.Left;
-                const int h = picture->Rect.Bottom - picture->Rect.Top;
-                const int z = Template->Zoom();
-                picture->Rect.Left = (Template->Width / z - w) / 2;
-                picture->Rect.Top = (Template->Height / z - h) / 2;
-                picture->Rect.Right = picture->Rect.Left + w;
-                picture->Rect.Bottom = picture->Rect.Top + h;
-            }
-        } catch (const EReadError&) {
-            // A picture that cannot be read adds nothing.
+    if (const auto path = AskPictureFile()) {
+        const PictureResult result = AddPicture(*Template, *path);
+        if (talk* picture = result.Item) {
+            // The middle of the template as it is shown, zoomed.
+            const int w = picture->Rect.Right - picture->Rect.Left;
+            const int h = picture->Rect.Bottom - picture->Rect.Top;
+            const int z = Template->Zoom();
+            picture->Rect.Left = (Template->Width / z - w) / 2;
+            picture->Rect.Top = (Template->Height / z - h) / 2;
+            picture->Rect.Right = picture->Rect.Left + w;
+            picture->Rect.Bottom = picture->Rect.Top + h;
         }
+        ReportPictureResult(result);
     }
     BGSelBtn->setChecked(true);
     SetToolKind(otNone);

@@ -6,6 +6,8 @@
 #include "document/worktexts.h"
 #include "platform/captions.h"
 #include "platform/cp932.h"
+#include "platform/failuretext.h"
+#include "platform/messagebox.h"
 #include "platform/numbers.h"
 
 #include <QFontMetrics>
@@ -25,6 +27,14 @@ namespace {
 constexpr int ColCount = 5;
 constexpr int ColWidths[ColCount] = {32, 148, 48, 48, 128};
 const char* const Headings[ColCount] = {"No.", "名前", "幅", "ピッチ", "ワーク種類"};
+
+// A list whose file could not be written when its dialog went, kept for the
+// rest of the run: the next dialog starts from it instead of the file and
+// writes it again. Dialogs live on the GUI thread only.
+std::optional<LoadedWorkList>& UnsavedList() {
+    static std::optional<LoadedWorkList> list;
+    return list;
+}
 
 } // namespace
 
@@ -90,7 +100,14 @@ TWSelForm::TWSelForm(QWidget* owner) : QDialog(owner) {
     WorkGrid->setMinimumWidth(width + 24);
     resize(width + 60, 460);
 
-    LoadedWorkList loaded = LoadWorkList();
+    LoadedWorkList loaded;
+    if (auto& unsaved = UnsavedList()) {
+        loaded = std::move(*unsaved);
+        unsaved.reset();
+        changed_ = true;
+    } else {
+        loaded = LoadWorkList();
+    }
     entries_ = std::move(loaded.Entries);
     rejected_ = std::move(loaded.Rejected);
     for (int k = 0; k < WorkListSize; ++k)
@@ -102,9 +119,16 @@ TWSelForm::~TWSelForm() {
 }
 
 void TWSelForm::FormDestroy() {
-    // However the wizard ended; a failed write keeps the old file whole and
-    // is logged.
-    SaveWorkList(entries_, &rejected_);
+    // However the wizard ended, but only a list that changed: an operator
+    // who only loads sizes from a folder nobody may write is not troubled.
+    if (!changed_) return;
+    changed_ = false;
+    WorkListWriteFailure failure;
+    if (SaveWorkList(entries_, &rejected_, &failure) == ReplaceResult::Ok) return;
+    // The old file stays whole; the saved sizes stay in memory until a
+    // later dialog can write them.
+    UnsavedList() = LoadedWorkList{entries_, rejected_};
+    MessageBox(FileWriteFailureText(failure.File, failure.Error), kSolverCaption, MB_ICONERROR);
 }
 
 void TWSelForm::showEvent(QShowEvent* event) {
@@ -141,8 +165,9 @@ void TWSelForm::OkBtnClick() {
 void TWSelForm::EditBtnClick() {
     const int k = SelectedEntry();
     // The validator lets nothing through that CP932 cannot hold.
-    entries_[k].Name = ToCp932(StyleName->text()).value_or(std::string());
-    entries_[k].Data = FromValues(CurrentEntry);
+    WorkListEntry entry{ToCp932(StyleName->text()).value_or(std::string()), FromValues(CurrentEntry)};
+    if (entry != entries_[k]) changed_ = true;
+    entries_[k] = std::move(entry);
     WorkGrid->SetCells(1, k + 1, entries_[k].Name);
     WorkGrid->viewport()->update();
     done(QDialog::Rejected);

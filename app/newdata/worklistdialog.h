@@ -1,8 +1,10 @@
 #pragma once
 // The list of registered work sizes that the new-data wizard opens: load a
 // size into the wizard or store the wizard's settings under a name. The list
-// is read when the dialog is made and written back when it is destroyed, so
-// one dialog lives as long as the wizard and is shown as often as needed.
+// is read when the dialog is made and written back, when a save changed it,
+// as it is destroyed, so one dialog lives as long as the wizard and is shown
+// as often as needed. A list that cannot be written is said so and kept for
+// the next dialog of the run.
 #include "app/newdata/logic/worklist.h"
 
 #include <QDialog>
@@ -56,6 +58,7 @@ private:
 
     WorkList entries_;
     std::optional<std::string> rejected_; // a damaged file, kept before the first save
+    bool changed_ = false;                // a save changed the list since it was read or written
     int lastDownRow_ = -1;                // row under the last mouse press
     bool dblClickPending_ = false;
 };

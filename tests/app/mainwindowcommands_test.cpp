@@ -20,6 +20,8 @@
 #include "support/logcapture.h"
 #include "support/mainwindowfixture.h"
 #include "support/pump.h"
+#include "support/tempdir.h"
+#include "support/writefailures.h"
 
 #include <QAction>
 #include <QApplication>
@@ -449,12 +451,40 @@ TEST_F(MainWindowCommandsTest, ToolBarButtonsShowPictures) {
     }
 }
 
+// The window still closes; the operator reads which file and why, as for
+// every other write, and the old file stays as it was.
 TEST_F(MainWindowCommandsTest, SettingsThatCannotBeWrittenAreReported) {
-    window = MakeWindow(dir / "missing" / "RK40Win.INI");
-    window->show();
-    EXPECT_TRUE(window->close());
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("設定ファイルに書き込めませんでした。")));
+    const auto written = SettingsFile();
+    const std::string before = ReadAll(written);
+    struct Case {
+        const char* what;
+        std::filesystem::path file;
+        std::function<std::unique_ptr<WriteFailure>()> fail;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a folder that is not there", dir / "missing" / "RK40Win.INI", [] { return nullptr; },
+         "ファイルまたはフォルダが見つかりません"},
+        {"a full disk", written, [] { return std::make_unique<FileSizeLimit>(0); }, "ファイルが大きすぎます"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.clear();
+        window = MakeWindow(c.file);
+        window->show();
+        {
+            const auto failing = c.fail();
+            EXPECT_TRUE(window->close());
+        }
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text.toStdString(),
+                  "ファイル \"" + c.file.string() + "\" に書き込めませんでした。\n理由：" + c.reason);
+        EXPECT_EQ(boxes[0].caption, QStringLiteral("ソルヴァ"));
+        EXPECT_EQ(boxes[0].flags & 0xF0, unsigned(MB_ICONERROR));
+        window.reset();
+    }
+    EXPECT_EQ(ReadAll(written), before);
+    EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
 }
 
 } // namespace

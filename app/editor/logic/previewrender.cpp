@@ -236,14 +236,11 @@ PictureResult AddPolePicture(EditDocument& doc, const std::filesystem::path& pat
     PictureResult out;
     KDat* pole = doc.CurrentPole;
     if (!pole) return out;
-    try {
-        talk* item = pole->NewIMG(path.string().c_str());
+    out = AddPicture(*pole, path);
+    if (out.Added) {
         // The one-bit mask is kept at 8 bits per pixel, black and white.
-        *item->Image = item->Image->convertToFormat(QImage::Format_Indexed8);
-        out.Added = true;
+        *out.Item->Image = out.Item->Image->convertToFormat(QImage::Format_Indexed8);
         doc.Modified = 1;
-    } catch (const EReadError& e) {
-        out.Error = e.what();
     }
     pole->NewKind = otNone;
     doc.MarkPreviewDirty();

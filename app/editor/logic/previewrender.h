@@ -2,6 +2,7 @@
 // The print image without its window: the strip of poles drawn as they will
 // be printed, the millimetre rulers beside it, and the arithmetic of picking
 // poles with a band and of scrolling while the band is dragged past an edge.
+#include "app/editor/logic/picturetool.h"
 #include "document/editdocument.h"
 
 #include <QImage>
@@ -102,10 +103,6 @@ int EditPnlMouseUp(EditDocument& doc, PreviewBand& band, int x, int y);
 // The drawing tool 図形: a picture from a BMP file is put on the current
 // pole, black and white at 8 bits per pixel, and the pole goes back to
 // selecting. Nothing happens on an empty chain.
-struct PictureResult {
-    bool Added = false;
-    std::string Error; // CP932: why the file could not be read
-};
 PictureResult AddPolePicture(EditDocument& doc, const std::filesystem::path& path);
 
 } // namespace rk

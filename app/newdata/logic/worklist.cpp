@@ -295,19 +295,25 @@ LoadedWorkList LoadWorkList() {
     return loaded;
 }
 
-ReplaceResult SaveWorkList(const WorkList& entries, std::optional<std::string>* rejected) {
-    // A failure leaves the old file whole; the caller goes on, and the
-    // reason is logged.
-    const auto write = [](const std::filesystem::path& file, std::string_view bytes) {
+ReplaceResult SaveWorkList(const WorkList& entries, std::optional<std::string>* rejected,
+                           WorkListWriteFailure* failure) {
+    // A failure leaves the old file whole and tells the caller which file
+    // and why; the log keeps the system's own text.
+    const auto write = [failure](const std::filesystem::path& file, std::string_view bytes) {
         int error = 0;
         const ReplaceResult result = ReplaceFileContents(file, bytes, {}, &error);
-        if (result != ReplaceResult::Ok)
+        if (result != ReplaceResult::Ok) {
             qCWarning(lcApp, "%s not written: %s", file.c_str(), std::strerror(error));
+            if (failure) *failure = {file, error};
+        }
         return result;
     };
     if (rejected && *rejected) {
         // Kept once: a later save must not overwrite the copy with good data.
-        if (write(FindBesideProgram(WorkListBackupName), **rejected) == ReplaceResult::Ok) rejected->reset();
+        // Without the copy the damaged original stays where it is.
+        const ReplaceResult kept = write(FindBesideProgram(WorkListBackupName), **rejected);
+        if (kept != ReplaceResult::Ok) return kept;
+        rejected->reset();
     }
     return write(FindBesideProgram(WorkListFileName), FormatWorkList(entries));
 }

@@ -5,6 +5,7 @@
 #include "platform/filereplace.h"
 
 #include <array>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -103,8 +104,17 @@ struct LoadedWorkList {
 // missing or damaged.
 LoadedWorkList LoadWorkList();
 
+// The file a save could not write and the errno of the step that failed,
+// for the operator's message.
+struct WorkListWriteFailure {
+    std::filesystem::path File;
+    int Error = 0;
+};
+
 // Replaces the file beside the program; on failure the old file stays as it
-// was. A rejected original is first kept as WorkListBackupName (once).
-ReplaceResult SaveWorkList(const WorkList& entries, std::optional<std::string>* rejected = nullptr);
+// was. A rejected original is first kept as WorkListBackupName (once); when
+// that copy cannot be written the original is not replaced either.
+ReplaceResult SaveWorkList(const WorkList& entries, std::optional<std::string>* rejected = nullptr,
+                           WorkListWriteFailure* failure = nullptr);
 
 } // namespace rk

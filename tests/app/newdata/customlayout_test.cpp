@@ -291,15 +291,18 @@ TEST_F(CustomLayoutTest, PictureFromTheFileChoiceIsCentred) {
     ASSERT_TRUE(picture.save(QString::fromStdString(bmp.string()), "BMP"));
     const auto text = dir / "notes.bmp";
     std::ofstream(text) << "not a picture";
+    // A file that cannot be read is told as the editor's own 図形 tells it.
     struct Case {
         const char* what;
         std::optional<std::filesystem::path> chosen;
         int added;
+        const char* reason; // null: no message
     };
     const Case cases[] = {
-        {"cancelled", std::nullopt, 0},
-        {"not a picture", text, 0},
-        {"a picture", bmp, 1},
+        {"cancelled", std::nullopt, 0, nullptr},
+        {"not a picture", text, 0, "画像の形式が正しくありません"},
+        {"no such file", dir / "gone.bmp", 0, "ファイルまたはフォルダが見つかりません"},
+        {"a picture", bmp, 1, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -315,7 +318,14 @@ TEST_F(CustomLayoutTest, PictureFromTheFileChoiceIsCentred) {
         EXPECT_TRUE(asked[0].caption.isEmpty());
         EXPECT_EQ(Background(), before + c.added);
         EXPECT_TRUE(page->BGSelBtn->isChecked()) << "the tool goes back to selecting";
-        EXPECT_TRUE(messages.empty());
+        std::vector<std::string> expected, shown;
+        if (c.reason)
+            expected.push_back("ファイル \"" + c.chosen->string() + "\" を読み込めませんでした。\n理由：" +
+                               c.reason);
+        for (const QString& m : messages)
+            shown.push_back(m.toStdString());
+        EXPECT_EQ(shown, expected);
+        messages.clear();
     }
     const talk* added = nullptr;
     for (const talk* t = page->Template->Head; t; t = t->Next)

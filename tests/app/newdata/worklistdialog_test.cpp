@@ -1,11 +1,15 @@
 // The registered-size list as the wizard uses it: what it shows, what load
-// and save hand over, and that destroying it writes the file.
+// and save hand over, and that destroying it writes the file when a save
+// changed it, or tells the operator why it could not.
 #include "app/newdata/worklistdialog.h"
 
 #include "components/widgets/mygrid.h"
+#include "platform/captions.h"
 #include "platform/cp932.h"
+#include "platform/messagebox.h"
 #include "platform/programdir.h"
 #include "support/controlnames.h"
+#include "support/fakeprompts.h"
 #include "support/tempdir.h"
 #include "support/writefailures.h"
 
@@ -40,7 +44,31 @@ protected:
                           form.WorkGrid->CellRect(1, row).center());
     }
     fs::path File() const { return dir / "worklist.txt"; }
+    // Saves the wizard's `values` under `name` in `row`.
+    void SaveInRow(TWSelForm& form, int row, const QString& name, const WorkStyleValues& values) {
+        form.show();
+        SelectRow(form, row);
+        form.StyleName->setText(name);
+        form.CurrentEntry = values;
+        QTest::mouseClick(form.EditBtn, Qt::LeftButton);
+    }
+    // The one box shown since the last call, as the operator reads it.
+    std::string TakeOneError() {
+        std::vector<MessageBoxRequest> shown;
+        shown.swap(prompts.messages);
+        if (shown.size() != 1) {
+            ADD_FAILURE() << shown.size() << " boxes shown";
+            return {};
+        }
+        EXPECT_EQ(shown[0].caption, kSolverCaption);
+        EXPECT_EQ(shown[0].flags & 0xF0, unsigned(MB_ICONERROR));
+        return shown[0].text.toStdString();
+    }
+    static std::string WriteFailureText(const fs::path& file, const char* reason) {
+        return "ファイル \"" + file.string() + "\" に書き込めませんでした。\n理由：" + reason;
+    }
 
+    FakePrompts prompts;
     TempDir dir;
 };
 
@@ -215,35 +243,116 @@ TEST_F(WorkListDialogTest, NameThatTheFileCannotHoldCannotBeTyped) {
     EXPECT_EQ(form->StyleName->text(), QStringLiteral("a表"));
 }
 
+// A damaged file is left alone until a save; the first save keeps it as a
+// copy, and a copy that cannot be made leaves the damaged file where it is.
 TEST_F(WorkListDialogTest, DamagedFileShowsTheBuiltInsAndIsKept) {
     WriteAll(File(), "garbage\r\n");
     {
         auto form = Shown();
         EXPECT_EQ(form->Entries(), BuiltInWorkList());
     }
+    EXPECT_EQ(ReadAll(File()), "garbage\r\n");
+    EXPECT_FALSE(fs::exists(dir / "worklist.bak"));
+
+    WorkList saved = BuiltInWorkList();
+    saved[29].Name = "new";
+    {
+        auto form = Shown();
+        SaveInRow(*form, 30, "new", ToValues(saved[29].Data));
+        const FileSizeLimit full(0);
+        form.reset();
+    }
+    EXPECT_EQ(TakeOneError(), WriteFailureText(dir / "worklist.bak", "ファイルが大きすぎます"));
+    EXPECT_EQ(ReadAll(File()), "garbage\r\n");
+    EXPECT_FALSE(fs::exists(dir / "worklist.bak"));
+
+    {
+        auto form = Shown();
+        EXPECT_EQ(form->Entries(), saved) << "the saved size was kept";
+    }
+    EXPECT_TRUE(prompts.messages.empty());
     EXPECT_EQ(ReadAll(dir / "worklist.bak"), "garbage\r\n");
-    EXPECT_EQ(ReadAll(File()), FormatWorkList(BuiltInWorkList()));
+    EXPECT_EQ(ReadAll(File()), FormatWorkList(saved));
 }
 
-TEST_F(WorkListDialogTest, AListThatCannotBeWrittenOnClosingKeepsTheOldFile) {
+// A list that cannot be written is told to the operator with the file and
+// the reason; the old file stays whole, and what was saved is kept for the
+// next list of the run, which writes it once it can.
+TEST_F(WorkListDialogTest, AListThatCannotBeWrittenIsReportedAndKept) {
     WorkList list = BuiltInWorkList();
     list[0].Name = "old";
     WriteAll(File(), FormatWorkList(list));
     // As in a read-only folder and on a full disk, for the superuser too.
-    const std::function<std::unique_ptr<WriteFailure>()> ways[] = {
-        [] { return std::make_unique<NoNewFiles>(); },
-        [] { return std::make_unique<FileSizeLimit>(0); },
+    struct Way {
+        const char* name;
+        std::function<std::unique_ptr<WriteFailure>()> fail;
+        const char* reason;
     };
-    for (const auto& fail : ways) {
+    const Way ways[] = {
+        {"no file can be made", [] { return std::make_unique<NoNewFiles>(); },
+         "開いているファイルが多すぎます"},
+        {"no byte can be written", [] { return std::make_unique<FileSizeLimit>(0); },
+         "ファイルが大きすぎます"},
+    };
+    double width = 90;
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        WorkList saved = list;
+        saved[0].Name = Cp932("自作");
+        saved[0].Data.Width = ++width;
         auto form = Shown();
-        form->CurrentEntry.Width = 99;
-        QTest::mouseClick(form->EditBtn, Qt::LeftButton);
-        ASSERT_EQ(ToValues(form->Entries()[0].Data).Width, 99) << "the edit was taken";
-        const auto failing = fail();
+        SaveInRow(*form, 1, QStringLiteral("自作"), ToValues(saved[0].Data));
+        {
+            const auto failing = way.fail();
+            form.reset();
+        }
+        EXPECT_EQ(TakeOneError(), WriteFailureText(File(), way.reason));
+        EXPECT_EQ(ReadAll(File()), FormatWorkList(list));
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+
+        {
+            auto next = Shown();
+            EXPECT_EQ(next->Entries(), saved);
+            EXPECT_EQ(next->StyleName->text(), QStringLiteral("自作"));
+        }
+        EXPECT_TRUE(prompts.messages.empty());
+        EXPECT_EQ(ReadAll(File()), FormatWorkList(saved));
+        list = saved;
+    }
+}
+
+// Loading, cancelling or saving a size unchanged writes nothing: no box in
+// a folder that cannot be written, no file made where there was none, and a
+// file left byte for byte (these LF endings would come back as CRLF).
+TEST_F(WorkListDialogTest, OnlyAListThatASaveChangedIsWritten) {
+    {
+        auto form = Shown();
+        QTest::mouseClick(form->OkBtn, Qt::LeftButton);
+        form->show();
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+    }
+    EXPECT_FALSE(fs::exists(File()));
+
+    std::string lf = FormatWorkList(BuiltInWorkList());
+    for (size_t at; (at = lf.find("\r\n")) != std::string::npos;)
+        lf.erase(at, 1);
+    WriteAll(File(), lf);
+    {
+        auto form = Shown();
+        SaveInRow(*form, 2, Text(BuiltInWorkList()[1].Name), ToValues(BuiltInWorkList()[1].Data));
+        const FileSizeLimit full(0);
         form.reset();
     }
-    EXPECT_EQ(ReadAll(File()), FormatWorkList(list));
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(ReadAll(File()), lf);
+
+    WorkList changed = BuiltInWorkList();
+    changed[1].Data.Pitch = 21;
+    {
+        auto form = Shown();
+        SaveInRow(*form, 2, Text(changed[1].Name), ToValues(changed[1].Data));
+    }
+    EXPECT_EQ(ReadAll(File()), FormatWorkList(changed));
 }
 
 TEST_F(WorkListDialogTest, SelectedRowIsYellowOnNavy) {

@@ -311,20 +311,33 @@ TEST_F(WorkListFileTest, ForeignBytesNeverCrashAndGiveTheBuiltIns) {
     EXPECT_FALSE(watchdog.Fired()) << "the list waited for a writer";
 }
 
-// The wizard goes on when the list cannot be written; the reason is logged.
-TEST_F(WorkListFileTest, AFailedSaveIsLoggedWithItsReason) {
-    fs::create_directory(dir / "worklist.txt");
+// A save that fails says which file and why, and logs the system's text. A
+// damaged original whose copy cannot be kept is not replaced either.
+TEST_F(WorkListFileTest, AFailedSaveNamesTheFileAndItsReason) {
+    WriteAll(dir / "worklist.txt", "damaged");
     fs::create_directory(dir / "worklist.bak");
     std::optional<std::string> rejected = std::string("damaged");
     const test::LogCapture log(QStringLiteral("rk.app=true"));
-    EXPECT_EQ(SaveWorkList(BuiltInWorkList(), &rejected), ReplaceResult::WriteFailed);
+    WorkListWriteFailure failure;
+    EXPECT_EQ(SaveWorkList(BuiltInWorkList(), &rejected, &failure), ReplaceResult::WriteFailed);
+    EXPECT_EQ(failure.File, dir / "worklist.bak");
+    EXPECT_EQ(failure.Error, EISDIR);
     EXPECT_TRUE(rejected) << "the copy is tried again with the next save";
-    const std::string why = std::strerror(EISDIR);
+    EXPECT_EQ(ReadAll(dir / "worklist.txt"), "damaged") << "not replaced without its copy";
     const std::vector<std::string> expected = {
-        "rk.app: " + (dir / "worklist.bak").string() + " not written: " + why,
-        "rk.app: " + (dir / "worklist.txt").string() + " not written: " + why,
+        "rk.app: " + (dir / "worklist.bak").string() + " not written: " + std::strerror(EISDIR),
     };
     EXPECT_EQ(log.Taken(), expected);
+
+    fs::remove(dir / "worklist.bak");
+    fs::remove(dir / "worklist.txt");
+    fs::create_directory(dir / "worklist.txt");
+    failure = {};
+    EXPECT_EQ(SaveWorkList(BuiltInWorkList(), &rejected, &failure), ReplaceResult::WriteFailed);
+    EXPECT_EQ(ReadAll(dir / "worklist.bak"), "damaged");
+    EXPECT_FALSE(rejected);
+    EXPECT_EQ(failure.File, dir / "worklist.txt");
+    EXPECT_EQ(failure.Error, EISDIR);
 }
 
 TEST(WorkListReadOnly, FolderNobodyCanWriteGivesAFailureAndBuiltIns) {
@@ -346,18 +359,23 @@ TEST_F(WorkListFileTest, AFailedSaveLeavesTheOldFileAsItWas) {
         const char* name;
         std::function<std::unique_ptr<test::WriteFailure>()> fail;
         ReplaceResult result;
+        int error;
     };
     const Way ways[] = {
-        {"no file can be made", [] { return std::make_unique<test::NoNewFiles>(); }, ReplaceResult::CannotCreate},
+        {"no file can be made", [] { return std::make_unique<test::NoNewFiles>(); },
+         ReplaceResult::CannotCreate, EMFILE},
         {"no byte can be written", [] { return std::make_unique<test::FileSizeLimit>(0); },
-         ReplaceResult::WriteFailed},
+         ReplaceResult::WriteFailed, EFBIG},
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
+        WorkListWriteFailure failure;
         {
             const auto failing = way.fail();
-            EXPECT_EQ(SaveWorkList(list), way.result);
+            EXPECT_EQ(SaveWorkList(list, nullptr, &failure), way.result);
         }
+        EXPECT_EQ(failure.File, dir / "worklist.txt");
+        EXPECT_EQ(failure.Error, way.error);
         EXPECT_EQ(ReadAll(dir / "worklist.txt"), before);
         EXPECT_EQ(fs::directory_iterator(dir.path())->path().filename(), "worklist.txt");
         EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
