@@ -144,6 +144,8 @@ void TPrinterThread::TakeSettings() {
     buzzer_ = settings_.Buzzer;
     endBuzzer_ = settings_.EndBuzzer;
     sequentialTubes_ = settings_.Work[wsTube].SequentinalPrint;
+    std::lock_guard lock(jobMutex_);
+    jobSettings_ = JobSettings::Of(settings_);
 }
 
 int TPrinterThread::StartJob(EditDocument* document) {
@@ -220,6 +222,8 @@ EditDocument* TPrinterThread::TakeUpJob() {
     std::lock_guard lock(jobMutex_);
     EditDocument* doc = job_.load();
     running_ = doc;
+    runningSettings_ = jobSettings_;
+    sender_->SetJobSettings(runningSettings_);
     return doc;
 }
 
@@ -388,7 +392,7 @@ JobSetupFields TPrinterThread::SetupFieldsOf(const EditDocument& doc) const {
 }
 
 std::uint16_t TPrinterThread::ClosingRepeat(const EditDocument& doc) const {
-    if (doc.WorkType == wtPlate || doc.WorkSettings().LoopType) return 0;
+    if (doc.WorkType == wtPlate || runningSettings_.LoopTypeOf(doc.WorkType)) return 0;
     return std::uint16_t(std::clamp(doc.PrintJob.Loops, 0, 0xFFFF));
 }
 
