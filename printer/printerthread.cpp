@@ -257,13 +257,15 @@ void TPrinterThread::WaitLetGo(const EditDocument* doc) {
 }
 
 bool TPrinterThread::ReleaseOwnJob(EditDocument* doc) {
+    // The operator's cancel may have ended this job already. Looked at
+    // before letting go: once let go, the document may be closed and the
+    // next job's may come at its address, and that job is not ours to end.
+    EditDocument* expected = doc;
+    const bool own = doc && job_.compare_exchange_strong(expected, nullptr);
     // Whether or not the job is still this call's to end, the thread is done
     // with its document.
     LetGo(doc);
-    // The operator's cancel may have ended this job and started the next one
-    // meanwhile; that one is not ours to end.
-    EditDocument* expected = doc;
-    if (!doc || !job_.compare_exchange_strong(expected, nullptr)) return false;
+    if (!own) return false;
     HandOver(doc);
     return true;
 }
