@@ -1,6 +1,7 @@
 #include "packer.h"
 
 #include "document/editdocument.h"
+#include "printer/jobsettings.h"
 
 #include <climits>
 
@@ -25,8 +26,8 @@ std::optional<Bytes> Packer::Compress(std::span<const std::uint8_t> raster) cons
     return packed;
 }
 
-bool PacksRasters(const EditDocument& document) {
-    return document.WorkType == wtPlate && document.AppSettings().Archived;
+bool PacksRasters(const EditDocument& document, const JobSettings& settings) {
+    return document.WorkType == wtPlate && settings.Archived;
 }
 
 } // namespace rk

@@ -14,6 +14,7 @@
 namespace rk {
 
 class EditDocument;
+struct JobSettings;
 
 inline constexpr const char* kPackerLibrary = "Packer.so";
 
@@ -41,7 +42,7 @@ private:
     CompressFunction compress_ = nullptr;
 };
 
-// Nameplate rasters are compressed when the Archived setting asks for it.
-bool PacksRasters(const EditDocument& document);
+// Nameplate rasters are compressed when the job's Archived setting asks for it.
+bool PacksRasters(const EditDocument& document, const JobSettings& settings);
 
 } // namespace rk

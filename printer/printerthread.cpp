@@ -148,6 +148,8 @@ void TPrinterThread::TakeSettings() {
     buzzer_ = settings_.Buzzer;
     endBuzzer_ = settings_.EndBuzzer;
     sequentialTubes_ = settings_.Work[wsTube].SequentinalPrint;
+    std::lock_guard lock(jobMutex_);
+    jobSettings_ = JobSettings::Of(settings_);
 }
 
 int TPrinterThread::StartJob(EditDocument* document) {
@@ -224,6 +226,8 @@ EditDocument* TPrinterThread::TakeUpJob() {
     std::lock_guard lock(jobMutex_);
     EditDocument* doc = job_.load();
     running_ = doc;
+    runningSettings_ = jobSettings_;
+    sender_->SetJobSettings(runningSettings_);
     return doc;
 }
 
@@ -257,13 +261,15 @@ void TPrinterThread::WaitLetGo(const EditDocument* doc) {
 }
 
 bool TPrinterThread::ReleaseOwnJob(EditDocument* doc) {
+    // The operator's cancel may have ended this job already. Looked at
+    // before letting go: once let go, the document may be closed and the
+    // next job's may come at its address, and that job is not ours to end.
+    EditDocument* expected = doc;
+    const bool own = doc && job_.compare_exchange_strong(expected, nullptr);
     // Whether or not the job is still this call's to end, the thread is done
     // with its document.
     LetGo(doc);
-    // The operator's cancel may have ended this job and started the next one
-    // meanwhile; that one is not ours to end.
-    EditDocument* expected = doc;
-    if (!doc || !job_.compare_exchange_strong(expected, nullptr)) return false;
+    if (!own) return false;
     HandOver(doc);
     return true;
 }
@@ -396,7 +402,7 @@ JobSetupFields TPrinterThread::SetupFieldsOf(const EditDocument& doc) const {
 }
 
 std::uint16_t TPrinterThread::ClosingRepeat(const EditDocument& doc) const {
-    if (doc.WorkType == wtPlate || doc.WorkSettings().LoopType) return 0;
+    if (doc.WorkType == wtPlate || runningSettings_.LoopTypeOf(doc.WorkType)) return 0;
     return std::uint16_t(std::clamp(doc.PrintJob.Loops, 0, 0xFFFF));
 }
 

@@ -99,14 +99,14 @@ public:
     // monitor opens the port after the settings dialog.
     int OpenPort(const std::string& name, std::uint32_t baudRate);
 
-    // GUI thread: takes the settings the thread reads also between jobs
-    // (the buzzers, sounded for any status, and sequential tube printing)
-    // from the ones the settings dialog writes; the thread reads only its
-    // copy of these. What a job reads of the settings through its document
-    // (the loop type) cannot change under it: the settings dialog is refused
-    // while jobs are queued. Done when the thread is made, when a job starts
-    // and when the port is opened between jobs (the monitor reopens it after
-    // the settings dialog).
+    // GUI thread: takes the settings the thread reads (the buzzers, sounded
+    // for any status, sequential tube printing, and what the job's frames
+    // carry: the loop type and the packing of nameplates) from the ones the
+    // settings dialog writes; the thread reads only its copy, never the
+    // settings themselves, so a job runs to its end with the settings it
+    // started with. Done when the thread is made, when a job starts and when
+    // the port is opened between jobs (the monitor reopens it after the
+    // settings dialog).
     void TakeSettings();
 
     // The display code: stores it, sounds its alarm when it changed, shows it.
@@ -207,6 +207,9 @@ private:
     std::atomic<bool> buzzer_{false};
     std::atomic<bool> endBuzzer_{false};
     std::atomic<bool> sequentialTubes_{false};
+    // The job's frame settings (guarded by jobMutex_): the running job takes
+    // them up with its document.
+    JobSettings jobSettings_;
     PrintMonitorSink* sink_;
     std::unique_ptr<SerialLine> line_;
     const Packer* packer_ = nullptr;
@@ -245,6 +248,8 @@ private:
     // A job was handed over since the loop last looked (guarded by sleepMutex_).
     bool jobHanded_ = false;
 
+    // The frame settings of the running job, taken up with it.
+    JobSettings runningSettings_;
     // Copy counters of the running job.
     int extra_ = 0;
     double share_ = 100.0;

@@ -28,8 +28,8 @@ std::size_t RasterBlockCount(std::size_t sentLength) {
     return (sentLength + kMaxRasterData - 1) / kMaxRasterData;
 }
 
-RasterBlockHeader RasterBlockFields(const EditDocument& job, std::size_t sentLength, std::uint32_t rawLength,
-                                    int cut, int quantity) {
+RasterBlockHeader RasterBlockFields(const EditDocument& job, const JobSettings& settings,
+                                    std::size_t sentLength, std::uint32_t rawLength, int cut, int quantity) {
     const bool plate = job.WorkType == wtPlate;
     const PrintJobParams& params = job.PrintJob;
     RasterBlockHeader h;
@@ -40,8 +40,8 @@ RasterBlockHeader RasterBlockFields(const EditDocument& job, std::size_t sentLen
     if (plate)
         h.repeat = RepeatCount(params.Loops);
     else
-        h.repeat =
-            RepeatCount(static_cast<long long>(quantity) * (job.WorkSettings().LoopType ? params.Loops : 1));
+        h.repeat = RepeatCount(static_cast<long long>(quantity) *
+                               (settings.LoopTypeOf(job.WorkType) ? params.Loops : 1));
     h.rasterLength = rawLength;
     return h;
 }
@@ -84,7 +84,7 @@ int RasterSender::SendRasterBlocks(const EditDocument* job, std::span<const std:
                                    const std::function<void()>& onLine) {
     if (!job) return -1;
     const std::vector<Bytes> frames =
-        RasterBlockFrames(RasterBlockFields(*job, data.size(), rawLength, cut, quantity), data);
+        RasterBlockFrames(RasterBlockFields(*job, settings_, data.size(), rawLength, cut, quantity), data);
     bool first = true;
     for (const Bytes& frame : frames) {
         if (Stopping()) return -1;
@@ -109,7 +109,8 @@ int RasterSender::SendRasterRaw(const EditDocument* job, std::span<const std::ui
 
 int RasterSender::SendJobRaster(const EditDocument* job, const Raster& raster, int cut, int quantity,
                                 const std::function<void()>& onLine) {
-    if (job && packer_ && packer_->Available() && PacksRasters(*job) && raster.Length() <= UINT32_MAX) {
+    if (job && packer_ && packer_->Available() && PacksRasters(*job, settings_) &&
+        raster.Length() <= UINT32_MAX) {
         // Shared with the work: on a stop it may outlive this call.
         struct Packing {
             Bytes raster;

@@ -7,6 +7,7 @@
 // printer thread is told to stop.
 #include "printer/frames.h"
 #include "printer/guirunner.h"
+#include "printer/jobsettings.h"
 #include "printer/raster.h"
 
 #include <chrono>
@@ -29,10 +30,10 @@ std::size_t RasterBlockCount(std::size_t sentLength);
 // The fields every block of one raster carries, block number 1. `cut` is
 // the pole's cut flag (1: cut after this raster); a nameplate cut after the
 // plate has every raster cut. The repeat count is the copies for a
-// nameplate, else the quantity, times the copies where the work type's
-// LoopType setting is on.
-RasterBlockHeader RasterBlockFields(const EditDocument& job, std::size_t sentLength, std::uint32_t rawLength,
-                                    int cut, int quantity);
+// nameplate, else the quantity, times the copies where the job's settings
+// have the work type's LoopType on.
+RasterBlockHeader RasterBlockFields(const EditDocument& job, const JobSettings& settings,
+                                    std::size_t sentLength, std::uint32_t rawLength, int cut, int quantity);
 
 // The frames of one raster: `fields` with the block count and each block's
 // number. Throws PrinterLinkError(LinkFault::Raster), before anything is sent,
@@ -50,6 +51,8 @@ public:
     // Where the packer is called (the GUI thread), and the packer itself.
     GuiRunner OnGuiThread;
     void SetPacker(const Packer* packer) { packer_ = packer; }
+    // The settings of the job being sent, as they were when it started.
+    void SetJobSettings(const JobSettings& settings) { settings_ = settings; }
 
     // 0 when every block was taken, -1 without a job or when stopped.
     // Link failures propagate as PrinterLinkError. `onLine` runs once, when
@@ -61,7 +64,7 @@ public:
                       const std::function<void()>& onLine = {});
 
     // A pole or plate raster of a copy: a nameplate's goes compressed when
-    // the Archived setting asks for it and the packer makes it shorter.
+    // the job's Archived setting asks for it and the packer makes it shorter.
     int SendJobRaster(const EditDocument* job, const Raster& raster, int cut, int quantity,
                       const std::function<void()>& onLine = {});
 
@@ -82,6 +85,7 @@ private:
     PrinterLink& link_;
     std::function<bool()> stopRequested_;
     const Packer* packer_ = nullptr;
+    JobSettings settings_;
 };
 
 } // namespace rk

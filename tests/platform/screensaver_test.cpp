@@ -5,14 +5,20 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace rk {
 namespace {
@@ -42,20 +48,55 @@ void OnOtherThread(const std::function<void()>& work) {
     t.join();
 }
 
+// A session bus daemon of its own, started by fork and exec: the thread
+// sanitizer's runtime cannot follow the clone QProcess starts a program with.
+class SessionBus {
+public:
+    ~SessionBus() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        if (out_ >= 0) ::close(out_);
+    }
+    // The bus's address; empty when the daemon could not be started.
+    std::string Start() {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0) return {};
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(fds[1], STDOUT_FILENO);
+            ::execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--print-address",
+                     static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        out_ = fds[0];
+        if (pid_ < 0) return {};
+        std::string line;
+        char c = 0;
+        pollfd p{out_, POLLIN, 0};
+        while (::poll(&p, 1, 5000) == 1 && ::read(out_, &c, 1) == 1 && c != '\n')
+            line += c;
+        return c == '\n' ? line : std::string();
+    }
+
+private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+};
+
 class ScreenSaverTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        bus_.start(QStringLiteral("dbus-daemon"), {"--session", "--nofork", "--print-address"});
-        if (!bus_.waitForStarted(5000) || !bus_.waitForReadyRead(5000)) GTEST_SKIP() << "no dbus-daemon";
-        address_ = QString::fromUtf8(bus_.readLine()).trimmed();
+        address_ = QString::fromStdString(bus_.Start());
+        if (address_.isEmpty()) GTEST_SKIP() << "no dbus-daemon";
         ::setenv("DBUS_SESSION_BUS_ADDRESS", address_.toUtf8().constData(), 1);
         desktop_ = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address_, "desktop"));
         ASSERT_TRUE(desktop_->isConnected());
     }
     void TearDown() override {
         if (desktop_) QDBusConnection::disconnectFromBus("desktop");
-        bus_.kill();
-        bus_.waitForFinished(2000);
     }
     void Offer(FakeScreenSaver& fake) {
         ASSERT_TRUE(desktop_->registerService("org.freedesktop.ScreenSaver"));
@@ -63,7 +104,7 @@ protected:
             desktop_->registerObject("/org/freedesktop/ScreenSaver", &fake, QDBusConnection::ExportAllSlots));
     }
 
-    QProcess bus_;
+    SessionBus bus_;
     QString address_;
     std::unique_ptr<QDBusConnection> desktop_;
 };

@@ -58,6 +58,8 @@ struct RecordingSink : PrintMonitorSink {
     std::function<void()> onFinished;
     std::function<void(int)> onProgress;
     std::function<void(int)> onStatus;
+    // The monitor's data set is the operator's again from here on.
+    std::function<void(EditDocument*)> onEnabled;
 
     void DisplayStatus(int code) override {
         statuses.push_back(code);
@@ -73,7 +75,10 @@ struct RecordingSink : PrintMonitorSink {
     void JobHeld(EditDocument* document, int sent, int total, int code) override {
         held.push_back({document, sent, total, code});
     }
-    void EnableDocument(EditDocument*) override { ++enabled; }
+    void EnableDocument(EditDocument* document) override {
+        ++enabled;
+        if (onEnabled) onEnabled(document);
+    }
     void PrintJobFinished() override {
         ++finished;
         if (onFinished) onFinished();

@@ -183,6 +183,7 @@ TEST_P(BlockFieldTest, FixedFieldsOnEveryBlock) {
     const FieldCase& c = GetParam();
     doc_.SetWorkType(c.workType);
     settings_.ForWorkType(c.workType).LoopType = c.loopType;
+    sender_.SetJobSettings(JobSettings::Of(settings_));
     doc_.PrintJob.Loops = 4;
     doc_.PrintJob.CutAfter = std::uint8_t(c.cutAfter);
     ASSERT_EQ(sender_.SendRasterRaw(&doc_, Pattern(2500), c.cut, c.quantity), 0);
@@ -216,9 +217,25 @@ TEST_F(RasterSendTest, LongLabelsShareTheirSection) {
     settings_.Work[wsLLabel].LoopType = false;
     doc_.SetWorkType(wtLongLabelCentre);
     doc_.PrintJob.Loops = 4;
-    EXPECT_EQ(RasterBlockFields(doc_, 10, 10, 0, 2).repeat, 2u);
+    EXPECT_EQ(RasterBlockFields(doc_, JobSettings::Of(settings_), 10, 10, 0, 2).repeat, 2u);
     settings_.Work[wsLLabel].LoopType = true;
-    EXPECT_EQ(RasterBlockFields(doc_, 10, 10, 0, 2).repeat, 8u);
+    EXPECT_EQ(RasterBlockFields(doc_, JobSettings::Of(settings_), 10, 10, 0, 2).repeat, 8u);
+}
+
+TEST_F(RasterSendTest, TheJobsSettingsDecideNotTheOnesTheDialogHoldsNow) {
+    doc_.SetWorkType(wtTube);
+    doc_.PrintJob.Loops = 4;
+    for (const bool loopType : {false, true}) {
+        printer_.written.clear();
+        JobSettings taken;
+        taken.LoopType[wsTube] = loopType;
+        sender_.SetJobSettings(taken);
+        settings_.Work[wsTube].LoopType = !loopType; // changed since the job started
+        ASSERT_EQ(sender_.SendRasterRaw(&doc_, Pattern(10), 0, 3), 0);
+        const std::vector<Block> blocks = DecodeAll(printer_.written);
+        ASSERT_EQ(blocks.size(), 1u);
+        EXPECT_EQ(blocks[0].repeat, loopType ? 12u : 3u) << "loop type " << loopType;
+    }
 }
 
 TEST_F(RasterSendTest, RefusedBlockGoesAgainUnchangedUntilTaken) {
@@ -371,6 +388,7 @@ class PackerTest : public RasterSendTest {
 protected:
     void SetUp() override {
         settings_.Archived = true;
+        sender_.SetJobSettings(JobSettings::Of(settings_));
         doc_.SetWorkType(wtPlate);
         SetProgramDirForTesting(dir_.path());
     }
@@ -456,12 +474,31 @@ TEST_F(PackerTest, OnlyArchivedNameplatesAreCompressed) {
     for (const auto& [workType, archived] : {std::pair{wtPlate, false}, std::pair{wtTube, true}}) {
         printer_.written.clear();
         settings_.Archived = archived;
+        sender_.SetJobSettings(JobSettings::Of(settings_));
         doc_.SetWorkType(workType);
         ASSERT_EQ(sender_.SendJobRaster(&doc_, raster, 0, 1), 0);
         const std::vector<Block> blocks = DecodeAll(printer_.written);
         ASSERT_FALSE(blocks.empty());
         EXPECT_EQ(blocks[0].compressed, 0) << int(workType);
         EXPECT_EQ(Joined(blocks), raster.Data) << int(workType);
+    }
+}
+
+TEST_F(PackerTest, TheJobsArchivedSettingDecidesNotTheOneTheDialogHoldsNow) {
+    Install(RK_TEST_PACKER);
+    ASSERT_TRUE(packer_.Load());
+    sender_.SetPacker(&packer_);
+    const Raster raster = SparseRaster();
+    for (const bool archived : {false, true}) {
+        printer_.written.clear();
+        JobSettings taken;
+        taken.Archived = archived;
+        sender_.SetJobSettings(taken);
+        settings_.Archived = !archived; // changed since the job started
+        ASSERT_EQ(sender_.SendJobRaster(&doc_, raster, 0, 1), 0);
+        const std::vector<Block> blocks = DecodeAll(printer_.written);
+        ASSERT_FALSE(blocks.empty());
+        EXPECT_EQ(blocks[0].compressed, archived ? 1 : 0) << "archived " << archived;
     }
 }
 
