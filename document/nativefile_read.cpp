@@ -352,6 +352,16 @@ int ReadInfoPole(ByteReader& in, EditDocument& doc) {
     info.MemberCount = 0;
     ClearItems(info);
     const int next = ReadItems(in, info, false, nullptr);
+    // The layout that opening gives this pole (SetupMarginPoles) deletes a
+    // line past its line count, one item a layout: several such items would
+    // go one at every open and save. No document of the program holds one,
+    // so the file is refused rather than shortened.
+    const bool linePastCount =
+        (info.Lines < 2 && info.FindItemByTag(tagLine2)) || (info.Lines < 3 && info.FindItemByTag(tagLine3));
+    if (linePastCount) {
+        in.Fail();
+        return kEndOfData;
+    }
     // SetupMarginPoles gives item '1' the pole's font name, which the file
     // does not hold: the pole takes it from the item.
     if (const talk* line1 = info.FindItemByTag(tagLine1)) info.Font.Name = line1->Font->Name;
