@@ -364,7 +364,12 @@ int ReadInfoPole(ByteReader& in, EditDocument& doc) {
     }
     // SetupMarginPoles gives item '1' the pole's font name, which the file
     // does not hold: the pole takes it from the item.
-    if (const talk* line1 = info.FindItemByTag(tagLine1)) info.Font.Name = line1->Font->Name;
+    // Its record carries a tube glyph size one class up, as a plain pole's
+    // does; item '1' has the true one, or the size would grow at every save.
+    if (const talk* line1 = info.FindItemByTag(tagLine1)) {
+        info.Font.Name = line1->Font->Name;
+        if (info.FontHeight != 0) info.FontHeight = std::uint8_t(std::clamp(line1->Font->Height, 0, 255));
+    }
     RegenerateDecorations(info);
     // The edge line is made again by SetupMarginPoles.
     DeleteItemsTagged(info, tagEdgeLine);
@@ -504,7 +509,8 @@ std::unique_ptr<EditDocument> ReadTempDataSet(const std::filesystem::path& path,
         // the log, as the data set still comes back with the rest.
         if (info.status == NativeReadStatus::Cut || info.droppedItems > 0)
             qCWarning(lcDocument, "swap file %s came back incomplete: %s, %d items dropped", path.c_str(),
-                      info.status == NativeReadStatus::Cut ? "cut inside a record" : "whole", info.droppedItems);
+                      info.status == NativeReadStatus::Cut ? "cut inside a record" : "whole",
+                      info.droppedItems);
         if (page) *page = info.page;
         return doc;
     } catch (const std::exception& e) {
