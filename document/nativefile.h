@@ -59,7 +59,8 @@ enum class NativeReadStatus {
     Complete,    // every byte read
     Cut,         // the file ended inside a record: the poles up to the cut are there
     ShortHeader, // fewer than 56 bytes
-    Damaged,     // a value no file can hold (work type, block length, nesting)
+    Damaged,     // a value no file can hold (work type, block length, nesting, an
+                 // information line past its count)
     Cancelled,   // the operator closed the progress dialog
     Full,        // the document reached its capacity; the poles that fit are there
 };

@@ -352,9 +352,24 @@ int ReadInfoPole(ByteReader& in, EditDocument& doc) {
     info.MemberCount = 0;
     ClearItems(info);
     const int next = ReadItems(in, info, false, nullptr);
+    // The layout that opening gives this pole (SetupMarginPoles) deletes a
+    // line past its line count, one item a layout: several such items would
+    // go one at every open and save. No document of the program holds one,
+    // so the file is refused rather than shortened.
+    const bool linePastCount =
+        (info.Lines < 2 && info.FindItemByTag(tagLine2)) || (info.Lines < 3 && info.FindItemByTag(tagLine3));
+    if (linePastCount) {
+        in.Fail();
+        return kEndOfData;
+    }
     // SetupMarginPoles gives item '1' the pole's font name, which the file
     // does not hold: the pole takes it from the item.
-    if (const talk* line1 = info.FindItemByTag(tagLine1)) info.Font.Name = line1->Font->Name;
+    // Its record carries a tube glyph size one class up, as a plain pole's
+    // does; item '1' has the true one, or the size would grow at every save.
+    if (const talk* line1 = info.FindItemByTag(tagLine1)) {
+        info.Font.Name = line1->Font->Name;
+        if (info.FontHeight != 0) info.FontHeight = std::uint8_t(std::clamp(line1->Font->Height, 0, 255));
+    }
     RegenerateDecorations(info);
     // The edge line is made again by SetupMarginPoles.
     DeleteItemsTagged(info, tagEdgeLine);
@@ -494,7 +509,8 @@ std::unique_ptr<EditDocument> ReadTempDataSet(const std::filesystem::path& path,
         // the log, as the data set still comes back with the rest.
         if (info.status == NativeReadStatus::Cut || info.droppedItems > 0)
             qCWarning(lcDocument, "swap file %s came back incomplete: %s, %d items dropped", path.c_str(),
-                      info.status == NativeReadStatus::Cut ? "cut inside a record" : "whole", info.droppedItems);
+                      info.status == NativeReadStatus::Cut ? "cut inside a record" : "whole",
+                      info.droppedItems);
         if (page) *page = info.page;
         return doc;
     } catch (const std::exception& e) {

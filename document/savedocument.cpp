@@ -3,6 +3,7 @@
 #include "document/recentfiles.h"
 #include "platform/captions.h"
 #include "platform/cp932.h"
+#include "platform/failuretext.h"
 #include "platform/filereplace.h"
 #include "platform/messagebox.h"
 
@@ -60,14 +61,17 @@ SaveStatus Save(EditDocument& doc, Settings& settings, int page, Replacing repla
     }
     doc.Caption = *caption;
 
-    switch (ReplaceFileContents(path, NativeFileBytes(doc, page))) {
+    int error = 0;
+    switch (ReplaceFileContents(path, NativeFileBytes(doc, page), {}, &error)) {
     case ReplaceResult::Ok:
         break;
     case ReplaceResult::CannotCreate:
         ShowCannotOpen();
         return SaveStatus::CannotCreate;
     case ReplaceResult::WriteFailed:
-        ShowCannotOpen();
+        // The file could be made but not filled (a full disk, a size limit):
+        // the operator is told which file and why, as for every failed write.
+        MessageBox(FileWriteFailureText(path, error), kTitle, MB_OK | MB_ICONERROR);
         return SaveStatus::WriteFailed;
     }
     doc.Modified = 0;

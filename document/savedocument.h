@@ -29,8 +29,10 @@ std::filesystem::path SavePathFor(const std::filesystem::path& caption);
 // The save command: writes the document to its caption's path (see
 // SavePathFor) through a temporary file beside it, then clears Modified,
 // adds the path to the recent files and remembers its folder as LastOpenEnv.
-// On failure "ファイルがオープンできません" is shown, and the document stays
-// modified. The caption becomes the written path in either case.
+// A file that cannot be made shows "ファイルがオープンできません"; one that
+// cannot be written shows the file and the reason (FileWriteFailureText).
+// Either way the old file stays and the document stays modified. The
+// caption becomes the written path whether the save succeeds or not.
 // When that path is not the document's own file (a new data set's "新規N",
 // a printer text file's name with ".rvf") and a file is there already, the
 // operator is asked before it is replaced; No writes nothing and gives

@@ -1,6 +1,7 @@
 #include "filereplace.h"
 
 #include "regularfile.h"
+#include "uniquefd.h"
 
 #include <atomic>
 #include <cerrno>
@@ -146,6 +147,16 @@ void RemoveLeftoverTempFiles(const std::filesystem::path& folder) {
     }
 }
 
+// A rename is a change of the folder, which the system writes out when it
+// likes: until the folder is on disk too, a power cut can bring the old file
+// back after the program said the new one was saved. The new file is in
+// place by now, so a folder that cannot be synced (a file system without
+// folder sync says EINVAL) is no failure of the replace.
+void SyncFolder(const std::filesystem::path& folder) {
+    const UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd) ::fsync(fd.Get());
+}
+
 } // namespace
 
 ReplaceResult ReplaceFileContents(const std::filesystem::path& target, std::string_view bytes,
@@ -195,6 +206,7 @@ ReplaceResult ReplaceFileContents(const std::filesystem::path& target, std::stri
         ::unlink(temp.c_str());
         return ReplaceResult::WriteFailed;
     }
+    if (options.FlushToDisk) SyncFolder(folder);
     return ReplaceResult::Ok;
 }
 

@@ -19,8 +19,9 @@ enum class ReplaceResult {
 };
 
 struct ReplaceOptions {
-    // Flush the bytes to disk before the rename, so that a power cut leaves
-    // the old or the new contents. A writer that writes often and small
+    // Flush the bytes to disk before the rename, and the folder after it, so
+    // that a power cut leaves the old or the new contents, and the new ones
+    // once the replace has returned. A writer that writes often and small
     // (the settings, key by key) leaves it off: the rename alone keeps a
     // program that dies mid-write from leaving a partial file.
     bool FlushToDisk = true;

@@ -7,6 +7,7 @@
 #include "support/fakeprompts.h"
 #include "support/fifowatchdog.h"
 #include "support/logcapture.h"
+#include "support/syncspy.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -155,7 +156,39 @@ TEST_F(SaveTest, FailedSaveSaysSoAndKeepsTheDocumentModified) {
     EXPECT_EQ(status, SaveStatus::WriteFailed);
     EXPECT_EQ(doc->Modified, 1);
     EXPECT_EQ(ReadAll(target), "OLD");
-    EXPECT_EQ(boxes.requests.size(), 2u);
+    ASSERT_EQ(boxes.requests.size(), 2u);
+    // The file was made, so it is not "cannot open": which file, and why.
+    EXPECT_EQ(boxes.requests[1].text,
+              QStringLiteral("ファイル \"%1\" に書き込めませんでした。\n理由：ファイルが大きすぎます")
+                  .arg(QString::fromStdString(target.string())));
+    EXPECT_EQ(boxes.requests[1].caption, QStringLiteral("ソルヴァ"));
+}
+
+TEST_F(SaveTest, ASaveOntoAFullDiskSaysSoAndKeepsTheOldFile) {
+    AnsweringBoxes boxes(IDOK);
+    auto doc = SmallDocument();
+    const auto target = dir / "full.rvf";
+    WriteAll(target, "OLD");
+    doc->Caption = Cp(target);
+    SaveStatus status;
+    {
+        SyncSpy spy;
+        spy.FailFiles(ENOSPC);
+        status = SaveDocument(*doc, settings);
+    }
+    EXPECT_EQ(status, SaveStatus::WriteFailed);
+    EXPECT_EQ(doc->Modified, 1);
+    EXPECT_EQ(settings.UsedFiles[0], "");
+    EXPECT_EQ(ReadAll(target), "OLD");
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()),
+        1);
+    ASSERT_EQ(boxes.requests.size(), 1u);
+    EXPECT_EQ(boxes.requests[0].text,
+              QStringLiteral("ファイル \"%1\" に書き込めませんでした。\n理由：ディスクの空き容量が足りません")
+                  .arg(QString::fromStdString(target.string())));
+    EXPECT_EQ(boxes.requests[0].caption, QStringLiteral("ソルヴァ"));
+    EXPECT_NE(boxes.requests[0].flags & MB_ICONERROR, 0u);
 }
 
 TEST_F(SaveTest, SaveAsCancelledWritesNothing) {

@@ -39,8 +39,11 @@ TEST(SizeLimitSaveTest, ASaveBeyondTheLimitFailsWithItsMessageAndTheProgramGoesO
     const SaveRun run = SaveUnderLimit(target, "1024");
     ASSERT_TRUE(run.finished);
     EXPECT_FALSE(run.crashed) << "the program was ended by the limit";
-    EXPECT_TRUE(run.output.contains(QStringLiteral("message: ファイルがオープンできません\n")))
-        << run.output.toStdString();
+    // The file was made and could not be filled: which file, and why.
+    const QString written =
+        QStringLiteral("message: ファイル \"%1\" に書き込めませんでした。\n理由：ファイルが大きすぎます\n")
+            .arg(QString::fromStdString(target.string()));
+    EXPECT_TRUE(run.output.contains(written)) << run.output.toStdString();
     EXPECT_TRUE(run.output.endsWith(QStringLiteral("status: 2\n"))) << run.output.toStdString();
     EXPECT_EQ(ReadAll(target), "OLD DATA");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1)

@@ -2,6 +2,7 @@
 // the new ones, never a part, and no temporary file is left behind.
 #include "platform/filereplace.h"
 
+#include "support/syncspy.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::ReadAll;
+using test::SyncCall;
+using test::SyncSpy;
 using test::WriteAll;
 
 class FileReplaceTest : public ::testing::Test {
@@ -89,6 +92,54 @@ TEST_F(FileReplaceTest, AFailureSaysWhyAndLeavesNothingBehind) {
     EXPECT_EQ(error, EISDIR);
     EXPECT_TRUE(fs::is_directory(dir / "taken"));
     EXPECT_EQ(EntriesInDir(), 1u);
+}
+
+// The new name is on disk once the replace returns: the file's bytes are
+// flushed before the rename and its folder after it. A writer that asks for
+// no flush gets none.
+TEST_F(FileReplaceTest, TheFolderIsFlushedAfterTheRename) {
+    const auto file = dir / "data.rvf";
+    WriteAll(file, "old");
+    struct stat folder {};
+    ASSERT_EQ(::stat(dir.c_str(), &folder), 0);
+    for (const bool flush : {true, false}) {
+        SCOPED_TRACE(flush);
+        SyncSpy spy;
+        std::vector<std::string> seenAtFolderSync;
+        spy.OnSync([&](const SyncCall& call) {
+            if (call.folder) seenAtFolderSync.push_back(ReadAll(file));
+        });
+        const std::string bytes = flush ? "flushed" : "unflushed";
+        EXPECT_EQ(ReplaceFileContents(file, bytes, {.FlushToDisk = flush}), ReplaceResult::Ok);
+        const std::vector<SyncCall> calls = spy.Calls();
+        if (!flush) {
+            EXPECT_TRUE(calls.empty());
+            continue;
+        }
+        ASSERT_EQ(calls.size(), 2u);
+        EXPECT_FALSE(calls[0].folder); // the temporary file
+        EXPECT_TRUE(calls[1].folder);
+        EXPECT_EQ(calls[1].device, folder.st_dev);
+        EXPECT_EQ(calls[1].inode, folder.st_ino);
+        EXPECT_EQ(seenAtFolderSync, std::vector<std::string>{bytes})
+            << "the folder was flushed before the rename";
+    }
+}
+
+// A full disk often shows only when the bytes go out: the flush fails, and
+// the replace with it, before anything is renamed.
+TEST_F(FileReplaceTest, AFlushThatFailsLeavesTheOldFile) {
+    const auto file = dir / "data.rvf";
+    WriteAll(file, "old");
+    SyncSpy spy;
+    spy.FailFiles(ENOSPC);
+    int error = 0;
+    EXPECT_EQ(ReplaceFileContents(file, "new", {}, &error), ReplaceResult::WriteFailed);
+    EXPECT_EQ(error, ENOSPC);
+    EXPECT_EQ(ReadAll(file), "old");
+    EXPECT_EQ(EntriesInDir(), 1u);
+    for (const SyncCall& call : spy.Calls())
+        EXPECT_FALSE(call.folder) << "a failed replace has no new name to flush";
 }
 
 // The id of a process that has ended.

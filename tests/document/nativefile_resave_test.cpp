@@ -1,0 +1,351 @@
+// Opening and saving again: a file the program wrote reads and writes back
+// byte for byte, and what opening cannot keep makes the read fail instead of
+// going a little at every save. The fuzz target's round-trip check runs here
+// on generated files and on record-wise changes of its seeds.
+#include "fuzz/nativefile_roundtrip.h"
+#include "rvf_builder.h"
+#include "support/tempdir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <random>
+#include <vector>
+
+namespace rk::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class NativeResave : public NativeFileTest {
+protected:
+    NativeResave() { settings.EditMax = 200; }
+
+    std::string Fault(const std::string& bytes) {
+        return fuzz::NativeRoundTripFault(bytes, settings, glyphs.Head());
+    }
+};
+
+// ---- Information poles --------------------------------------------------------
+
+// A nameplate whose information pole has `lines` lines and the given text
+// items, and one plain pole.
+std::string PlateWithInfo(int lines, const std::vector<int>& infoTags) {
+    Rvf f;
+    HeaderFields h;
+    h.workType = wtPlate;
+    h.width[0] = 12;
+    h.info = 1;
+    Header(f, h);
+    PoleFields info;
+    info.pitch[0] = 5;
+    info.width = 40;
+    info.lines = lines;
+    info.dividing = dlSolid;
+    info.fontHeight = 16;
+    Pole(f, info);
+    ItemFields text;
+    text.font = NameplateFamily();
+    for (std::size_t i = 0; i < infoTags.size(); ++i) {
+        text.tag = infoTags[i];
+        TextItem(f, text, "INFO" + std::to_string(i));
+    }
+    Pole(f, {});
+    text.tag = '1';
+    TextItem(f, text, "PLATE");
+    return f.b;
+}
+
+TEST_F(NativeResave, TheFileThatShrankAtEverySaveIsRefused) {
+    const std::string bytes = ReadAll(fs::path(RK_TEST_DATA_DIR) / "native" / "shrinks-on-save.rvf");
+    ASSERT_EQ(bytes.size(), 814u);
+    NativeReadInfo info;
+    Read(bytes, &info, false);
+    EXPECT_EQ(info.status, NativeReadStatus::Damaged);
+    EXPECT_EQ(Fault(bytes), "");
+}
+
+TEST_F(NativeResave, AnInformationPoleKeepsItsLinesOrTheFileIsRefused) {
+    const struct {
+        const char* what;
+        int lines;
+        std::vector<int> tags;
+        bool read;
+    } cases[] = {
+        {"one line", 1, {'1'}, true},
+        {"two lines", 2, {'1', '2'}, true},
+        {"a second line on a one-line pole", 1, {'1', '2'}, false},
+        {"three second lines on a one-line pole", 1, {'2', '2', '2'}, false},
+        {"a third line on a two-line pole", 2, {'1', '3'}, false},
+        {"a third line only, on three lines", 3, {'3'}, true},
+        {"twice the second line, on two lines", 2, {'1', '2', '2'}, true},
+        {"second-paragraph lines", 1, {'1', 'a', 'b'}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string bytes = PlateWithInfo(c.lines, c.tags);
+        NativeReadInfo info;
+        auto doc = Read(bytes, &info, c.read);
+        if (!c.read) {
+            EXPECT_EQ(info.status, NativeReadStatus::Damaged);
+            continue;
+        }
+        // What was read is all there, and stays there through saves.
+        EXPECT_EQ(info.status, NativeReadStatus::Complete);
+        for (int save = 0; save < 3; ++save) {
+            for (const int tag : c.tags)
+                EXPECT_EQ(CountTagged(*doc->InfoPole, tag),
+                          int(std::count(c.tags.begin(), c.tags.end(), tag)))
+                    << char(tag) << " after " << save << " saves";
+            doc = Read(NativeFileBytes(*doc));
+        }
+        EXPECT_EQ(Fault(bytes), "");
+    }
+}
+
+// ---- Generated files and changed seeds ---------------------------------------
+
+// Tags a file can carry; each pole draws its items' tags from a few of them,
+// so that the same tag turns up more than once as often as not.
+constexpr int kTags[] = {0, '1', '2', '3', 'a', 'b', 'c', 'B', 'L', 'D', 'G', 'g', 'I'};
+
+class FileMaker {
+public:
+    explicit FileMaker(std::uint32_t seed) : random_(seed) {}
+
+    int Pick(int n) { return int(random_() % std::uint32_t(n)); }
+    bool OneIn(int n) { return Pick(n) == 0; }
+    std::mt19937& Random() { return random_; }
+
+    // A well-formed file of every kind of record, with values from the
+    // ranges the program writes and now and then just past them.
+    std::string Make() {
+        Rvf f;
+        HeaderFields h;
+        h.workType = OneIn(3) ? wtPlate : Pick(5);
+        h.width[0] = 3 + Pick(20);
+        h.width[1] = Pick(101);
+        h.pitch[0] = Pick(30);
+        h.pitch[1] = Pick(101);
+        h.front[0] = Pick(4);
+        h.back[0] = Pick(4);
+        h.infoDividing = Pick(6);
+        h.elastic = Pick(2);
+        h.info = h.workType == wtPlate ? Pick(3) != 0 : OneIn(6);
+        h.page = OneIn(4) ? 2 : Pick(2);
+        h.secondLines = Pick(4);
+        h.secondFontHeight = OneIn(2) ? 0 : 16;
+        h.defaultLines = 1 + Pick(3);
+        h.laidOut = OneIn(4) ? 0 : 1;
+        Header(f, h);
+        if (h.page == 2) {
+            f.u16(1 + Pick(6));
+            for (int i = 0; i < 6; ++i)
+                f.u16(Pick(40)).u16(Pick(40)).u16(Pick(160)).u16(Pick(96)).u16(OneIn(2) ? 0 : 24);
+            f.zeros(kCustomBlockSize - 62);
+            PoleWithItems(f, 0);
+        }
+        if (h.info) PoleWithItems(f, 0);
+        for (int n = Pick(5); n > 0; --n)
+            PoleWithItems(f, OneIn(4) ? 1 + Pick(3) : 0);
+        return f.b;
+    }
+
+private:
+    void PoleWithItems(Rvf& f, int members, int depth = 0) {
+        PoleFields p;
+        p.pitch[0] = Pick(30);
+        p.pitch[1] = Pick(101);
+        p.width = 40 + Pick(200);
+        p.quantity = Pick(3);
+        p.lines = 1 + Pick(3);
+        p.vertical = OneIn(4);
+        p.dividing = Pick(6);
+        p.cut = OneIn(3);
+        p.position = Pick(3);
+        p.split = OneIn(3);
+        p.fontHeight = std::array{0, 16, 20, 24, 26, 31}[std::size_t(Pick(6))];
+        p.members = members;
+        Pole(f, p);
+        int palette[3];
+        const int colours = 1 + Pick(3);
+        for (int& tag : palette)
+            tag = kTags[Pick(int(std::size(kTags)))];
+        for (int n = Pick(7); n > 0; --n) {
+            ItemFields i;
+            i.kind = 1 + Pick(5);
+            i.tag = palette[Pick(colours)];
+            i.rect = {Pick(80), Pick(60), Pick(160), Pick(96)};
+            i.style = Pick(3);
+            i.lineWidth = 1 + Pick(3);
+            i.fill = Pick(2);
+            i.font = std::array{std::string(), NameplateFamily(), TubeFamily(),
+                                Cp932("ＭＳ ゴシック")}[std::size_t(Pick(4))];
+            i.fontHeight = std::array{-12, 0, 16, 20, 24, 26}[std::size_t(Pick(6))];
+            i.angle = Pick(4);
+            i.vertical = Pick(2);
+            if (i.kind == otImage) {
+                const int w = Pick(5);
+                const int h = Pick(5);
+                std::vector<std::uint8_t> pixels(std::size_t(w * h));
+                for (auto& px : pixels)
+                    px = std::uint8_t(OneIn(2) ? 0 : 255);
+                ImageItem(f, i, w, h, pixels);
+            } else {
+                std::string text;
+                for (int c = Pick(6); c > 0; --c)
+                    text.push_back(char('A' + Pick(26)));
+                TextItem(f, i, text);
+            }
+        }
+        for (int m = 0; m < members; ++m)
+            PoleWithItems(f, depth < 1 && OneIn(4) ? 1 + Pick(2) : 0, depth + 1);
+    }
+
+    std::mt19937 random_;
+};
+
+// A file cut into its records: the header (with the custom block when there
+// is one), then each pole record and each item record with its block, as far
+// as they can be told apart.
+std::vector<std::string> Records(const std::string& bytes) {
+    std::vector<std::string> records;
+    std::size_t at = std::min(bytes.size(), kNativeHeaderSize);
+    if (at == kNativeHeaderSize && std::uint8_t(bytes[51]) == 2)
+        at = std::min(bytes.size(), at + kCustomBlockSize);
+    records.push_back(bytes.substr(0, at));
+    while (at < bytes.size()) {
+        std::size_t size = bytes.size() - at;
+        if (bytes[at] == char(kPoleMarker)) {
+            size = std::min(size, kPoleRecordSize);
+        } else if (bytes[at] == char(kItemMarker) && size >= kItemRecordSize) {
+            const std::uint32_t block = GetU32(reinterpret_cast<const std::uint8_t*>(bytes.data() + at + 53));
+            size = std::min<std::uint64_t>(size, kItemRecordSize + std::uint64_t(block));
+        }
+        records.push_back(bytes.substr(at, size));
+        at += size;
+    }
+    return records;
+}
+
+// Changes a file record by record: records doubled, dropped, moved or taken
+// from another file, items retagged, fields set, bytes changed.
+std::string Mutate(FileMaker& maker, const std::string& bytes, const std::string& other) {
+    std::vector<std::string> records = Records(bytes);
+    const std::vector<std::string> donor = Records(other);
+    // A record behind the header, or the header when there is none.
+    const auto body = [&] {
+        return records.size() > 1 ? 1 + std::size_t(maker.Pick(int(records.size()) - 1)) : std::size_t(0);
+    };
+    for (int changes = 1 + maker.Pick(4); changes > 0; --changes) {
+        switch (maker.Pick(8)) {
+        case 0: { // a record doubled, up to three times
+            if (records.size() < 2) break;
+            const std::size_t i = body();
+            const std::string copy = records[i];
+            records.insert(records.begin() + std::ptrdiff_t(i), std::size_t(1 + maker.Pick(3)), copy);
+            break;
+        }
+        case 1:
+            if (records.size() > 1) records.erase(records.begin() + std::ptrdiff_t(body()));
+            break;
+        case 2:
+            if (records.size() > 2) std::swap(records[body()], records[body()]);
+            break;
+        case 3:
+            if (donor.size() > 1)
+                records.insert(records.begin() + std::ptrdiff_t(std::max<std::size_t>(body(), 1)),
+                               donor[1 + std::size_t(maker.Pick(int(donor.size()) - 1))]);
+            break;
+        case 4: { // an item retagged
+            std::string& r = records[body()];
+            if (r.size() >= 4 && r[0] == char(kItemMarker)) {
+                const int tag = kTags[maker.Pick(int(std::size(kTags)))];
+                r[2] = char(tag);
+                r[3] = 0;
+            }
+            break;
+        }
+        case 5: { // a header byte that steers the reader
+            std::string& h = records[0];
+            if (h.size() >= kNativeHeaderSize)
+                h[std::size_t(std::array{32, 50, 51, 52, 54, 55}[std::size_t(maker.Pick(6))])] =
+                    char(maker.Pick(4));
+            break;
+        }
+        case 6: { // a small value in a record's field
+            std::string& r = records[body()];
+            if (r.size() > 1) r[1 + std::size_t(maker.Pick(int(r.size()) - 1))] = char(maker.Pick(4));
+            break;
+        }
+        default: { // any byte
+            std::string& r = records[body()];
+            if (!r.empty()) r[std::size_t(maker.Pick(int(r.size())))] = char(maker.Random()());
+            break;
+        }
+        }
+    }
+    std::string out;
+    for (const std::string& r : records)
+        out += r;
+    return out;
+}
+
+std::vector<std::string> Seeds() {
+    std::vector<fs::path> files;
+    for (const auto& entry :
+         fs::directory_iterator(fs::path(RK_SOURCE_DIR) / "fuzz" / "corpus" / "nativefile"))
+        files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    std::vector<std::string> seeds;
+    for (const fs::path& file : files)
+        seeds.push_back(ReadAll(file));
+    return seeds;
+}
+
+class RoundTripRun : public NativeResave {
+protected:
+    // Checks one input; keeps the first few faults with the bytes that made them.
+    void Check(const std::string& bytes, const std::string& where) {
+        ++checked;
+        const std::string fault = Fault(bytes);
+        if (fault.empty()) return;
+        if (++faults <= 3) {
+            std::string hex;
+            for (const unsigned char c : bytes)
+                hex += "0123456789abcdef"[c >> 4], hex += "0123456789abcdef"[c & 15];
+            ADD_FAILURE() << where << ": " << fault << "\n" << hex;
+        }
+    }
+    int checked = 0;
+    int faults = 0;
+};
+
+TEST_F(RoundTripRun, GeneratedFilesPassTheFuzzCheck) {
+    FileMaker maker(20250114);
+    for (int n = 0; n < 4000; ++n)
+        Check(maker.Make(), "generated file " + std::to_string(n));
+    EXPECT_EQ(faults, 0) << "of " << checked;
+}
+
+TEST_F(RoundTripRun, ChangedSeedsPassTheFuzzCheck) {
+    const std::vector<std::string> seeds = Seeds();
+    ASSERT_GE(seeds.size(), 3u);
+    FileMaker maker(77);
+    // Inputs that still read are changed again later, so that changes add up
+    // as they do in the fuzzer's corpus.
+    std::vector<std::string> pool = seeds;
+    for (int n = 0; n < 8000; ++n) {
+        const std::string& from = pool[std::size_t(maker.Pick(int(pool.size())))];
+        const std::string& other = seeds[std::size_t(maker.Pick(int(seeds.size())))];
+        const std::string mutant = Mutate(maker, from, other);
+        Check(mutant, "changed seed " + std::to_string(n));
+        if (pool.size() < 400 && mutant.size() < 4096) pool.push_back(mutant);
+    }
+    EXPECT_EQ(faults, 0) << "of " << checked;
+}
+
+} // namespace
+} // namespace rk::test
