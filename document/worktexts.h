@@ -17,6 +17,12 @@ std::string KnownWorkTypeName(int workType);
 // The same with "マークチューブ" for any unknown value.
 std::string WorkTypeName(int workType);
 
+// The short caption of a work section (document/settings.h: tube, nameplate,
+// grid label, long label), where the settings and the CSV import offer one
+// choice per section: "チューブ", "記銘板", "マス目ラベル", "長尺ラベル";
+// empty for any other value.
+std::string WorkSectionCaption(int section);
+
 // "φ" for a tube (a diameter), "mm" otherwise.
 std::string WidthUnit(int workType);
 

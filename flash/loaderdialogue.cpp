@@ -54,11 +54,13 @@ void LoaderDialogue::Done(LoaderWait state) {
 
 int LoaderDialogue::SendEcho() {
     // The loader needs a moment after switching its echo on before it
-    // answers the lone CR with its prompt.
-    Send("ECHO ON");
+    // answers the lone CR with its prompt. A switch that did not get out
+    // leaves the loader in another state than the next steps expect: the
+    // dialogue ends there.
+    if (Send("ECHO ON") != 0) return -1;
     std::this_thread::sleep_for(EchoSettle);
     if (Await(LoaderWait::Prompt, "") != 0) return -1;
-    Send("ECHO OFF");
+    if (Send("ECHO OFF") != 0) return -1;
     ClearReceive();
     return 0;
 }

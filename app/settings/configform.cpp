@@ -3,6 +3,7 @@
 #include "app/properties/sortedfontbox.h"
 #include "app/settings/logic/configrules.h"
 #include "components/widgets/floatedit.h"
+#include "document/worktexts.h"
 #include "platform/captions.h"
 #include "platform/cp932.h"
 #include "platform/library.h"
@@ -42,7 +43,6 @@ const QStringList kGlyphSizes = {QStringLiteral("Ｓ文字"), QStringLiteral("�
 const QString kRestartText = QStringLiteral("変更内容を有効にする為、プログラムを再起動してください");
 
 const char* const kPrefixes[kWorkSectionCount] = {"T", "P", "M", "L"};
-const char* const kPageCaptions[kWorkSectionCount] = {"チューブ", "記銘板", "マス目ラベル", "長尺ラベル"};
 
 // The digits of a page's width and pitch and their ranges.
 struct EditShape {
@@ -301,7 +301,7 @@ void TConfigForm::BuildWorkPage(int section) {
     grid->addWidget(font, 2, 0, 1, 2);
     grid->addLayout(checks, 2, 2);
     grid->setRowStretch(3, 1);
-    PageCtl->addTab(page, QString::fromUtf8(kPageCaptions[section]));
+    PageCtl->addTab(page, FromCp932(WorkSectionCaption(section)));
 
     std::vector<std::vector<QWidget*>>& walk = walk_[std::size_t(section + 1)];
     walk = {{w.DefWidth}, {w.DefPitch}};

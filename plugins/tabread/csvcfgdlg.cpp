@@ -2,7 +2,10 @@
 
 #include "components/widgets/controlnames.h"
 #include "components/widgets/titlewidth.h"
+#include "document/settings.h"
+#include "document/worktexts.h"
 #include "platform/captions.h"
+#include "platform/cp932.h"
 #include "platform/failuretext.h"
 #include "platform/font.h"
 #include "platform/messagebox.h"
@@ -37,8 +40,8 @@ TCsvCfgDlg::TCsvCfgDlg(QWidget* owner, std::filesystem::path optionsFile,
     setFont(DialogFont());
 
     WorkSel = new QComboBox(this);
-    WorkSel->addItems({QStringLiteral("チューブ"), QStringLiteral("記銘板"), QStringLiteral("マス目ラベル"),
-                       QStringLiteral("長尺ラベル")});
+    for (int section = 0; section < kWorkSectionCount; ++section)
+        WorkSel->addItem(FromCp932(WorkSectionCaption(section)));
     LineSel = new QComboBox(this);
     LineSel->addItems({QStringLiteral("なし"), QStringLiteral("実線"), QStringLiteral("点線"),
                        QStringLiteral("太線"), QStringLiteral("中央線"), QStringLiteral("端線")});

@@ -161,7 +161,11 @@ TAdjustDialog::TAdjustDialog(std::function<int(SensorBytes&)> getSensorBytes, QW
     refresh_.Request = std::move(getSensorBytes);
     refresh_.PageActive = [this] { return Page->currentWidget() == SensorPage; };
     refresh_.Show = [this](const SensorBytes& s) { ReadSensors(s); };
-    refresh_.Failed = [this] { MessageBox(kSensorFailure, windowTitle(), MB_OK); };
+    refresh_.Failed = [this] {
+        // A request still waiting when the operator closed the dialog ends
+        // after its time-out; by then there is nothing left to report on.
+        if (isVisible()) MessageBox(kSensorFailure, windowTitle(), MB_OK, this);
+    };
 }
 
 TAdjustDialog::~TAdjustDialog() = default;

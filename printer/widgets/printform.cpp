@@ -7,6 +7,7 @@
 #include "platform/captions.h"
 #include "platform/color.h"
 #include "platform/cp932.h"
+#include "platform/messagebox.h"
 #include "printer/printerport.h"
 
 #include <QCloseEvent>
@@ -271,7 +272,10 @@ void TPrintForm::StopBtnClick() {
         thread_->RestartHeldJob();
         return;
     }
-    thread_->Link.SendControl(StopBtn->text() == kPauseCaption ? ccPause : ccResume);
+    const int result = thread_->Link.SendControl(StopBtn->text() == kPauseCaption ? ccPause : ccResume);
+    // The status display shows only what the printer reports; a pause the
+    // printer never took would leave the operator waiting at the printer.
+    ReportControlFailure(result, this);
 }
 
 void TPrintForm::CancelBtnClick() {
@@ -283,10 +287,16 @@ void TPrintForm::CancelBtnClick() {
     cancelling_ = true;
     if (thread_->JobDocument()) released_ = nullptr;
     // The printer hears the cancel before the printer thread's reset.
-    EditDocument* cancelled = thread_->CancelJob([this] { thread_->Link.SendControl(ccCancel); });
+    int result = 0;
+    EditDocument* cancelled =
+        thread_->CancelJob([this, &result] { result = thread_->Link.SendControl(ccCancel); });
     // The document comes back once the printer thread is done with it: the
     // operator may edit or close it from then on.
     thread_->HandBack(cancelled);
+    // Told before the next job asks for a change of work: the printer may
+    // still be printing the cancelled one. The monitor has just gone to the
+    // taskbar, so the box stands over the window in front.
+    ReportControlFailure(result, nullptr);
     cancelling_ = false;
     if (std::exchange(finishPending_, false)) {
         released_ = queue_.Slot(0);
@@ -294,6 +304,11 @@ void TPrintForm::CancelBtnClick() {
         PrintJobFinished();
         cancelFinish_ = false;
     }
+}
+
+void TPrintForm::ReportControlFailure(int result, QObject* owner) {
+    if (result == 0) return;
+    MessageBox(kCommErrorCaption, kSolverCaption, MB_OK | MB_ICONERROR, owner);
 }
 
 void TPrintForm::BuzzerBtnClick() {

@@ -107,6 +107,9 @@ private:
     void SetEditorEnabled(EditDocument* document, bool enabled);
     void StartNextJob(EditDocument* document);
     void ShowNormal();
+    // A pause, resume or cancel the printer refused (1) or never answered
+    // (-1) is the operator's to know: the communication error box.
+    void ReportControlFailure(int result, QObject* owner);
     // The job row's progress and state columns; empty while all is well.
     void ShowJobState(const QString& progress, const QString& state);
 

@@ -8,15 +8,18 @@
 #include "app/newdata/neweditform.h"
 #include "platform/cp932.h"
 #include "platform/help.h"
+#include "platform/messagebox.h"
 #include "platform/programdir.h"
 #include "printer/printerport.h"
 #include "printer/printerstatus.h"
 #include "printer/widgets/printform.h"
+#include "printer/widgets/printstartdialog.h"
 #include "printroadfile.h"
 #include "support/fakeprompts.h"
 #include "support/mainwindowfixture.h"
 #include "support/tempdir.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
@@ -144,6 +147,18 @@ void CollectMenuBar(const QMenuBar& bar, std::set<QString>& paths, std::set<QStr
     }
 }
 
+// The guide's part (from one heading to the next) that names the window
+// titled `title`; empty when none does.
+QString SectionNaming(const QString& html, const QString& title) {
+    const qsizetype at = html.indexOf(QStringLiteral(R"(<span class="title">%1</span>)").arg(title));
+    if (at < 0) return {};
+    const QRegularExpression heading(QStringLiteral("<h[1-3]"));
+    const qsizetype from = html.lastIndexOf(heading, at);
+    qsizetype to = html.indexOf(heading, at);
+    if (to < 0) to = html.size();
+    return html.mid(from < 0 ? 0 : from, to - (from < 0 ? 0 : from));
+}
+
 class HelpGuideProgramTest : public MainWindowOnPrinterTest {
 protected:
     HelpGuideProgramTest() : MainWindowOnPrinterTest(1) {}
@@ -192,12 +207,29 @@ TEST_F(HelpGuideProgramTest, EveryMenuPathAndWindowTitleTheGuideNamesIsInTheProg
         EXPECT_TRUE(named.count(command)) << "the guide does not name " << command.toStdString();
 
     // The titles of the windows the commands open, as they are shown; each
-    // question is answered with Enter's button.
+    // question is answered with Enter's button, and kept. So are the
+    // buttons the operator cannot reach (hidden ones) and those that show a
+    // picture without a caption (by their tip).
     shown.insert(window->PrintForm->windowTitle());
-    prompts.message = [](const MessageBoxRequest& r) { return r.DefaultAnswer(); };
+    std::set<QString> questions, hiddenButtons;
+    std::set<std::pair<QString, QString>> pictureButtons; // the window's title, the button's tip
+    prompts.message = [&](const MessageBoxRequest& r) {
+        if (r.Buttons() == MB_YESNO) questions.insert(r.text);
+        return r.DefaultAnswer();
+    };
     prompts.dialog = [&](QDialog& dialog) {
         dialog.show();
         shown.insert(dialog.windowTitle());
+        // The print-start dialog keeps a button hidden whatever the data;
+        // others hide theirs only for some work types.
+        const bool keepsHidden = qobject_cast<TPrintStartDialog*>(&dialog) != nullptr;
+        for (const QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) {
+            if (keepsHidden && button->isHidden() && !button->text().isEmpty())
+                hiddenButtons.insert(button->text());
+            if (button->isVisible() && button->text().isEmpty() && !button->icon().isNull() &&
+                !button->toolTip().isEmpty())
+                pictureButtons.insert({dialog.windowTitle(), button->toolTip()});
+        }
         dialog.hide();
         return false;
     };
@@ -214,6 +246,25 @@ TEST_F(HelpGuideProgramTest, EveryMenuPathAndWindowTitleTheGuideNamesIsInTheProg
         shown.insert(help->windowTitle());
     for (const QString& title : titles)
         EXPECT_TRUE(shown.count(title)) << "no window " << title.toStdString();
+
+    // The guide explains every question a command asks before it acts, and
+    // quotes no caption the operator cannot see: neither a hidden button's
+    // nor one a picture button does not carry.
+    const QString text = ReadableText(html);
+    EXPECT_FALSE(questions.empty()) << "初期設定の変更 asks first";
+    for (const QString& question : questions)
+        EXPECT_TRUE(text.contains(question)) << "the guide does not explain " << question.toStdString();
+    EXPECT_FALSE(hiddenButtons.empty()) << "the print-start dialog keeps one button hidden";
+    for (const QString& caption : hiddenButtons)
+        EXPECT_FALSE(text.contains(QStringLiteral("「%1」").arg(caption)))
+            << "the guide names the hidden " << caption.toStdString();
+    EXPECT_FALSE(pictureButtons.empty()) << "the start menu's buttons are pictures";
+    for (const auto& [title, tip] : pictureButtons) {
+        const QString section = ReadableText(SectionNaming(html, title));
+        EXPECT_FALSE(section.isEmpty()) << "no section on " << title.toStdString();
+        EXPECT_FALSE(section.contains(QStringLiteral("「%1」").arg(tip)))
+            << "the guide quotes a caption the picture button " << tip.toStdString() << " does not show";
+    }
 }
 
 // The window opens at the start, at a section, and at the start again; a

@@ -126,6 +126,35 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"ProgramRefused", true, Step::Program, Answer::Refuse}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
+// The loader holds the line back while the PC switches its echo on or off:
+// the write times out (the port's own limit of 3 s), and the check stops
+// there with its message, though the line is free again for the next step.
+class EchoSwitchFailureTest : public FlashWriterTest, public ::testing::WithParamInterface<Step> {};
+
+std::string EchoStepName(Step step) {
+    return step == Step::EchoOn ? "EchoOn" : "EchoOff";
+}
+
+TEST_P(EchoSwitchFailureTest, ASwitchThatDoesNotGetOutEndsTheCheck) {
+    constexpr auto kHold = 3500ms;
+    std::vector<std::string> heard;
+    if (GetParam() == Step::EchoOn) {
+        loader.HoldLine(kHold);
+    } else {
+        loader.HoldLineAfter(Step::Prompt, kHold);
+        heard = {"ECHO ON", ""};
+    }
+    EXPECT_FALSE(writer.CheckVersions());
+    EXPECT_FALSE(writer.VersionChecked());
+    EXPECT_EQ(MessageTexts(), (std::vector<QString>{FlashMessageText(FlashMessage::VersionCheckFailed)}));
+    EXPECT_FALSE(writer.Comm().IsOpen());
+    // Nothing went out after the switch that failed.
+    EXPECT_EQ(loader.Commands(), heard) << loader.Transcript();
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, EchoSwitchFailureTest, ::testing::Values(Step::EchoOn, Step::EchoOff),
+                         [](const ::testing::TestParamInfo<Step>& info) { return EchoStepName(info.param); });
+
 TEST_F(FlashWriterTest, GaugeStopsAtTheLastRecordTakenWhenTheEndRecordFails) {
     RomFileSpec contents;
     contents.image = PatternImage(40);

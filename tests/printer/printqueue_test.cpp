@@ -163,6 +163,16 @@ TEST(WorkTextsTest, KnownNamesAreTheSameAndNothingForAnUnknownType) {
         EXPECT_EQ(KnownWorkTypeName(type), "") << type;
 }
 
+TEST(WorkTextsTest, EachWorkSectionHasItsShortCaption) {
+    const QString expected[] = {QStringLiteral("チューブ"), QStringLiteral("記銘板"),
+                                QStringLiteral("マス目ラベル"), QStringLiteral("長尺ラベル")};
+    static_assert(std::size(expected) == kWorkSectionCount);
+    for (int section = 0; section < kWorkSectionCount; ++section)
+        EXPECT_EQ(FromCp932(WorkSectionCaption(section)), expected[section]) << section;
+    for (const int section : {-1, kWorkSectionCount, 9})
+        EXPECT_EQ(WorkSectionCaption(section), "") << section;
+}
+
 TEST(PrinterPortTest, PortIndexNamesComOneToFour) {
     EXPECT_EQ(PrinterPortName(0), "\\\\.\\COM1");
     EXPECT_EQ(PrinterPortName(1), "\\\\.\\COM2");

@@ -2,6 +2,7 @@
 
 #include "golden.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -73,6 +74,7 @@ LoaderEmulator::LoaderEmulator() {
 
 LoaderEmulator::~LoaderEmulator() {
     stop_ = true;
+    pty_.HoldSlaveOutput(false);
     if (wakeFd_ >= 0) {
         const std::uint64_t one = 1;
         [[maybe_unused]] auto ignored = ::write(wakeFd_, &one, sizeof one);
@@ -100,6 +102,31 @@ void LoaderEmulator::SetReply(Step step, std::string bytes) {
 void LoaderEmulator::SplitNextReply(Step step, std::size_t at, std::chrono::milliseconds gap) {
     std::lock_guard lock(mutex_);
     splits_[step] = Split{at, gap};
+}
+
+void LoaderEmulator::HoldLine(std::chrono::milliseconds hold) {
+    // The loader's thread ends it at its next look after it is due.
+    std::lock_guard lock(mutex_);
+    StartHold(hold);
+}
+
+void LoaderEmulator::HoldLineAfter(Step after, std::chrono::milliseconds hold) {
+    std::lock_guard lock(mutex_);
+    holdsAfter_[after] = hold;
+}
+
+void LoaderEmulator::StartHold(std::chrono::milliseconds hold) {
+    if (pty_.HoldSlaveOutput(true)) holdUntil_ = std::chrono::steady_clock::now() + hold;
+}
+
+std::optional<std::chrono::milliseconds> LoaderEmulator::ReleaseDueHold() {
+    std::lock_guard lock(mutex_);
+    if (!holdUntil_) return std::nullopt;
+    const auto now = std::chrono::steady_clock::now();
+    if (now < *holdUntil_) return std::chrono::ceil<std::chrono::milliseconds>(*holdUntil_ - now);
+    pty_.HoldSlaveOutput(false);
+    holdUntil_.reset();
+    return std::nullopt;
 }
 
 std::string LoaderEmulator::NormalReply(Step step, const std::string& firmware, const std::string& startup) {
@@ -203,8 +230,10 @@ bool LoaderEmulator::WaitFor(const std::function<bool()>& done, std::chrono::mil
 void LoaderEmulator::Run() {
     char buf[4096];
     while (!stop_) {
+        const auto held = ReleaseDueHold();
+        const int timeout = held ? int(std::min<std::chrono::milliseconds::rep>(held->count(), 200)) : 200;
         pollfd fds[2] = {{pty_.master(), POLLIN, 0}, {wakeFd_, POLLIN, 0}};
-        if (::poll(fds, 2, 200) < 0 && errno != EINTR) break;
+        if (::poll(fds, 2, timeout) < 0 && errno != EINTR) break;
         if (fds[1].revents != 0) break;
         for (;;) {
             const ssize_t n = ::read(pty_.master(), buf, sizeof buf);
@@ -313,6 +342,10 @@ void LoaderEmulator::Handle(const std::string& command) {
             transcript_.push_back(replyLine);
         }
         if (!programmedLine.empty()) transcript_.push_back(programmedLine);
+        if (auto hold = holdsAfter_.find(step); hold != holdsAfter_.end()) {
+            StartHold(hold->second);
+            holdsAfter_.erase(hold);
+        }
     }
     changed_.notify_all();
     if (reply.empty()) return;

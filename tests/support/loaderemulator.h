@@ -7,7 +7,8 @@
 // image the HEX records carry (checking every record's form and checksum),
 // and records every command and answer. It can be told to refuse a step
 // ("NG"), to say nothing, to answer with garbage, to answer with bytes of
-// the test's choice, or to split an answer over two writes.
+// the test's choice, to split an answer over two writes, or to hold the
+// PC's output back for a while.
 //
 // Transcript: one line per command or answer, in line order, bytes quoted
 // with C escapes so that every byte shows:
@@ -28,6 +29,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -73,6 +75,11 @@ public:
     void SetReply(Step step, std::string bytes);
     // The next answer of the step goes out in two writes, `gap` apart.
     void SplitNextReply(Step step, std::size_t at, std::chrono::milliseconds gap);
+    // The loader holds the PC's output back for `hold` (as by dropping its
+    // flow control line), so that the PC's writes stall and time out: from
+    // now on, or once the next command of `after` has been handled.
+    void HoldLine(std::chrono::milliseconds hold);
+    void HoldLineAfter(Step after, std::chrono::milliseconds hold);
 
     static std::string NormalReply(Step step, const std::string& firmware, const std::string& startup);
     static std::string GarbageReply() { return std::string("\x15\xFE?#\x00*", 6); }
@@ -104,6 +111,10 @@ private:
     };
 
     void Run();
+    // Starts a hold (under the lock); the loader's thread ends it when due.
+    void StartHold(std::chrono::milliseconds hold);
+    // Ends a hold that is due; the time left of one still running.
+    std::optional<std::chrono::milliseconds> ReleaseDueHold();
     // On the emulator's thread: one whole command came.
     void Handle(const std::string& command);
     Answer AnswerFor(Step step);
@@ -121,6 +132,9 @@ private:
     std::map<Step, Rule> rules_;
     std::map<Step, std::string> replies_;
     std::map<Step, Split> splits_;
+    std::map<Step, std::chrono::milliseconds> holdsAfter_;
+    // When a hold of the PC's output ends; none while the line is free.
+    std::optional<std::chrono::steady_clock::time_point> holdUntil_;
     std::string pending_; // bytes of a command not yet ended by CR
     std::vector<std::string> transcript_;
     std::vector<std::string> commands_;

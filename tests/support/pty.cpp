@@ -61,6 +61,10 @@ PtyPair::~PtyPair() {
     if (master_ >= 0) ::close(master_);
 }
 
+bool PtyPair::HoldSlaveOutput(bool hold) {
+    return slaveKeeper_ >= 0 && ::tcflow(slaveKeeper_, hold ? TCOOFF : TCOON) == 0;
+}
+
 int OpenRawTerminal(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return -1;

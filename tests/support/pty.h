@@ -23,6 +23,10 @@ public:
     int master() const { return master_; } // non-blocking
     const std::string& slavePath() const { return slavePath_; }
 
+    // Stops (true) or restarts the slave's output, as a device does with its
+    // flow control: meanwhile writes of the program under test stall.
+    bool HoldSlaveOutput(bool hold);
+
 private:
     int master_ = -1;
     // Held open for the pair's life: the slave's raw settings persist between

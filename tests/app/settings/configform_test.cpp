@@ -5,6 +5,7 @@
 #include "app/settings/configform.h"
 
 #include "components/widgets/floatedit.h"
+#include "document/worktexts.h"
 #include "platform/cp932.h"
 #include "platform/library.h"
 #include "platform/messagebox.h"
@@ -97,6 +98,11 @@ TEST_F(ConfigFormTest, EveryControlIsFoundByItsName) {
                            {"OkBtn", f.OkBtn},
                            {"CancelBtn", f.CancelBtn},
                            {"DefaultBtn", f.DefaultBtn}});
+    // Each work page carries its section's short caption, as the CSV import offers it.
+    for (int i = 0; i < kWorkSectionCount; ++i)
+        EXPECT_EQ(f.PageCtl->tabText(f.PageCtl->indexOf(f.Pages[std::size_t(i)].Page)),
+                  FromCp932(WorkSectionCaption(i)))
+            << i;
     const char* prefixes[] = {"T", "P", "M", "L"};
     for (int i = 0; i < kWorkSectionCount; ++i) {
         const TConfigForm::WorkPage& w = f.Pages[std::size_t(i)];

@@ -6,6 +6,8 @@
 
 #include "components/widgets/floatedit.h"
 #include "components/widgets/mygrid.h"
+#include "document/settings.h"
+#include "document/worktexts.h"
 #include "platform/beep.h"
 #include "platform/cp932.h"
 #include "platform/messagebox.h"
@@ -141,6 +143,10 @@ TEST_F(CsvReadFormTest, EveryControlIsFoundByItsName) {
                                  {"SpaceDel", o.SpaceDel},
                                  {"OkBtn", o.OkBtn},
                                  {"CancelBtn", o.CancelBtn}});
+    // The initial work type, one choice per section, as the settings' pages name them.
+    ASSERT_EQ(o.WorkSel->count(), kWorkSectionCount);
+    for (int i = 0; i < kWorkSectionCount; ++i)
+        EXPECT_EQ(o.WorkSel->itemText(i), FromCp932(WorkSectionCaption(i))) << i;
     EXPECT_EQ(f.windowTitle(), QStringLiteral("ＣＳＶファイルの読込"));
     EXPECT_EQ(f.OkBtn->text(), QStringLiteral("すべてOK"));
     EXPECT_EQ(f.FOpenBtn->text(), QStringLiteral("読込オプション"));

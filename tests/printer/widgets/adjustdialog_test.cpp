@@ -161,9 +161,36 @@ TEST_F(AdjustDialogTest, UnansweredRequestKeepsTheWindowAliveAndReportsOnce) {
     d->show();
     ASSERT_TRUE(PumpUntil([&] { return !boxes.empty(); }, std::chrono::seconds(5)));
     EXPECT_GT(beatsWhileWaiting, 5) << "events ran while the request waited";
+    EXPECT_EQ(boxes[0].owner, d.get()) << "over the dialog, not the main window";
     PumpFor(std::chrono::milliseconds(900));
     EXPECT_EQ(boxes.size(), 1u);
     EXPECT_EQ(SensorRequests(), 1u);
+}
+
+// The operator closes the dialog while the printer leaves a request
+// unanswered: once the request gives up, there is no dialog to report to,
+// so no box comes (over the main window), and nothing more is asked.
+TEST_F(AdjustDialogTest, UnansweredRequestOfAClosedDialogIsDropped) {
+    emu.SilenceLetter('S');
+    auto d = Dialog();
+    bool closedWhileWaiting = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (SensorRequests() == 1 && d->isVisible()) {
+            closedWhileWaiting = !d->RefreshEnded();
+            d->CBtn2->click();
+        }
+    });
+    closer.start(20);
+    d->show();
+    ASSERT_TRUE(PumpUntil([&] { return d->RefreshEnded(); }, std::chrono::seconds(5)));
+    closer.stop();
+    EXPECT_TRUE(closedWhileWaiting);
+    EXPECT_FALSE(d->isVisible());
+    PumpFor(std::chrono::milliseconds(700));
+    EXPECT_TRUE(boxes.empty()) << boxes[0].text.toStdString();
+    EXPECT_EQ(SensorRequests(), 1u);
+    EXPECT_FALSE(d->Timer->isActive());
 }
 
 TEST_F(AdjustDialogTest, NoPrinterReportsOnce) {

@@ -219,10 +219,14 @@ TEST_F(PrintFormTest, FiveJobsQueueAndASixthIsRefused) {
 TEST_F(PrintFormTest, JobsPrintOneAfterAnotherWithTheWorkChangeQuestion) {
     EditDocument* first = TubeDocument(4);
     EditDocument* second = TubeDocument(4);
+    // The first job's end stays on the monitor while the operator changes the work.
+    QString statusAtBox;
+    onBox = [&] { statusAtBox = form->Status->text(); };
     ASSERT_EQ(form->AddPrintJob(first), 0);
     ASSERT_EQ(form->AddPrintJob(second), 0);
     ASSERT_TRUE(AllJobsDone()) << emu.Transcript();
     ASSERT_EQ(boxes.size(), 1u) << "tubes of one diameter still ask";
+    EXPECT_EQ(statusAtBox, PrinterStatusText(psComplete));
     EXPECT_EQ(boxes[0].text, QStringLiteral("ワークを交換してください - マークチューブ, 4.0φ "));
     EXPECT_EQ(boxes[0].flags & 0xF0, unsigned(MB_ICONINFORMATION));
     EXPECT_EQ(emu.CommandCount('M'), 2u);
@@ -254,6 +258,7 @@ TEST_F(PrintFormTest, PauseAndResumeFollowTheCaption) {
     EXPECT_TRUE(PumpUntil([&] { return form->StopBtn->text() == QStringLiteral("一時停止"); }));
     records = emu.Records();
     EXPECT_GE(FindLine(records, "code=ccResume", pause), 0) << emu.Transcript();
+    EXPECT_TRUE(boxes.empty()) << "the printer took both";
 
     emu.HoldPrinting(false);
     EXPECT_TRUE(AllJobsDone()) << emu.Transcript();
@@ -338,6 +343,116 @@ TEST_F(PrintFormTest, EveryCancelReachesThePrinterBeforeThePrinterThreadsReset) 
         emu.ClearRecords();
     }
 }
+
+// The printer fails the monitor's control commands: it refuses the next
+// one, or leaves it unanswered. The operator is told once, as the
+// printer's communication error.
+class PrintFormControlFailureTest : public PrintFormShortWaitsTest {
+protected:
+    void FailNextControl(bool silent) {
+        if (silent)
+            emu.SilenceLetter('G', 1);
+        else
+            emu.Refuse('G');
+    }
+    void ExpectCommErrorBox(QObject* owner) {
+        ASSERT_EQ(boxes.size(), 1u) << emu.Transcript();
+        EXPECT_EQ(boxes[0].text, QStringLiteral("通信エラー"));
+        EXPECT_EQ(boxes[0].caption, QStringLiteral("ソルヴァ"));
+        EXPECT_EQ(boxes[0].flags & 0xF0, unsigned(MB_ICONERROR));
+        EXPECT_EQ(boxes[0].owner, owner);
+    }
+};
+
+struct PauseFailure {
+    const char* name;
+    bool silent;
+    bool resume; // the operator resumes a paused job (else pauses a printing one)
+    friend void PrintTo(const PauseFailure& f, std::ostream* os) { *os << f.name; }
+};
+
+class PrintFormPauseFailureTest : public PrintFormControlFailureTest,
+                                  public ::testing::WithParamInterface<PauseFailure> {};
+
+TEST_P(PrintFormPauseFailureTest, APauseOrResumeThePrinterDoesNotTakeIsReported) {
+    emu.HoldPrinting(true);
+    ASSERT_EQ(form->AddPrintJob(TubeDocument(4)), 0);
+    ASSERT_TRUE(PumpUntil([&] { return emu.CommandCount('E') >= 2; })) << emu.Transcript();
+    ASSERT_TRUE(PumpUntil([&] { return form->StopBtn->text() == QStringLiteral("一時停止"); }));
+    if (GetParam().resume) {
+        QTest::mouseClick(form->StopBtn, Qt::LeftButton);
+        ASSERT_TRUE(PumpUntil([&] { return form->StopBtn->text() == QStringLiteral("印字再開"); }));
+    }
+    const QString state = PrinterStatusText(GetParam().resume ? psPaused : psPrinting);
+    ASSERT_TRUE(PumpUntil([&] { return form->Status->text() == state; })) << emu.Transcript();
+    ASSERT_TRUE(boxes.empty());
+    const QString offered = form->StopBtn->text();
+
+    FailNextControl(GetParam().silent);
+    QTest::mouseClick(form->StopBtn, Qt::LeftButton);
+    ExpectCommErrorBox(form.get());
+    // The printer stays as it was, and the monitor says so.
+    PumpFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(form->StopBtn->text(), offered);
+    EXPECT_EQ(form->Status->text(), state);
+    EXPECT_EQ(form->PrintJobCount(), 1);
+
+    // The next press goes through, without a box.
+    QTest::mouseClick(form->StopBtn, Qt::LeftButton);
+    EXPECT_TRUE(PumpUntil([&] { return form->StopBtn->text() != offered; })) << emu.Transcript();
+    EXPECT_EQ(boxes.size(), 1u);
+    if (form->StopBtn->text() == QStringLiteral("印字再開")) QTest::mouseClick(form->StopBtn, Qt::LeftButton);
+    emu.HoldPrinting(false);
+    EXPECT_TRUE(AllJobsDone()) << emu.Transcript();
+}
+
+INSTANTIATE_TEST_SUITE_P(Printer, PrintFormPauseFailureTest,
+                         ::testing::Values(PauseFailure{"PauseRefused", false, false},
+                                           PauseFailure{"PauseUnanswered", true, false},
+                                           PauseFailure{"ResumeRefused", false, true},
+                                           PauseFailure{"ResumeUnanswered", true, true}),
+                         [](const ::testing::TestParamInfo<PauseFailure>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The parameter: the printer leaves the cancel unanswered (else refuses it).
+class PrintFormCancelFailureTest : public PrintFormControlFailureTest,
+                                   public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PrintFormCancelFailureTest, ACancelThePrinterDoesNotTakeIsReported) {
+    emu.HoldPrinting(true);
+    EditDocument* doc = TubeDocument(4);
+    ASSERT_EQ(form->AddPrintJob(doc), 0);
+    ASSERT_TRUE(PumpUntil([&] { return emu.CommandCount('E') >= 2; })) << emu.Transcript();
+    const std::size_t cancelAt = emu.Records().size();
+
+    FailNextControl(GetParam());
+    QTest::mouseClick(form->CancelBtn, Qt::LeftButton);
+    ExpectCommErrorBox(nullptr);
+    // The PC has given the job up all the same: the monitor is empty, the
+    // document the operator's again.
+    EXPECT_EQ(form->PrintJobCount(), 0);
+    EXPECT_TRUE(form->isMinimized());
+    EXPECT_EQ(editor.back(), std::make_pair(doc, true));
+
+    // The failed cancel is not followed by its end of the transfer: the
+    // first one the printer hears is the printer thread's, after its reset.
+    ASSERT_TRUE(PumpUntil([&] {
+        const auto tokens = CommandTokens(emu.Records(), cancelAt);
+        return std::find(tokens.begin(), tokens.end(), "T0") != tokens.end();
+    })) << emu.Transcript();
+    const auto tokens = CommandTokens(emu.Records(), cancelAt);
+    ASSERT_FALSE(tokens.empty());
+    EXPECT_EQ(tokens.front(), "G0") << emu.Transcript();
+    const auto reset = std::find(tokens.begin(), tokens.end(), "G4");
+    EXPECT_LT(reset, std::find(tokens.begin(), tokens.end(), "T0")) << emu.Transcript();
+    EXPECT_EQ(boxes.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Printer, PrintFormCancelFailureTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Unanswered" : "Refused");
+                         });
 
 TEST_F(PrintFormTest, CancelWithoutAJobOnlySendsTheCancel) {
     form->CancelBtnClick();
