@@ -288,11 +288,14 @@ TEST_F(WorkListDialogTest, AListThatCannotBeWrittenIsReportedAndKept) {
         std::function<std::unique_ptr<WriteFailure>()> fail;
         const char* reason;
     };
+    // The size limit goes first: under the sanitizer build the first check
+    // of an object's dynamic type opens a pipe, which the descriptor limit
+    // would refuse, so the box's path is walked once with descriptors free.
     const Way ways[] = {
-        {"no file can be made", [] { return std::make_unique<NoNewFiles>(); },
-         "開いているファイルが多すぎます"},
         {"no byte can be written", [] { return std::make_unique<FileSizeLimit>(0); },
          "ファイルが大きすぎます"},
+        {"no file can be made", [] { return std::make_unique<NoNewFiles>(); },
+         "開いているファイルが多すぎます"},
     };
     double width = 90;
     for (const Way& way : ways) {
