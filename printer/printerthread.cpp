@@ -539,6 +539,10 @@ void TPrinterThread::EndTakenAwayJob(EditDocument* doc) {
 }
 
 bool TPrinterThread::ResetPrinter() {
+    // A reset is never cut short by a cancel: one that came while a held
+    // job's reset was on the line would otherwise bring a second reset.
+    endingJob_ = true;
+    const auto unguarded = qScopeGuard([this] { endingJob_ = false; });
     try {
         Link.SendControlCode(ccReset);
         Link.SendTransferMode(false);

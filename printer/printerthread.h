@@ -230,8 +230,8 @@ private:
     // Set while the PC sends the job's copies.
     std::atomic<bool> sending_{false};
     std::atomic<bool> held_{false};
-    // The reset that ends a job taken away is being sent: the one frame of
-    // the job that goes although it is gone. The thread's own.
+    // A reset is being sent: it goes whole although the job is gone. The
+    // thread's own.
     bool endingJob_ = false;
     std::atomic<bool> restart_{false};
     std::atomic<int> heldCode_{0};

@@ -308,6 +308,23 @@ TEST_F(HeldJobTest, CancellingAHeldJobReleasesItAndClearsTheFailure) {
     EXPECT_EQ(emu.CommandCount('M'), 1u);
 }
 
+TEST_F(HeldJobTest, ACancelWhileTheHeldJobsResetIsOnTheLineResetsOnce) {
+    // The printer answers again and is reset; the cancel comes while the
+    // reset's last frame waits for its answer.
+    emu.SetReplyDelay(std::chrono::milliseconds(200), 'T');
+    FailAtPole(4, 3);
+    ASSERT_EQ(sink.held.size(), 1u);
+    ASSERT_TRUE(PumpUntil([&] { return LastCommand() == 'T' && !LastCommandAnswered(); }))
+        << emu.Transcript();
+    thread->ReleaseJob();
+    ASSERT_TRUE(PumpUntil([&] { return sink.statuses.back() == psReady; })) << emu.Transcript();
+    PumpFor(std::chrono::milliseconds(300));
+    EXPECT_FALSE(thread->JobHeld());
+    EXPECT_EQ(emu.CommandCount('G'), 2u) << "the job's reset and the one after the failure\n"
+                                        << emu.Transcript();
+    EXPECT_FALSE(emu.TransferMode());
+}
+
 TEST_F(HeldJobTest, APrinterSilentInMidJobShowsTheLineFailureUntilItAnswers) {
     ShortenReplyWaits();
     EditDocument* doc = HeldDocument(3);
