@@ -58,8 +58,8 @@ TPrinterThread::TPrinterThread(const Settings& settings, PrintMonitorSink* sink,
     hooks.ResetPrinter = [this] {
         WaitCancelSent();
         // It ends the job taken away, so it goes although the job is gone.
-        endingJob_ = true;
-        const auto guarded = qScopeGuard([this] { endingJob_ = false; });
+        sendingReset_ = true;
+        const auto unguarded = qScopeGuard([this] { sendingReset_ = false; });
         try {
             Link.SendControlCode(ccReset);
         } catch (const PrinterLinkError& e) {
@@ -350,8 +350,9 @@ void TPrinterThread::Execute() {
     // One step below normal: the operator keeps editing while a job runs.
     LowerCurrentThreadPriority();
     // Until the thread has let go of a job taken away, none of its frames
-    // go out: the monitor's cancel is the last the printer hears of it.
-    Link.GuardJobFrames([this] { return !endingJob_ && RunningJobTakenAway(); });
+    // but a reset go out: the monitor's cancel is the last the printer
+    // hears of the job.
+    Link.GuardJobFrames([this] { return !sendingReset_ && RunningJobTakenAway(); });
     const auto unguarded = qScopeGuard([this] { Link.GuardJobFrames({}); });
     while (!stop_.load()) {
         {
@@ -541,8 +542,8 @@ void TPrinterThread::EndTakenAwayJob(EditDocument* doc) {
 bool TPrinterThread::ResetPrinter() {
     // A reset is never cut short by a cancel: one that came while a held
     // job's reset was on the line would otherwise bring a second reset.
-    endingJob_ = true;
-    const auto unguarded = qScopeGuard([this] { endingJob_ = false; });
+    sendingReset_ = true;
+    const auto unguarded = qScopeGuard([this] { sendingReset_ = false; });
     try {
         Link.SendControlCode(ccReset);
         Link.SendTransferMode(false);

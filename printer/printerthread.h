@@ -232,7 +232,7 @@ private:
     std::atomic<bool> held_{false};
     // A reset is being sent: it goes whole although the job is gone. The
     // thread's own.
-    bool endingJob_ = false;
+    bool sendingReset_ = false;
     std::atomic<bool> restart_{false};
     std::atomic<int> heldCode_{0};
     // Cancels whose frames the monitor is sending (guarded by cancelMutex_).
