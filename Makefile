@@ -2,6 +2,10 @@
 #   make run    install what is missing, build, start RK40Win
 #   make test   install what is missing, build, run every test
 BUILD   ?= build
+# Where `make run` installs the programs and starts RK40Win: the program
+# folder, which also holds the settings, the counters and the data saved
+# there. `make clean` and a rebuild leave it alone.
+PROGRAM_DIR ?= $(CURDIR)/program
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
@@ -30,7 +34,7 @@ else \
 fi
 endef
 
-.PHONY: all deps configure build run test sanitize tsan bench fuzz fuzz-deps clean
+.PHONY: all deps configure build programs run test sanitize tsan bench fuzz fuzz-deps clean
 
 all: build
 
@@ -45,8 +49,14 @@ configure: deps $(BUILD)/build.ninja
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
-	cd $(BUILD)/bin && ./RK40Win
+# Only what the operator runs is built; the install copies what changed and
+# never touches the operator's files beside it.
+programs: configure
+	cmake --build $(BUILD) --target programs -j $(JOBS)
+	cmake --install $(BUILD) --prefix $(PROGRAM_DIR)
+
+run: programs
+	cd $(PROGRAM_DIR) && ./RK40Win
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
