@@ -464,7 +464,7 @@ void TConfigForm::showEvent(QShowEvent* event) {
 }
 
 void TConfigForm::OkBtnClick() {
-    MessageBox(kRestartText, windowTitle(), MB_OK);
+    MessageBox(kRestartText, kSolverCaption, MB_OK);
     accept();
 }
 

@@ -1,5 +1,6 @@
 #include "adjustdialog.h"
 
+#include "platform/captions.h"
 #include "platform/messagebox.h"
 #include "platform/picturefile.h"
 #include "platform/programdir.h"
@@ -164,7 +165,7 @@ TAdjustDialog::TAdjustDialog(std::function<int(SensorBytes&)> getSensorBytes, QW
     refresh_.Failed = [this] {
         // A request still waiting when the operator closed the dialog ends
         // after its time-out; by then there is nothing left to report on.
-        if (isVisible()) MessageBox(kSensorFailure, windowTitle(), MB_OK, this);
+        if (isVisible()) MessageBox(kSensorFailure, kSolverCaption, MB_OK, this);
     };
 }
 
