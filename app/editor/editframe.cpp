@@ -300,12 +300,12 @@ void TEditFrm::PropertiesApplied() {
     DocumentEdited();
 }
 
-TEditFrm::DialogCommand::DialogCommand(TEditFrm& editor) : editor_(editor) {
-    editor_.InputPanel->CommitFocusedBox();
-}
+TEditFrm::DialogCommand::DialogCommand(TEditFrm& editor)
+    : editor_(editor), refused_(editor.InputPanel->CommitFocusedBox()) {}
 
 TEditFrm::DialogCommand::~DialogCommand() {
     editor_.ShowCurrentPole();
+    editor_.InputPanel->KeepRefusedText(refused_);
 }
 
 void TEditFrm::ShowCurrentPole() {
