@@ -89,6 +89,14 @@ protected:
         }
     }
     static void Enter(QWidget* box) { QTest::keyClick(box, Qt::Key_Return); }
+    // A new data set of the settings' defaults, of the work type given, in
+    // front.
+    void NewData(std::uint8_t type) {
+        prompts.AnswerDialog<TNewEditForm>(test::AcceptWizard);
+        window->ActionNewExecute();
+        editor = window->ActiveEditor();
+        Doc().SetWorkType(type);
+    }
 
     static std::string Line(const KDat* pole, int tag = '1') {
         const talk* t = pole ? pole->FindItemByTag(tag) : nullptr;
@@ -567,10 +575,7 @@ std::vector<QString> Messages(const char* message) {
 TEST_F(EditFrameTest, LineBoxesShowTheCurrentPoleAfterEveryDialogCommand) {
     for (const auto& c : DialogCommandsOnThePole()) {
         SCOPED_TRACE(c.name);
-        prompts.AnswerDialog<TNewEditForm>(test::AcceptWizard);
-        window->ActionNewExecute();
-        editor = window->ActiveEditor();
-        Doc().SetWorkType(c.type);
+        NewData(c.type);
         Doc().SelectPole(Doc().HeadPole);
         Type(Input().TextEdit1, QStringLiteral("ZZ"));
         ASSERT_EQ(Line(Doc().HeadPole), "<none>") << "typing alone changes nothing";
@@ -598,10 +603,7 @@ TEST_F(EditFrameTest, OverLongTypedTextStaysInItsBoxThroughEveryDialogCommand) {
     const QString typed(60, u'W');
     for (const auto& c : DialogCommandsOnThePole()) {
         SCOPED_TRACE(c.name);
-        prompts.AnswerDialog<TNewEditForm>(test::AcceptWizard);
-        window->ActionNewExecute();
-        editor = window->ActiveEditor();
-        Doc().SetWorkType(c.type);
+        NewData(c.type);
         Doc().SelectPole(Doc().HeadPole);
         Type(Input().TextEdit1, typed);
         int dialogs = 0;
@@ -664,10 +666,7 @@ TEST_F(EditFrameTest, OverLongTypedTextLeftBehindByADialogCommandIsTold) {
     const QString typed(60, u'W');
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        prompts.AnswerDialog<TNewEditForm>(test::AcceptWizard);
-        window->ActionNewExecute();
-        editor = window->ActiveEditor();
-        Doc().SetWorkType(c.type);
+        NewData(c.type);
         KDat* second = Doc().AppendLastPole(true);
         talk* t = second->AddPoleText("Q2");
         t->LineTag = '1';
