@@ -300,12 +300,12 @@ void TEditFrm::PropertiesApplied() {
     DocumentEdited();
 }
 
-TEditFrm::DialogCommand::DialogCommand(TEditFrm& editor) : editor_(editor) {
-    editor_.InputPanel->CommitFocusedBox();
-}
+TEditFrm::DialogCommand::DialogCommand(TEditFrm& editor)
+    : editor_(editor), refused_(editor.InputPanel->CommitFocusedBox()) {}
 
 TEditFrm::DialogCommand::~DialogCommand() {
     editor_.ShowCurrentPole();
+    editor_.InputPanel->KeepRefusedText(refused_);
 }
 
 void TEditFrm::ShowCurrentPole() {
@@ -331,8 +331,11 @@ void TEditFrm::Refresh() {
 
 void TEditFrm::Focus() {
     Activate();
-    // Selecting the pole put the focus into the first box when it can take it.
-    if (!isAncestorOf(QApplication::focusWidget())) setFocus();
+    // Selecting the pole put the focus into the first box when it can take
+    // it. While another window is active (the dialog that made the data has
+    // just closed) the box is only noted as the one to get the focus when
+    // this window is active again, and must stay so.
+    if (!isAncestorOf(window()->focusWidget())) setFocus();
 }
 
 void TEditFrm::Activate() {

@@ -6,6 +6,7 @@
 // live in its menus and its pop-up; the property panel of the main window
 // works on it through PropertyTarget.
 #include "app/datasets/datasetlist.h"
+#include "app/editor/inputpanel.h"
 #include "app/editor/logic/polecommands.h"
 #include "app/properties/propertypanel.h"
 #include "document/groupbuilder.h"
@@ -33,7 +34,6 @@ class TDataListGrid;
 class TFontSizeDialog;
 class TGroupDialog;
 class TRenbanForm;
-class TInputPanel;
 class TPreviewPage;
 
 class TEditFrm : public QWidget, public DataSetEditor, public PropertyTarget, private DocumentView {
@@ -185,6 +185,9 @@ private:
     // the command ends, whatever its result, the boxes show the current
     // pole again: a dialog may change the pole (a start value typed for a
     // series that is then refused) without another pole being selected.
+    // A typed text too long for its pole is not lost on the way: it is back
+    // in its box while that pole is current, and told as Enter tells when
+    // the command has left the pole.
     class DialogCommand {
     public:
         explicit DialogCommand(TEditFrm& editor);
@@ -194,6 +197,7 @@ private:
 
     private:
         TEditFrm& editor_;
+        const TInputPanel::RefusedText refused_;
     };
     void ShowCurrentPole();
 

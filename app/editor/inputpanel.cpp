@@ -212,17 +212,41 @@ bool TInputPanel::FocusFirstBox() {
     return true;
 }
 
-void TInputPanel::CommitFocusedBox() {
-    for (const int tag : LineBoxes)
-        if (TInputBox* box = Box(tag); box->hasFocus()) TextEditExit(box);
+TInputPanel::RefusedText TInputPanel::CommitFocusedBox() {
+    for (const int tag : LineBoxes) {
+        TInputBox* box = Box(tag);
+        if (!box->hasFocus()) continue;
+        const KDat* pole = doc_ ? doc_->CurrentPole : nullptr;
+        if (const LineCommit c = TextEditExit(box); c.Refused)
+            return {tag, box->Text(), pole, c.RefusalBeeps};
+    }
+    return {};
+}
+
+void TInputPanel::KeepRefusedText(const RefusedText& refused) {
+    if (refused.Box == 0) return;
+    if (!doc_ || doc_->CurrentPole != refused.Pole) {
+        TellRefusal(refused.Beeps);
+        return;
+    }
+    TInputBox* box = Box(refused.Box);
+    box->SetText(refused.Text);
+    box->SetEdited(true);
+}
+
+void TInputPanel::TellRefusal(bool beep) {
+    if (beep) Beep();
+    MessageBox(QStringLiteral("データが入りきりません"), kTitle, MB_ICONERROR);
 }
 
 void TInputPanel::Changed() {
     if (DocumentChanged) DocumentChanged();
 }
 
-bool TInputPanel::Commit(TInputBox* box, bool shift, bool enterKey) {
-    if (!doc_) return false;
+LineCommit TInputPanel::Commit(TInputBox* box, bool shift, bool enterKey) {
+    LineCommit none;
+    none.Finished = true;
+    if (!doc_) return none;
     LineEntry entry;
     entry.Box = box->Tag();
     entry.Text = box->Cp932Text();
@@ -233,8 +257,7 @@ bool TInputPanel::Commit(TInputBox* box, bool shift, bool enterKey) {
     entry.QuantityFixed = QuantityFixed && QuantityFixed();
     const LineCommit c = CommitLine(*doc_, entry);
 
-    if (c.Beep) Beep();
-    if (c.ShowMessage) MessageBox(QStringLiteral("データが入りきりません"), kTitle, MB_ICONERROR);
+    if (c.ShowMessage) TellRefusal(c.Beep);
     if (c.Changed) {
         if (c.Text != entry.Text)
             box->SetText(FromCp932(c.Text));
@@ -249,7 +272,7 @@ bool TInputPanel::Commit(TInputBox* box, bool shift, bool enterKey) {
     if (c.Resized && PitchChanged) PitchChanged(c.NewPitch);
     if (c.Changed || c.Appended) Changed();
     if (c.FocusSecondParagraph) TextEdit2_1->setFocus(Qt::OtherFocusReason);
-    return !c.Finished;
+    return c;
 }
 
 bool TInputPanel::MovePole(bool next) {
@@ -295,7 +318,7 @@ bool TInputPanel::TextEditKeyDown(TInputBox* box, QKeyEvent* event) {
     else
         return false;
 
-    if (boxKey == BoxKey::Enter && !Commit(box, mods & Qt::ShiftModifier, true)) return true;
+    if (boxKey == BoxKey::Enter && Commit(box, mods & Qt::ShiftModifier, true).Finished) return true;
 
     const BoxMove move = LineBoxMove(box->Tag(), boxKey, mods & Qt::ControlModifier, pole->FontHeight == 0,
                                      Shown(*this), QuantityFixed && QuantityFixed(), box->CaretAtEnd());
@@ -325,9 +348,9 @@ bool TInputPanel::TextEditKeyDown(TInputBox* box, QKeyEvent* event) {
     return true;
 }
 
-void TInputPanel::TextEditExit(TInputBox* box) {
-    if (loading_ || !box->Edited()) return;
-    Commit(box, false, false);
+LineCommit TInputPanel::TextEditExit(TInputBox* box) {
+    if (loading_ || !box->Edited()) return {};
+    return Commit(box, false, false);
 }
 
 void TInputPanel::TextKazuEditKeyPress(QChar& key) {

@@ -3,6 +3,7 @@
 // first paragraph, three for the second paragraph and the quantity box.
 // Typing changes nothing in the document; Enter, or leaving a box, commits
 // the box's text to the current pole after fitting it.
+#include "app/editor/logic/textentry.h"
 #include "app/inputbox/inputbox.h"
 #include "document/editdocument.h"
 
@@ -34,10 +35,24 @@ public:
     void SetLineLabels(int mode);
     // Focus into the first box when it can take it.
     bool FocusFirstBox();
+    // A text typed into a line box that its pole refused (it does not fit)
+    // as the box was left.
+    struct RefusedText {
+        int Box = 0; // 0: nothing was refused
+        QString Text;
+        const KDat* Pole = nullptr;
+        bool Beeps = false; // Enter's refusal of it beeps
+    };
     // Commits the focused box, if any, to the current pole as leaving it
     // would. For commands that make another pole current while a box has the
-    // focus and keep it there.
-    void CommitFocusedBox();
+    // focus and keep it there. A refused text is returned: filling the boxes
+    // again would lose it.
+    RefusedText CommitFocusedBox();
+    // After the boxes were filled again: a refused text goes back into its
+    // box while its pole is current, to be shortened there. Once another
+    // pole is current the text is lost, and the operator is told as Enter
+    // tells.
+    void KeepRefusedText(const RefusedText& refused);
 
     // Filled in by the editor window.
     std::function<QString()> QuickEditText;   // the main window's quick input
@@ -72,8 +87,9 @@ public:
     bool ImeWasOpen = false;
 
     // The key handlers, as the boxes call them; true when the key was used.
+    // Leaving a box gives what its commit did.
     bool TextEditKeyDown(TInputBox* box, QKeyEvent* event);
-    void TextEditExit(TInputBox* box);
+    LineCommit TextEditExit(TInputBox* box);
     bool TextKazuEditKeyDown(QKeyEvent* event);
 
 protected:
@@ -82,8 +98,8 @@ protected:
 
 private:
     // Commits a box; Enter shows what went wrong, leaving the box does not.
-    // False when the key's handling ends with the commit.
-    bool Commit(TInputBox* box, bool shift, bool enterKey);
+    LineCommit Commit(TInputBox* box, bool shift, bool enterKey);
+    void TellRefusal(bool beep);
     void TextKazuEditKeyPress(QChar& key);
     void TextKazuEditEnter();
     void TextKazuEditExit();

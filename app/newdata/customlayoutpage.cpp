@@ -163,7 +163,9 @@ TCustomLayoutPage::TCustomLayoutPage(TNewEditForm& wizard, QWidget* parent)
     int col = 0;
     for (QToolButton* tool : tools.Buttons())
         page1->addWidget(tool, 0, col++);
-    page1->addWidget(BGPropertyBtn, 0, col);
+    // The row beneath has two buttons more than the tools: the fixed-width
+    // wizard squeezes every column, and one is too narrow for "プロパティ".
+    page1->addWidget(BGPropertyBtn, 0, col, 1, 2);
     col = 0;
     for (QWidget* w : std::initializer_list<QWidget*>{BGFrontToBtn, BGBackToBtn, BGDeleteBtn, BGDelAllBtn,
                                                       BGLSolidBtn, BGLDotBtn, BGLDashBtn, BGLDashDotBtn})

@@ -3,6 +3,7 @@
 #include "app/properties/sortedfontbox.h"
 #include "app/settings/logic/configrules.h"
 #include "components/widgets/floatedit.h"
+#include "components/widgets/grouptitle.h"
 #include "document/worktexts.h"
 #include "platform/captions.h"
 #include "platform/cp932.h"
@@ -89,8 +90,6 @@ template <std::size_t N>
 QGroupBox* Radios(QWidget* parent, const QString& title, const QString& baseName,
                   const std::array<const char*, N>& captions, std::array<QRadioButton*, N>& buttons) {
     auto* group = new QGroupBox(title, parent);
-    // The title is wider than the buttons in some groups ("「・」印字").
-    group->setMinimumWidth(group->fontMetrics().horizontalAdvance(title) + 24);
     auto* layout = new QVBoxLayout(group);
     auto* exclusive = new QButtonGroup(group);
     for (std::size_t i = 0; i < N; ++i) {
@@ -124,6 +123,8 @@ TConfigForm::TConfigForm(const QStringList& fontNames, const Glyphset* glyphsets
         BuildWorkPage(s);
     ChkSequential = Pages[wsTube].Sequential;
     BuildOtherPage();
+    for (QGroupBox* group : PageCtl->findChildren<QGroupBox*>())
+        KeepTitleWhole(*group);
 
     OkBtn = new QPushButton(QStringLiteral("OK"), this);
     CancelBtn = new QPushButton(kCancelCaption, this);
@@ -464,7 +465,7 @@ void TConfigForm::showEvent(QShowEvent* event) {
 }
 
 void TConfigForm::OkBtnClick() {
-    MessageBox(kRestartText, windowTitle(), MB_OK);
+    MessageBox(kRestartText, kSolverCaption, MB_OK);
     accept();
 }
 

@@ -1,5 +1,6 @@
 #include "adjustdialog.h"
 
+#include "platform/captions.h"
 #include "platform/messagebox.h"
 #include "platform/picturefile.h"
 #include "platform/programdir.h"
@@ -17,9 +18,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace rk {
 
@@ -110,8 +114,9 @@ TAdjustDialog::TAdjustDialog(std::function<int(SensorBytes&)> getSensorBytes, QW
     PortList = new QListWidget(ports);
     PortList->setObjectName(QStringLiteral("PortList"));
     // Wide enough for a port with its COM numbers and device path.
-    PortList->setMinimumWidth(
-        PortList->fontMetrics().horizontalAdvance(QStringLiteral("COM1, COM2: /dev/ttyUSB0")) + 24);
+    minimumPortListWidth_ =
+        PortList->fontMetrics().horizontalAdvance(QStringLiteral("COM1, COM2: /dev/ttyUSB0")) + 24;
+    PortList->setMinimumWidth(minimumPortListWidth_);
     (new QVBoxLayout(ports))->addWidget(PortList);
     LblCPUType = Named(new QLabel(QStringLiteral("不明"), WinStatePage), "LblCPUType");
     PgsLoad = Bar(WinStatePage, "PgsLoad");
@@ -164,7 +169,7 @@ TAdjustDialog::TAdjustDialog(std::function<int(SensorBytes&)> getSensorBytes, QW
     refresh_.Failed = [this] {
         // A request still waiting when the operator closed the dialog ends
         // after its time-out; by then there is nothing left to report on.
-        if (isVisible()) MessageBox(kSensorFailure, windowTitle(), MB_OK, this);
+        if (isVisible()) MessageBox(kSensorFailure, kSolverCaption, MB_OK, this);
     };
 }
 
@@ -212,6 +217,12 @@ void TAdjustDialog::ListSerialPorts() {
     // the search does not know by name is listed as well.
     for (const std::filesystem::path& device : WithMappedSerialDevices(ListPorts(), kPrinterPorts))
         if (!ProbePort || ProbePort(device)) PortList->addItem(PortListText(device));
+    // A path through the adapter's stable name ("/dev/serial/by-id/usb-…")
+    // is long: the list widens to its longest row, with room for a scroll bar
+    // should the rows outgrow its height, and the dialog with it.
+    const int rows = PortList->sizeHintForColumn(0) + 2 * PortList->frameWidth() +
+                     PortList->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, PortList);
+    PortList->setMinimumWidth(std::max(minimumPortListWidth_, rows));
 }
 
 void TAdjustDialog::ReadSensors(const SensorBytes& sensors) {

@@ -73,6 +73,8 @@ private:
 
     SensorRefresh refresh_;
     bool shown_ = false;
+    // The port list's width with no row longer than a short device's.
+    int minimumPortListWidth_ = 0;
 };
 
 } // namespace rk

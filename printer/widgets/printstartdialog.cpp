@@ -265,7 +265,7 @@ void TPrintStartDialog::ZenkaiBtnClick() {
 
 void TPrintStartDialog::BuffDataBtnClick() {
     if (!monitor_ || monitor_->PrintHeldData() != 0) {
-        MessageBox(QStringLiteral("プリンターに印字データは残っていません"), windowTitle());
+        MessageBox(QStringLiteral("プリンターに印字データは残っていません"), kSolverCaption);
         return;
     }
     done(kHeldDataResult);

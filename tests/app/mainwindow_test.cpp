@@ -12,6 +12,7 @@
 #include "app/editor/inputpanel.h"
 #include "app/properties/hojyopage.h"
 #include "app/properties/propertypanel.h"
+#include "app/startmenu/startform.h"
 #include "components/widgets/canceldialog.h"
 #include "components/widgets/floatedit.h"
 #include "document/nativefile.h"
@@ -33,6 +34,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
@@ -41,6 +43,7 @@
 
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
 
@@ -666,6 +669,71 @@ TEST_F(MainFormTest, FunctionKeysRunTheFunctionButtons) {
     });
     dialog.exec();
     EXPECT_EQ(printed.size(), 1u);
+}
+
+// Every way to new data ends with the focus in the first line box: the
+// first keys the operator types are the new pole's text. The dialogs run
+// modal, as they do for the operator, and the window is active again only
+// once they are gone.
+TEST_F(MainFormTest, EveryWayToNewDataWaitsForTypingInTheFirstLine) {
+    window->resize(1200, 800);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    // Runs a dialog modal and presses one of its buttons once it is up.
+    const auto press = [](QDialog& dialog, QAbstractButton* button) {
+        QTimer::singleShot(0, button, [button] { button->click(); });
+        return dialog.exec() == QDialog::Accepted;
+    };
+    prompts.dialog = [&](QDialog& d) {
+        if (auto* menu = dynamic_cast<TStartForm*>(&d)) return press(*menu, menu->NewBtn);
+        auto& wizard = dynamic_cast<TNewEditForm&>(d);
+        return press(wizard, wizard.OKBtn);
+    };
+    const auto pick = [](QMenu* menu, QAction* item) {
+        ASSERT_TRUE(menu->isVisible());
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    };
+    QMenuBar* bar = window->menuBar();
+    QMenu* files = bar->actions().at(0)->menu();
+    const struct {
+        const char* name;
+        std::function<void()> run;
+    } ways[] = {
+        {"tool button",
+         [&] {
+             QWidget* button = window->findChild<QToolBar*>()->widgetForAction(window->ActionNew);
+             QTest::mouseClick(button, Qt::LeftButton);
+         }},
+        {"menu bar",
+         [&] {
+             QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(files->menuAction()).center());
+             pick(files, window->ActionNew);
+         }},
+        {"menu bar by keys",
+         [&] {
+             QTest::keyClick(window.get(), Qt::Key_F, Qt::AltModifier);
+             QTest::keyClick(files, Qt::Key_N);
+         }},
+        {"F1 menu",
+         [&] {
+             QTest::mouseClick(window->FuncBtns[0], Qt::LeftButton);
+             pick(window->F1Menu, window->ActionNew);
+         }},
+        {"start menu", [&] { window->MenuShowMenu->trigger(); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        const TEditFrm* before = window->ActiveEditor();
+        way.run();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        TEditFrm* editor = window->ActiveEditor();
+        ASSERT_NE(editor, before) << "a new data set";
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::keyClicks(QApplication::focusWidget(), "AB");
+        EXPECT_EQ(editor->InputPanel->TextEdit1->Text(), QStringLiteral("AB"));
+    }
 }
 
 TEST_F(MainFormTest, TheFunctionButtonsFollowThePanelsWidth) {

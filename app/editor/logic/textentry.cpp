@@ -52,6 +52,8 @@ LineCommit CommitLine(EditDocument& doc, const LineEntry& entry) {
     }
     if (!fit.Stored) {
         // Leaving the box refuses silently; only Enter tells the operator.
+        r.Refused = true;
+        r.RefusalBeeps = fit.Beep;
         r.Beep = enterKey && fit.Beep;
         r.ShowMessage = enterKey;
         return r;

@@ -46,6 +46,10 @@ struct LineCommit {
     bool FocusSecondParagraph = false; // the focus goes to box 11
     bool Finished = false;             // the key's handling ends here
     KDat* Appended = nullptr;          // a new last pole
+    // The text does not fit and the pole keeps its old one, whatever the
+    // source; RefusalBeeps: Enter's refusal beeps (custom data areas do not).
+    bool Refused = false;
+    bool RefusalBeeps = false;
 };
 
 // Commits a line box's text to the current pole: finds or adds the line's

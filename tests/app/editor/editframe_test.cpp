@@ -89,6 +89,14 @@ protected:
         }
     }
     static void Enter(QWidget* box) { QTest::keyClick(box, Qt::Key_Return); }
+    // A new data set of the settings' defaults, of the work type given, in
+    // front.
+    void NewData(std::uint8_t type) {
+        prompts.AnswerDialog<TNewEditForm>(test::AcceptWizard);
+        window->ActionNewExecute();
+        editor = window->ActiveEditor();
+        Doc().SetWorkType(type);
+    }
 
     static std::string Line(const KDat* pole, int tag = '1') {
         const talk* t = pole ? pole->FindItemByTag(tag) : nullptr;
@@ -516,19 +524,19 @@ TEST_F(EditFrameTest, SerialStartValueOfARefusedSeriesShowsInTheLineBox) {
     }
 }
 
-// Every command that asks through a dialog, whatever its answer: text typed
-// into a line box reaches its pole, as leaving the box would, and when the
-// command ends the box shows the current pole. Here each command ends on the
-// pole it started from.
-TEST_F(EditFrameTest, LineBoxesShowTheCurrentPoleAfterEveryDialogCommand) {
+// The commands that ask through a dialog, each answered so that it ends on
+// the pole it started from.
+struct DialogCommandCase {
+    const char* name;
+    std::uint8_t type;
+    std::function<bool(QDialog&)> answer;
+    std::function<void(TEditFrm&)> run;
+    const char* message; // "": none
+};
+
+std::vector<DialogCommandCase> DialogCommandsOnThePole() {
     const auto cancel = [](QDialog&) { return false; };
-    const struct {
-        const char* name;
-        std::uint8_t type;
-        std::function<bool(QDialog&)> answer;
-        std::function<void(TEditFrm&)> run;
-        const char* message; // "": none
-    } cases[] = {
+    return {
         {"serial cancelled", wtTube, cancel, [](TEditFrm& e) { e.ToolRenbanBtn->click(); }, ""},
         {"group cancelled", wtPlate, cancel, [](TEditFrm& e) { e.ToolGroupBtn->click(); }, ""},
         {"group of one refused", wtPlate,
@@ -554,12 +562,20 @@ TEST_F(EditFrameTest, LineBoxesShowTheCurrentPoleAfterEveryDialogCommand) {
          },
          [](TEditFrm& e) { e.MenuJump->trigger(); }, ""},
     };
-    for (const auto& c : cases) {
+}
+
+std::vector<QString> Messages(const char* message) {
+    return *message ? std::vector<QString>{QString::fromUtf8(message)} : std::vector<QString>{};
+}
+
+// Every command that asks through a dialog, whatever its answer: text typed
+// into a line box reaches its pole, as leaving the box would, and when the
+// command ends the box shows the current pole. Here each command ends on the
+// pole it started from.
+TEST_F(EditFrameTest, LineBoxesShowTheCurrentPoleAfterEveryDialogCommand) {
+    for (const auto& c : DialogCommandsOnThePole()) {
         SCOPED_TRACE(c.name);
-        prompts.AnswerDialog<TNewEditForm>(test::AcceptWizard);
-        window->ActionNewExecute();
-        editor = window->ActiveEditor();
-        Doc().SetWorkType(c.type);
+        NewData(c.type);
         Doc().SelectPole(Doc().HeadPole);
         Type(Input().TextEdit1, QStringLiteral("ZZ"));
         ASSERT_EQ(Line(Doc().HeadPole), "<none>") << "typing alone changes nothing";
@@ -571,11 +587,106 @@ TEST_F(EditFrameTest, LineBoxesShowTheCurrentPoleAfterEveryDialogCommand) {
         asked.clear();
         c.run(*editor);
         EXPECT_EQ(dialogs, 1);
-        EXPECT_EQ(asked, *c.message ? std::vector<QString>{QString::fromUtf8(c.message)} : std::vector<QString>{});
+        EXPECT_EQ(asked, Messages(c.message));
         ASSERT_EQ(Doc().CurrentPole, Doc().HeadPole);
         EXPECT_EQ(Line(Doc().HeadPole), "ZZ");
         EXPECT_EQ(Input().TextEdit1->Text(), QStringLiteral("ZZ"));
         EXPECT_FALSE(Input().TextEdit1->Edited()) << "the box holds what its pole holds";
+    }
+}
+
+// A typed text too long for its line: leaving the box for the dialog
+// refuses it silently, and as the command ends on the same pole the box
+// holds the text again, still to be committed: Enter then tells why it
+// does not go in.
+TEST_F(EditFrameTest, OverLongTypedTextStaysInItsBoxThroughEveryDialogCommand) {
+    const QString typed(60, u'W');
+    for (const auto& c : DialogCommandsOnThePole()) {
+        SCOPED_TRACE(c.name);
+        NewData(c.type);
+        Doc().SelectPole(Doc().HeadPole);
+        Type(Input().TextEdit1, typed);
+        int dialogs = 0;
+        prompts.dialog = [&](QDialog& d) {
+            ++dialogs;
+            return c.answer(d);
+        };
+        asked.clear();
+        beeps = 0;
+        c.run(*editor);
+        EXPECT_EQ(dialogs, 1);
+        EXPECT_EQ(asked, Messages(c.message)) << "leaving the box is silent";
+        EXPECT_EQ(beeps, 0);
+        ASSERT_EQ(Doc().CurrentPole, Doc().HeadPole);
+        ASSERT_EQ(Line(Doc().HeadPole), "") << "the text does not fit";
+        EXPECT_EQ(Input().TextEdit1->Text(), typed);
+
+        asked.clear();
+        Enter(Input().TextEdit1);
+        EXPECT_EQ(asked, Messages("データが入りきりません"));
+        EXPECT_EQ(beeps, 1);
+        EXPECT_EQ(Input().TextEdit1->Text(), typed);
+    }
+}
+
+// A command that ends on another pole cannot keep a refused text in its box:
+// the operator hears and reads why it is gone, as Enter would tell.
+TEST_F(EditFrameTest, OverLongTypedTextLeftBehindByADialogCommandIsTold) {
+    const struct {
+        const char* name;
+        std::uint8_t type;
+        std::function<bool(QDialog&)> answer;
+        std::function<void(TEditFrm&)> run;
+        std::vector<int> answers; // to the command's own questions
+    } cases[] = {
+        {"jump to the second pole",
+         wtTube,
+         [](QDialog& d) {
+             dynamic_cast<TJumpDialog&>(d).JumpNumber = 2;
+             return true;
+         },
+         [](TEditFrm& e) { e.MenuJump->trigger(); },
+         {}},
+        {"search finding the second pole",
+         wtTube,
+         [](QDialog& d) {
+             auto& search = dynamic_cast<TSearchDialog&>(d);
+             search.ScText->setText(QStringLiteral("Q2"));
+             search.ChkScTop->setChecked(true);
+             return true;
+         },
+         [](TEditFrm& e) { e.MenuSearch->trigger(); },
+         {IDNO}},
+        {"group of both poles",
+         wtPlate,
+         [](QDialog&) { return true; },
+         [](TEditFrm& e) { e.ToolGroupBtn->click(); },
+         {}},
+    };
+    const QString typed(60, u'W');
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewData(c.type);
+        KDat* second = Doc().AppendLastPole(true);
+        talk* t = second->AddPoleText("Q2");
+        t->LineTag = '1';
+        Doc().RelayoutPole(second);
+        KDat* first = Doc().HeadPole;
+        Doc().SelectPole(first);
+        Doc().SelectedRows = {1, 2};
+        Type(Input().TextEdit1, typed);
+        prompts.dialog = c.answer;
+        answers = c.answers;
+        asked.clear();
+        beeps = 0;
+        c.run(*editor);
+        ASSERT_NE(Doc().CurrentPole, first) << "the command left the pole";
+        EXPECT_EQ(Line(first), "");
+        ASSERT_FALSE(asked.empty());
+        EXPECT_EQ(asked.back(), QStringLiteral("データが入りきりません"));
+        EXPECT_EQ(asked.size(), c.answers.size() + 1);
+        EXPECT_EQ(beeps, 1);
+        EXPECT_NE(Input().TextEdit1->Text(), typed) << "the box shows the current pole";
     }
 }
 

@@ -75,13 +75,16 @@ TEST_P(CommitFitTable, EnterStoresOrRefusesWithBeepAndMessage) {
     EXPECT_EQ(doc->Modified, c.fits ? 1 : 0);
 }
 
-// Leaving the box: the same fit, but a refusal is silent.
+// Leaving the box: the same fit, but a refusal is silent; it is still told
+// apart, with what Enter would have told, for a command that would lose it.
 TEST_P(CommitFitTable, LeavingTheBoxRefusesSilently) {
     const FitCase& c = GetParam();
     const LineCommit r = Leave(1, Typed());
     EXPECT_EQ(r.Changed, c.fits);
     EXPECT_FALSE(r.Beep);
     EXPECT_FALSE(r.ShowMessage);
+    EXPECT_EQ(r.Refused, !c.fits);
+    EXPECT_EQ(r.RefusalBeeps, !c.fits);
     EXPECT_TRUE(r.Finished);
     EXPECT_EQ(TextOf('1'), c.fits ? Typed() : "old");
 }
@@ -304,6 +307,10 @@ TEST_F(TextEntryTest, CustomAreaRefusalShowsTheMessageWithoutBeep) {
     EXPECT_FALSE(refused.Changed);
     EXPECT_FALSE(refused.Beep);
     EXPECT_TRUE(refused.ShowMessage);
+    EXPECT_EQ(TextOf('1'), "AA");
+    const LineCommit left = Leave(1, "AAA");
+    EXPECT_TRUE(left.Refused);
+    EXPECT_FALSE(left.RefusalBeeps);
     EXPECT_EQ(TextOf('1'), "AA");
 }
 
