@@ -15,8 +15,9 @@ namespace rk {
 enum class ReplaceResult {
     Ok,
     // The file may not be written as it stands (no write permission for
-    // this process, or no write bit at all, which holds for root too), or
-    // the temporary file could not be made (folder missing, no permission).
+    // this process, or no write bit at all, which holds for root too), its
+    // links never end (ELOOP), or the temporary file could not be made
+    // (folder missing, no permission).
     CannotCreate,
     WriteFailed, // a write, the flush or the rename failed (disk full, size limit)
 };
