@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace rk::cutter {
@@ -54,9 +55,12 @@ CounterReading ReadCutCounter(const std::filesystem::path& file, std::ostream& l
     return {0, !ec};
 }
 
-bool WriteCutCounter(const std::filesystem::path& file, int counter, std::ostream& log) {
-    if (ReplaceFileContents(file, std::to_string(counter)) == ReplaceResult::Ok) return true;
-    log << file.string() << ": the piece counter " << counter << " could not be written\n";
+bool WriteCutCounter(const std::filesystem::path& file, int counter, std::ostream& log, int* error) {
+    int failure = 0;
+    if (ReplaceFileContents(file, std::to_string(counter), {}, &failure) == ReplaceResult::Ok) return true;
+    log << file.string() << ": the piece counter " << counter << " could not be written ("
+        << std::strerror(failure) << ")\n";
+    if (error) *error = failure;
     return false;
 }
 

@@ -26,8 +26,8 @@ CounterReading ReadCutCounter(const std::filesystem::path& file, std::ostream& l
 
 // Replaces `file` with the counter's text through a temporary file, so that
 // a failed write leaves the old counter as it was. False, with one line on
-// `log`, when it could not be written.
-bool WriteCutCounter(const std::filesystem::path& file, int counter, std::ostream& log);
+// `log` and the errno in `error` (when given), when it could not be written.
+bool WriteCutCounter(const std::filesystem::path& file, int counter, std::ostream& log, int* error = nullptr);
 
 // The counter's text when `line` (a first line, its break removed) holds
 // exactly a decimal integer in the range of int.

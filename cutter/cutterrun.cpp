@@ -1,5 +1,7 @@
 #include "cutterrun.h"
 
+#include "platform/failuretext.h"
+#include "platform/messagebox.h"
 #include "platform/programdir.h"
 #include "printer/printerport.h"
 
@@ -69,8 +71,10 @@ void CutterSession::ReadCutCounter() {
     counterWritable_ = r.mayWrite;
 }
 
-void CutterSession::WriteCutCounter() {
-    if (counterWritable_) cutter::WriteCutCounter(CounterFile(), pieceCounter_, log_);
+int CutterSession::WriteCutCounter() {
+    int error = 0;
+    if (counterWritable_) cutter::WriteCutCounter(CounterFile(), pieceCounter_, log_, &error);
+    return error;
 }
 
 int CutterSession::OpenCutterPort(int portIndex, int speed) {
@@ -186,13 +190,17 @@ void CutterSession::FormCloseQuery() {
     if (link_) link_->Cancel();
     view_.HideWindow();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    WriteCutCounter();
-    if (!link_) return;
-    // Also when the run's own end was waiting: the close ends the waits
-    // below, and the printer must still be reset.
-    link_->EndCut();
-    link_->StopAlarm();
-    link_->Terminate();
+    const int counterError = WriteCutCounter();
+    if (link_) {
+        // Also when the run's own end was waiting: the close ends the waits
+        // below, and the printer must still be reset.
+        link_->EndCut();
+        link_->StopAlarm();
+        link_->Terminate();
+    }
+    // Once the printer is reset: the box waits for the operator.
+    if (counterError)
+        MessageBox(FileWriteFailureText(CounterFile(), counterError), kCutterTitle, MB_ICONERROR);
 }
 
 } // namespace rk::cutter

@@ -22,6 +22,9 @@
 
 namespace rk::cutter {
 
+// The program's title in the task bar, and the caption of its messages.
+inline const QString kCutterTitle = QStringLiteral("チューブ定寸カット");
+
 // What the run state panel shows.
 enum class RunText {
     Waiting,      // after start-up
@@ -79,7 +82,8 @@ public:
 
     void LoadCutterSettings();
     void ReadCutCounter();
-    void WriteCutCounter();
+    // 0, or the errno when the counter could not be written.
+    int WriteCutCounter();
     // Sets the port name and speed and reopens the port: TRSComm::Open's code.
     int OpenCutterPort(int portIndex, int speed);
     int CutSteps() const;
@@ -88,7 +92,8 @@ public:
     void StartBtnClick();
     // One cut run, from the order to the printer's 100 percent.
     void RunCut();
-    // The window closes (always allowed).
+    // The window closes (always allowed). A counter that cannot be written
+    // is lost, but the operator is told which file and why.
     void FormCloseQuery();
 
     int CutRunState() const { return cutRunState_; }

@@ -15,7 +15,7 @@
 
 namespace {
 
-const QString kTitle = QStringLiteral("チューブ定寸カット");
+const QString& kTitle = rk::cutter::kCutterTitle;
 
 } // namespace
 

@@ -41,8 +41,10 @@ std::string CustomFileBytes(const CustomFileHeader& header, const KDat& layout) 
     return out.Take();
 }
 
-int WriteCustomFile(const std::filesystem::path& path, const CustomFileHeader& header, const KDat& layout) {
-    return ReplaceFileContents(path, CustomFileBytes(header, layout)) == ReplaceResult::Ok ? 0 : -1;
+int WriteCustomFile(const std::filesystem::path& path, const CustomFileHeader& header, const KDat& layout,
+                    int* error) {
+    return ReplaceFileContents(path, CustomFileBytes(header, layout), {}, error) == ReplaceResult::Ok ? 0
+                                                                                                      : -1;
 }
 
 bool ReadCustomFileHeader(ByteReader& in, CustomFileHeader& header) {

@@ -42,8 +42,10 @@ void WriteCustomFileHeader(ByteWriter& out, const CustomFileHeader& header);
 // the top down. Tagging the areas and the background is the caller's part.
 std::string CustomFileBytes(const CustomFileHeader& header, const KDat& layout);
 // Writes the file through a temporary file beside it: 0 when the file is
-// complete, -1 when it could not be written (an old file is then kept).
-int WriteCustomFile(const std::filesystem::path& path, const CustomFileHeader& header, const KDat& layout);
+// complete, -1 when it could not be written (an old file is then kept, and
+// `error`, when given, receives the errno).
+int WriteCustomFile(const std::filesystem::path& path, const CustomFileHeader& header, const KDat& layout,
+                    int* error = nullptr);
 
 // ---- Reader ---------------------------------------------------------------
 

@@ -7,6 +7,8 @@
 #include "platform/filereplace.h"
 #include "platform/messagebox.h"
 
+#include <cerrno>
+
 namespace rk {
 
 namespace {
@@ -18,8 +20,10 @@ bool AllowReplace() {
                       MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
-void ShowCannotOpen() {
-    MessageBox(QStringLiteral("ファイルがオープンできません"), kTitle, MB_OK | MB_ICONERROR);
+// The file and why beneath, as every failed write has them.
+void ShowCannotOpen(const std::filesystem::path& file, int error) {
+    MessageBox(WithFileWriteFailure(QStringLiteral("ファイルがオープンできません"), file, error), kTitle,
+               MB_OK | MB_ICONERROR);
 }
 
 bool IsRvf(const std::filesystem::path& p) {
@@ -56,7 +60,7 @@ SaveStatus Save(EditDocument& doc, Settings& settings, int page, Replacing repla
     const std::optional<std::string> caption = PathToCp932(path);
     if (!caption) {
         // A folder whose name has no CP932 form cannot be the caption.
-        ShowCannotOpen();
+        ShowCannotOpen(path, EILSEQ);
         return SaveStatus::CannotCreate;
     }
     doc.Caption = *caption;
@@ -66,7 +70,7 @@ SaveStatus Save(EditDocument& doc, Settings& settings, int page, Replacing repla
     case ReplaceResult::Ok:
         break;
     case ReplaceResult::CannotCreate:
-        ShowCannotOpen();
+        ShowCannotOpen(path, error);
         return SaveStatus::CannotCreate;
     case ReplaceResult::WriteFailed:
         // The file could be made but not filled (a full disk, a size limit):
@@ -106,7 +110,7 @@ SaveAsResult FileSaveAs(EditDocument& doc, Settings& settings, const AskSavePath
 
     const std::optional<std::string> caption = PathToCp932(*chosen);
     if (!caption) {
-        ShowCannotOpen();
+        ShowCannotOpen(*chosen, EILSEQ);
         return {std::nullopt, SaveStatus::CannotCreate};
     }
     doc.Caption = *caption;

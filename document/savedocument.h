@@ -29,8 +29,9 @@ std::filesystem::path SavePathFor(const std::filesystem::path& caption);
 // The save command: writes the document to its caption's path (see
 // SavePathFor) through a temporary file beside it, then clears Modified,
 // adds the path to the recent files and remembers its folder as LastOpenEnv.
-// A file that cannot be made shows "ファイルがオープンできません"; one that
-// cannot be written shows the file and the reason (FileWriteFailureText).
+// A file that cannot be made (or may not be written: read-only) shows
+// "ファイルがオープンできません"; one that cannot be written shows the file and
+// the reason (FileWriteFailureText), which the first has beneath it too.
 // Either way the old file stays and the document stays modified. The
 // caption becomes the written path whether the save succeeds or not.
 // When that path is not the document's own file (a new data set's "新規N",

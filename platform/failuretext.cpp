@@ -45,6 +45,8 @@ QString SystemErrorReason(int error) {
         return QStringLiteral("書き込みのできない場所です");
     case ENAMETOOLONG:
         return QStringLiteral("ファイル名が長すぎます");
+    case EILSEQ:
+        return QStringLiteral("ファイル名に使えない文字があります");
     case ELOOP:
         return QStringLiteral("リンクが循環しています");
     case EBUSY:
@@ -73,6 +75,10 @@ QString FileReadFailureText(const std::filesystem::path& file, int error) {
 QString FileWriteFailureText(const std::filesystem::path& file, int error) {
     return FileFailureText(file, QStringLiteral("に書き込めませんでした。"),
                            error ? SystemErrorReason(error) : QString());
+}
+
+QString WithFileWriteFailure(const QString& message, const std::filesystem::path& file, int error) {
+    return message + QLatin1Char('\n') + FileWriteFailureText(file, error);
 }
 
 QString ExceptionText(const std::exception& e) {

@@ -29,6 +29,9 @@ QString SystemErrorReason(int error);
 QString FileReadFailureText(const std::filesystem::path& file, int error);
 QString FileReadFailureText(const std::filesystem::path& file, const QString& reason);
 QString FileWriteFailureText(const std::filesystem::path& file, int error);
+// A writer's own message with the file and the reason beneath it, as
+// FileWriteFailureText gives them.
+QString WithFileWriteFailure(const QString& message, const std::filesystem::path& file, int error);
 
 // The message for an exception that reached the operator: an OperatorError's
 // own text, a file that could not be written with its name, a shortage of

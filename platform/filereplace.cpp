@@ -157,6 +157,50 @@ void SyncFolder(const std::filesystem::path& folder) {
     if (fd) ::fsync(fd.Get());
 }
 
+// As many links in a row as the system itself follows before ELOOP.
+constexpr int kMaxLinks = 40;
+
+// The file a link names, to the end of a chain of links, a relative one
+// taken from the folder of the link that holds it; the target itself when
+// it is no link. A link that dangles names the file to be made. 0, or the
+// errno of a link that cannot be read or of a chain that does not end.
+int FollowLinks(std::filesystem::path& file) {
+    for (int links = 0;; ++links) {
+        std::error_code ec;
+        if (!std::filesystem::is_symlink(file, ec)) return 0;
+        if (links == kMaxLinks) return ELOOP;
+        const std::filesystem::path next = std::filesystem::read_symlink(file, ec);
+        if (ec) return ec.value();
+        file = next.is_absolute() ? next : file.parent_path() / next;
+    }
+}
+
+// Whether the file may be written as it stands, as an open for writing
+// would tell, but stricter for root: a file without any write bit is
+// read-only for everyone, as the operator marked it. The replace must not
+// be a way round either. 0, or EACCES (EROFS and the like from the system).
+int MayWrite(const std::filesystem::path& file, const struct stat& st) {
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return EACCES;
+    return ::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) == 0 ? 0 : errno;
+}
+
+// The replacement goes back to the owner and group of the file it replaces
+// where this process may give them: root may; anyone else keeps at least a
+// group of their own, and a file that is not theirs becomes theirs, as it
+// would by any other save (EPERM is no failure).
+int KeepOwner(int fd, const struct stat& old) {
+    if (::fchown(fd, old.st_uid, old.st_gid) == 0) return 0;
+    if (errno != EPERM) return errno;
+    if (::fchown(fd, uid_t(-1), old.st_gid) == 0 || errno == EPERM) return 0;
+    return errno;
+}
+
+// The permission bits, set after the owner, whose change clears the set-id
+// bits; a folder that does not keep permissions (EPERM) is no failure.
+int KeepMode(int fd, const struct stat& old) {
+    return ::fchmod(fd, old.st_mode & 07777) == 0 || errno == EPERM ? 0 : errno;
+}
+
 } // namespace
 
 ReplaceResult ReplaceFileContents(const std::filesystem::path& target, std::string_view bytes,
@@ -166,13 +210,11 @@ ReplaceResult ReplaceFileContents(const std::filesystem::path& target, std::stri
     failure = 0;
 
     std::filesystem::path file = target;
-    if (options.FollowLink) {
-        std::error_code ec;
-        if (std::filesystem::is_symlink(target, ec)) {
-            const auto resolved = std::filesystem::weakly_canonical(target, ec);
-            if (!ec) file = resolved;
-        }
-    }
+    if (options.FollowLink && (failure = FollowLinks(file)) != 0) return ReplaceResult::CannotCreate;
+    struct stat old {};
+    const bool replacing = ::stat(file.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    if (replacing && (failure = MayWrite(file, old)) != 0) return ReplaceResult::CannotCreate;
+
     std::filesystem::path folder = file.parent_path();
     if (folder.empty()) folder = ".";
     RemoveLeftoverTempFiles(folder);
@@ -192,13 +234,16 @@ ReplaceResult ReplaceFileContents(const std::filesystem::path& target, std::stri
         }
     }
 
-    // The replacement keeps the permissions of the file it replaces; a
-    // folder that does not keep permissions (EPERM) is no reason to fail.
-    struct stat old {};
-    if (::stat(file.c_str(), &old) == 0 && S_ISREG(old.st_mode) && ::fchmod(fd, old.st_mode & 07777) != 0 &&
-        errno != EPERM)
-        failure = errno;
+    // The replacement keeps the owner and the permissions of the file it
+    // replaces before a byte goes in, so that a private file's bytes never
+    // stand in a file others may read.
+    if (replacing) {
+        failure = KeepOwner(fd, old);
+        if (!failure) failure = KeepMode(fd, old);
+    }
     if (!failure) failure = WriteAllBytes(fd, bytes);
+    // A write by anyone but root clears the set-id bits: set them again.
+    if (!failure && replacing && (old.st_mode & (S_ISUID | S_ISGID))) failure = KeepMode(fd, old);
     if (!failure && options.FlushToDisk && ::fsync(fd) != 0) failure = errno;
     if (::close(fd) != 0 && !failure) failure = errno;
     if (!failure && ::rename(temp.c_str(), file.c_str()) != 0) failure = errno;

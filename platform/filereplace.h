@@ -14,8 +14,12 @@ namespace rk {
 
 enum class ReplaceResult {
     Ok,
-    CannotCreate, // the temporary file could not be made (folder missing, no permission)
-    WriteFailed,  // a write, the flush or the rename failed (disk full, size limit)
+    // The file may not be written as it stands (no write permission for
+    // this process, or no write bit at all, which holds for root too), its
+    // links never end (ELOOP), or the temporary file could not be made
+    // (folder missing, no permission).
+    CannotCreate,
+    WriteFailed, // a write, the flush or the rename failed (disk full, size limit)
 };
 
 struct ReplaceOptions {
@@ -25,15 +29,18 @@ struct ReplaceOptions {
     // (the settings, key by key) leaves it off: the rename alone keeps a
     // program that dies mid-write from leaving a partial file.
     bool FlushToDisk = true;
-    // A target that is a symbolic link: replace the file it names and keep
-    // the link, rather than putting a plain file in the link's place.
-    bool FollowLink = false;
+    // A target that is a symbolic link: replace the file it names (made
+    // when the link dangles) and keep the link. Off puts a plain file in
+    // the link's place.
+    bool FollowLink = true;
 };
 
 // On failure the temporary file is removed, the target is as it was, and
-// `error` (when given) receives the errno of the step that failed. A new
-// file gets the usual permissions (0666 less the umask); an existing one
-// keeps its own.
+// `error` (when given) receives the errno of the step that failed (EACCES
+// for a file that may not be written). A new file gets the usual
+// permissions (0666 less the umask); an existing one keeps its own, and its
+// owner and group where this process may give them (root may; others keep
+// at least a group of their own).
 ReplaceResult ReplaceFileContents(const std::filesystem::path& target, std::string_view bytes,
                                   const ReplaceOptions& options = {}, int* error = nullptr);
 

@@ -284,8 +284,7 @@ void CheckKey(const std::filesystem::path& path, std::string_view key) {
 // program take seconds on a slow disk.
 void Commit(const std::filesystem::path& path, const std::string& bytes) {
     int error = 0;
-    if (ReplaceFileContents(path, bytes, {.FlushToDisk = false, .FollowLink = true}, &error) !=
-        ReplaceResult::Ok)
+    if (ReplaceFileContents(path, bytes, {.FlushToDisk = false}, &error) != ReplaceResult::Ok)
         ThrowWriteError(path, error);
 }
 

@@ -554,7 +554,7 @@ void TCustomLayoutPage::LoadClick() {
     BackgroundMode();
 }
 
-bool TCustomLayoutPage::SaveLayout(const std::filesystem::path& path) {
+bool TCustomLayoutPage::SaveLayout(const std::filesystem::path& path, int* error) {
     CustomFileHeader header;
     header.WorkType = std::uint8_t(std::min(wizard_.SelectedWorkType(), 4));
     wizard_.HabaEdit->SetTextToVal(true);
@@ -565,7 +565,7 @@ bool TCustomLayoutPage::SaveLayout(const std::filesystem::path& path) {
     header.AreaCount = AreaCount();
     const int zoom = Template->Zoom();
     Template->SetZoomScale(1);
-    const int result = WriteCustomFile(path, header, *Template);
+    const int result = WriteCustomFile(path, header, *Template, error);
     Template->SetZoomScale(zoom);
     return result == 0;
 }
@@ -583,8 +583,11 @@ void TCustomLayoutPage::SaveClick() {
         MessageBox(QStringLiteral("ファイルは既に存在します．上書きしてもよろしいですか？"), kSolverCaption,
                    MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
-    if (!SaveLayout(path))
-        MessageBox(QStringLiteral("設定内容をファイルに保存できませんでした"), kSolverCaption, MB_ICONERROR);
+    int error = 0;
+    if (!SaveLayout(path, &error))
+        MessageBox(
+            WithFileWriteFailure(QStringLiteral("設定内容をファイルに保存できませんでした"), path, error),
+            kSolverCaption, MB_ICONERROR);
     ResetTemplateTags();
 }
 

@@ -56,8 +56,8 @@ public:
     // saying which in the operator's words.
     bool LoadLayout(const std::filesystem::path& path, QString* why = nullptr);
     // Writes the layout file; false when it could not be written (an old
-    // file is then kept).
-    bool SaveLayout(const std::filesystem::path& path);
+    // file is then kept, and `error`, when given, receives the errno).
+    bool SaveLayout(const std::filesystem::path& path, int* error = nullptr);
     // The name a layout is saved under: its extension made ".RCX".
     static std::filesystem::path LayoutPath(std::filesystem::path chosen);
     // OK with the layout on: tags reset, zoom 1, repainted.

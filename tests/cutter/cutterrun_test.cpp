@@ -3,6 +3,8 @@
 // not answer, closing during a run and during a wait, presses nested in a
 // wait, and the piece counter across runs and program starts.
 #include "cutterfixture.h"
+#include "platform/messagebox.h"
+#include "support/fakeprompts.h"
 
 namespace rk::cutter::test {
 namespace {
@@ -284,6 +286,26 @@ TEST_F(CutterRunTest, TheCounterAddsUpOverRunsAndProgramStarts) {
     session->FormCloseQuery();
     EXPECT_EQ(CounterText(), "20");
     EXPECT_EQ(log.str(), "");
+}
+
+// The pieces of a run are lost when the counter cannot be written at close,
+// but not silently: the operator learns which file and why, once the
+// printer is reset. A read-only counter stays as it was, for root too.
+TEST_F(CutterRunTest, ACounterThatCannotBeWrittenAtCloseIsReported) {
+    WriteAll(dir / "cutter.txt", "3");
+    std::filesystem::permissions(dir / "cutter.txt", std::filesystem::perms::owner_read);
+    Start();
+    FakePrompts prompts;
+    session->StartBtnClick();
+    session->FormCloseQuery();
+    EXPECT_EQ(CounterText(), "3");
+    EXPECT_FALSE(session->Link().Port.IsOpen());
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text.toStdString(),
+              "ファイル \"" + (dir / "cutter.txt").string() +
+                  "\" に書き込めませんでした。\n理由：アクセスが許可されていません");
+    EXPECT_EQ(prompts.messages[0].caption, QStringLiteral("チューブ定寸カット"));
+    EXPECT_NE(prompts.messages[0].flags & MB_ICONERROR, 0u);
 }
 
 TEST_F(CutterRunTest, AnUnreadableCounterStartsFromZeroOnceAndKeepsTheFile) {

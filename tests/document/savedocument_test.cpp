@@ -135,7 +135,11 @@ TEST_F(SaveTest, FailedSaveSaysSoAndKeepsTheDocumentModified) {
     EXPECT_EQ(doc->Modified, 1);
     EXPECT_EQ(settings.UsedFiles[0], "");
     ASSERT_EQ(boxes.requests.size(), 1u);
-    EXPECT_EQ(boxes.requests[0].text, QStringLiteral("ファイルがオープンできません"));
+    // The file and why beneath, as for every failed write.
+    EXPECT_EQ(boxes.requests[0].text,
+              QStringLiteral("ファイルがオープンできません\nファイル \"%1\" に書き込めませんでした。\n"
+                             "理由：ファイルまたはフォルダが見つかりません")
+                  .arg(QString::fromStdString((dir / "none" / "x.rvf").string())));
     EXPECT_EQ(boxes.requests[0].caption, QStringLiteral("ソルヴァ"));
 
     // A disk that fills up while writing.
@@ -267,6 +271,23 @@ TEST_F(SaveTest, SaveAsToANewFileAsksNothing) {
     EXPECT_EQ(r.status, SaveStatus::Saved);
     EXPECT_TRUE(std::filesystem::exists(dir / "new.rvf"));
     EXPECT_EQ(doc->Modified, 0);
+}
+
+// A name the caption cannot hold (CP932 has no form for it) is refused
+// before anything is written, and the operator learns why.
+TEST_F(SaveTest, SaveAsToANameTheCaptionCannotHoldSaysWhy) {
+    AnsweringBoxes boxes(IDOK);
+    auto doc = SmallDocument();
+    const auto chosen = dir / "\xF0\x9F\x98\x80.rvf";
+    const SaveAsResult r =
+        FileSaveAs(*doc, settings, [&](const SaveDialogRequest&) { return std::optional(chosen); });
+    EXPECT_EQ(r.status, SaveStatus::CannotCreate);
+    EXPECT_FALSE(std::filesystem::exists(chosen));
+    EXPECT_EQ(doc->Modified, 1);
+    ASSERT_EQ(boxes.requests.size(), 1u);
+    EXPECT_EQ(boxes.requests[0].text.toStdString(),
+              "ファイルがオープンできません\nファイル \"" + chosen.string() +
+                  "\" に書き込めませんでした。\n理由：ファイル名に使えない文字があります");
 }
 
 TEST(RecentFiles, MostRecentFirstComparedExactly) {

@@ -78,6 +78,76 @@ TEST_F(FileReplaceTest, ALinkIsFollowedOnlyWhenAsked) {
     }
 }
 
+// A link is followed to the end of its chain, a relative one from its own
+// folder; a link that names no file yet makes it; a chain that never ends
+// is refused, and every link stays a link.
+TEST_F(FileReplaceTest, ALinkChainIsFollowedToTheFileItNames) {
+    fs::create_directories(dir / "a" / "b");
+    WriteAll(dir / "a" / "b" / "real.txt", "old");
+    fs::create_symlink("b/real.txt", dir / "a" / "second");
+    fs::create_symlink("a/second", dir / "first");
+    EXPECT_EQ(ReplaceFileContents(dir / "first", "new"), ReplaceResult::Ok);
+    EXPECT_TRUE(fs::is_symlink(dir / "first"));
+    EXPECT_TRUE(fs::is_symlink(dir / "a" / "second"));
+    EXPECT_EQ(ReadAll(dir / "a" / "b" / "real.txt"), "new");
+
+    fs::create_symlink("a/made.txt", dir / "dangling");
+    EXPECT_EQ(ReplaceFileContents(dir / "dangling", "made"), ReplaceResult::Ok);
+    EXPECT_TRUE(fs::is_symlink(dir / "dangling"));
+    EXPECT_EQ(ReadAll(dir / "a" / "made.txt"), "made");
+
+    fs::create_symlink("loop2", dir / "loop1");
+    fs::create_symlink("loop1", dir / "loop2");
+    int error = 0;
+    EXPECT_EQ(ReplaceFileContents(dir / "loop1", "x", {}, &error), ReplaceResult::CannotCreate);
+    EXPECT_EQ(error, ELOOP);
+    EXPECT_TRUE(fs::is_symlink(dir / "loop1"));
+    EXPECT_EQ(EntriesInDir(), 5u); // a, first, dangling and the loop: nothing left behind
+}
+
+// A file that may not be written as it stands is refused before anything is
+// made, as an open for writing would be, and one without any write bit is
+// read-only for root too. Any other keeps its bits, set-id ones included,
+// and root gives it back to its owner.
+TEST_F(FileReplaceTest, AFileThatMayNotBeWrittenIsRefusedAndAnyOtherKeepsModeAndOwner) {
+    const bool root = ::geteuid() == 0;
+    const struct {
+        const char* what;
+        mode_t mode;
+        bool othersFile;
+        bool refused;
+    } cases[] = {
+        {"no write bit", 0444, false, true},
+        {"read by the owner alone", 0400, false, true},
+        {"another user's without a write bit", 0444, true, true},
+        {"written by the group alone", 0464, false, !root},
+        {"set-id bits", 06750, false, false},
+        {"another user's with set-id bits", 06770, true, false},
+    };
+    for (const auto& c : cases) {
+        if (c.othersFile && !root) continue; // only root can give a file away
+        SCOPED_TRACE(c.what);
+        const auto file = dir / "data.txt";
+        fs::remove(file);
+        WriteAll(file, "old");
+        if (c.othersFile) ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+        ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+        struct stat before {};
+        ASSERT_EQ(::stat(file.c_str(), &before), 0);
+        int error = 0;
+        EXPECT_EQ(ReplaceFileContents(file, "new", {}, &error),
+                  c.refused ? ReplaceResult::CannotCreate : ReplaceResult::Ok);
+        EXPECT_EQ(error, c.refused ? EACCES : 0);
+        EXPECT_EQ(ReadAll(file), c.refused ? "old" : "new");
+        struct stat after {};
+        ASSERT_EQ(::stat(file.c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_gid, before.st_gid);
+        EXPECT_EQ(EntriesInDir(), 1u);
+    }
+}
+
 TEST_F(FileReplaceTest, AFailureSaysWhyAndLeavesNothingBehind) {
     int error = 0;
     EXPECT_EQ(ReplaceFileContents(dir / "missing" / "data.txt", "x", {}, &error),

@@ -59,9 +59,7 @@ protected:
         form->CBoxCustom->click();
         form->PageCtl->setCurrentWidget(form->CustomSheet);
     }
-    void TearDown() override {
-        form.reset();
-    }
+    void TearDown() override { form.reset(); }
     QWidget* View() const { return page->TemplateView; }
     QPoint At(int x, int y) const { return QPoint(x, y) * page->Template->Zoom(); }
     void Drag(QPoint from, QPoint to) {
@@ -384,11 +382,27 @@ TEST_F(CustomLayoutTest, ALayoutThatCannotBeLoadedIsReported) {
     }
 }
 
+// The page's own message, with the file and why beneath it.
 TEST_F(CustomLayoutTest, FailedSaveIsReportedAndOverwriteAsked) {
-    prompts_.savePath = [&](const FileChoice&) { return std::optional(dir / "missing" / "layout.RCX"); };
-    page->SpeedSaveBtn->click();
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], QStringLiteral("設定内容をファイルに保存できませんでした"));
+    WriteAll(dir / "readonly.RCX", "OLD");
+    std::filesystem::permissions(dir / "readonly.RCX", std::filesystem::perms::owner_read);
+    const struct {
+        std::filesystem::path file;
+        const char* reason;
+    } cases[] = {
+        {dir / "missing" / "layout.RCX", "ファイルまたはフォルダが見つかりません"},
+        {dir / "readonly.RCX", "アクセスが許可されていません"}, // asked first, and answered yes
+    };
+    for (const auto& c : cases) {
+        messages.clear();
+        prompts_.savePath = [&](const FileChoice&) { return std::optional(c.file); };
+        page->SpeedSaveBtn->click();
+        ASSERT_FALSE(messages.empty()) << c.file;
+        EXPECT_EQ(messages.back().toStdString(), "設定内容をファイルに保存できませんでした\nファイル \"" +
+                                                     c.file.string() + "\" に書き込めませんでした。\n理由：" +
+                                                     c.reason);
+    }
+    EXPECT_EQ(ReadAll(dir / "readonly.RCX"), "OLD");
     messages.clear();
     prompts_.savePath = [&](const FileChoice&) { return std::optional(dir / "again.rcx"); };
     page->SpeedSaveBtn->click();
