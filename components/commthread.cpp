@@ -29,11 +29,6 @@ constexpr int kLinePollMs = 50;
 
 constexpr std::uint32_t kLineEvents = EV_CTS | EV_DSR | EV_RLSD | EV_RING | EV_BREAK | EV_ERR;
 
-int WaitingBytes(int fd) {
-    int n = 0;
-    return ::ioctl(fd, FIONREAD, &n) == 0 ? n : 0;
-}
-
 int QueuedBytes(int fd) {
     int n = 0;
     return ::ioctl(fd, TIOCOUTQ, &n) == 0 ? n : 0;
@@ -71,7 +66,6 @@ void CommThread::Execute() {
     bool pausePort = false;
     while (!terminated_.load()) {
         const std::uint32_t mask = owner_.mask_.load();
-        const int waiting = WaitingBytes(port_);
 
         pollfd fds[3] = {{stopFd_, POLLIN, 0}, {kickFd_, POLLIN, 0}, {port_, POLLIN, 0}};
         nfds_t count = 3;
@@ -80,7 +74,7 @@ void CommThread::Execute() {
             count = 2;
             timeout = kRetryMs;
             pausePort = false;
-        } else if (waiting > 0 && waiting <= owner_.announced_.load()) {
+        } else if (owner_.Announced(port_)) {
             count = 2;
             timeout = kRecheckMs;
         }
@@ -106,15 +100,7 @@ void CommThread::Execute() {
 
         // A receive event when more bytes wait than have been announced: bytes
         // left unread do not raise it again, new ones do.
-        bool rx = false;
-        const int now = WaitingBytes(port_);
-        const std::int64_t announced = owner_.announced_.load();
-        if (now > announced) {
-            owner_.announced_.store(now);
-            rx = true;
-        } else if (now < announced) {
-            owner_.announced_.store(now); // read outside a handler
-        }
+        const bool rx = owner_.Arrived(port_);
         owner_.FollowInputQueue(port_);
         bool tx = false;
         if (owner_.txPending_.load() && QueuedBytes(port_) == 0) tx = owner_.txPending_.exchange(false);

@@ -19,6 +19,7 @@
 #include <system_error>
 #include <termios.h>
 #include <unistd.h>
+#include <utility>
 
 namespace rk {
 
@@ -48,6 +49,12 @@ void Signal(int eventFd) {
 // What a terminal answers once its device is gone (hung up, unplugged).
 bool LineGone(int error) {
     return error == EIO || error == ENXIO || error == ENODEV;
+}
+
+// Bytes in the driver's input queue; 0 when it cannot tell.
+int QueuedInput(int fd) {
+    int n = 0;
+    return ::ioctl(fd, FIONREAD, &n) == 0 ? n : 0;
 }
 
 void ProcessCallerEvents() {
@@ -142,13 +149,13 @@ int TRSComm::Open() {
         *saved_ = saved;
         closing_.store(false);
         txPending_.store(false);
-        announced_.store(0);
         receiveOnEventThread_.store(ReceiveOnEventThread);
     }
     ::tcflush(fd, TCIOFLUSH);
     {
-        std::lock_guard lock(strippedMutex_);
+        std::lock_guard lock(inputMutex_);
         stripped_.clear();
+        announced_ = 0;
     }
     SetDcb();
     DriveLines(fd, TIOCM_DTR, true);
@@ -202,10 +209,10 @@ void TRSComm::ThreadDone() {
     stopFd_.Reset();
     kickFd_.Reset();
     {
-        std::lock_guard lock(strippedMutex_);
+        std::lock_guard lock(inputMutex_);
         stripped_.clear();
+        announced_ = 0;
     }
-    announced_.store(0);
     txPending_.store(false);
 }
 
@@ -239,9 +246,22 @@ int TRSComm::Recover() {
 // ---- Transfers --------------------------------------------------------------
 
 void TRSComm::NoteRead(std::int64_t n) const {
-    std::int64_t seen = announced_.load();
-    while (!announced_.compare_exchange_weak(seen, seen > n ? seen - n : 0)) {
-    }
+    announced_ = announced_ > n ? announced_ - n : 0;
+}
+
+bool TRSComm::Arrived(int fd) {
+    std::lock_guard lock(inputMutex_);
+    const int waiting = QueuedInput(fd);
+    if (InputCounted) InputCounted(waiting);
+    // Fewer than announced: the rest was read outside a handler.
+    const std::int64_t announced = std::exchange(announced_, waiting);
+    return waiting > announced;
+}
+
+bool TRSComm::Announced(int fd) const {
+    std::lock_guard lock(inputMutex_);
+    const int waiting = QueuedInput(fd);
+    return waiting > 0 && waiting <= announced_;
 }
 
 int TRSComm::Read(void* buffer, std::size_t n) {
@@ -255,12 +275,9 @@ int TRSComm::Read(void* buffer, std::size_t n) {
     while (got < n) {
         // With VMIN = VTIME = 0 a terminal answers 0 both for "nothing yet"
         // and after a hang-up; poll tells the two apart.
-        const bool strip = stripNulls_.load();
-        const ssize_t r =
-            strip ? ReadStripped(bytes + got, n - got) : ::read(fd_.Get(), bytes + got, n - got);
+        const ssize_t r = ReadSome(bytes + got, n - got);
         if (r > 0) {
             got += std::size_t(r);
-            if (!strip) NoteRead(r);
             FollowInputQueue(fd_.Get());
             continue;
         }
@@ -292,8 +309,15 @@ std::size_t TRSComm::PullStripped() const {
     return stripped_.size();
 }
 
+ssize_t TRSComm::ReadSome(unsigned char* buffer, std::size_t n) const {
+    std::lock_guard lock(inputMutex_);
+    if (stripNulls_.load()) return ReadStripped(buffer, n);
+    const ssize_t r = ::read(fd_.Get(), buffer, n);
+    if (r > 0) NoteRead(r);
+    return r;
+}
+
 ssize_t TRSComm::ReadStripped(unsigned char* buffer, std::size_t n) const {
-    std::lock_guard lock(strippedMutex_);
     PullStripped();
     if (stripped_.empty()) {
         // The line's own answer: 0 or EAGAIN while nothing waits, its error
@@ -312,10 +336,9 @@ ssize_t TRSComm::ReadStripped(unsigned char* buffer, std::size_t n) const {
 }
 
 int TRSComm::InputWaiting(int fd) const {
-    int n = 0;
-    if (::ioctl(fd, FIONREAD, &n) != 0) n = 0;
+    int n = QueuedInput(fd);
     if (stripNulls_.load()) {
-        std::lock_guard lock(strippedMutex_);
+        std::lock_guard lock(inputMutex_);
         n += int(stripped_.size());
     }
     return n;
@@ -499,19 +522,17 @@ int TRSComm::GetRecvBytes() const {
     if (!fd_) return 0;
     if (stripNulls_.load()) {
         // Only what is left once the NULs are gone counts.
-        std::lock_guard lock(strippedMutex_);
+        std::lock_guard lock(inputMutex_);
         return int(PullStripped());
     }
-    int n = 0;
-    if (::ioctl(fd_.Get(), FIONREAD, &n) != 0) return 0;
-    return n;
+    return QueuedInput(fd_.Get());
 }
 
 int TRSComm::WaitReceive(int wakeFd, Clock::time_point until) const {
     std::shared_lock gate(gate_);
     if (!fd_ || closing_.load()) return -1;
     if (stripNulls_.load()) {
-        std::lock_guard lock(strippedMutex_);
+        std::lock_guard lock(inputMutex_);
         if (!stripped_.empty()) return 1;
     }
     pollfd fds[3] = {{fd_.Get(), POLLIN, 0}, {stopFd_.Get(), POLLIN, 0}, {wakeFd, POLLIN, 0}};

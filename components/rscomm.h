@@ -72,6 +72,11 @@ public:
     // Open; called from the event thread and the reading thread.
     std::function<void(int lines, bool raised)> DriveModemLines;
     TCommNotifyEvent OnCommEvent; // after every port event
+    // Called by the event thread between counting the bytes waiting and
+    // weighing that count against those already announced, with the count.
+    // Empty in use; a test holds the thread here while another one reads.
+    // Set before Open.
+    std::function<void(int waiting)> InputCounted;
 
     // Read at the next Open: the receive handler runs on the event thread
     // itself rather than on the GUI thread, and the transmit and event
@@ -173,13 +178,24 @@ private:
     void ThreadDone();
     // The line failed in a way only a new open mends.
     void NoteLost() { lost_.store(true); }
-    // A Read took n bytes; they no longer count as announced.
+    // A Read took n bytes; they no longer count as announced. The caller
+    // holds inputMutex_ since its read.
     void NoteRead(std::int64_t n) const;
+    // The event thread's looks at the input, each one step against every
+    // read of the device. Arrived: more bytes wait than have been announced
+    // (they all count as announced from now on). Announced: bytes wait and
+    // all of them had their event.
+    bool Arrived(int fd);
+    bool Announced(int fd) const;
+    // Up to n waiting bytes, 0 when none wait, -1 (errno set) when the read
+    // failed. The caller holds the gate.
+    ssize_t ReadSome(unsigned char* buffer, std::size_t n) const;
     // NUL stripping: moves what the line has into stripped_ without its NUL
     // bytes and hands out up to n of them; 0 when none wait, -1 (errno set)
-    // when the line failed with none waiting. The caller holds the gate.
+    // when the line failed with none waiting. The caller holds the gate and
+    // inputMutex_.
     ssize_t ReadStripped(unsigned char* buffer, std::size_t n) const;
-    std::size_t PullStripped() const; // the bytes stripped_ then holds
+    std::size_t PullStripped() const; // the bytes stripped_ then holds; under inputMutex_
     // The input bytes waiting, stripped ones included.
     int InputWaiting(int fd) const;
     // DTR in handshake mode: dropped while the input queue is nearly full,
@@ -223,12 +239,17 @@ private:
     std::atomic<std::uint32_t> mask_{0};
     std::atomic<bool> receiveOnEventThread_{false};
     std::atomic<bool> txPending_{false};
-    mutable std::atomic<std::int64_t> announced_{0}; // waiting bytes that had their receive event
+    // Every read of the device and the event thread's count of the bytes
+    // waiting, weighed against announced_, go one at a time: a count taken
+    // before another thread's read and weighed after it would hold bytes
+    // that are gone as announced, and the next ones up to that many would
+    // get no receive event.
+    mutable std::mutex inputMutex_;
+    mutable std::int64_t announced_ = 0; // waiting bytes that had their receive event; under inputMutex_
 
     // Taken from SetDcb: Windows strips NUL bytes under XON/XOFF flow.
     std::atomic<bool> stripNulls_{false};
-    mutable std::mutex strippedMutex_;
-    mutable std::string stripped_; // read from the line, NULs dropped, not yet handed out
+    mutable std::string stripped_; // read from the line, NULs dropped, not yet handed out; under inputMutex_
 
     // DTR handshake limits from SetDcb: dropped above dtrHoldAbove_ waiting
     // bytes (-1: no handshake), raised below dtrReleaseBelow_.
