@@ -55,19 +55,8 @@ TPrinterThread::TPrinterThread(const Settings& settings, PrintMonitorSink* sink,
     hooks.OnGuiThread = [this](const std::function<void()>& work) { return OnGui(work); };
     hooks.JobTakenAway = [this] { return TakenAway(running_.load()); };
     hooks.StopRequested = [this] { return StopRequested(); };
-    hooks.ResetPrinter = [this] {
-        WaitCancelSent();
-        // It ends the job taken away, so it goes although the job is gone.
-        sendingReset_ = true;
-        const auto unguarded = qScopeGuard([this] { sendingReset_ = false; });
-        try {
-            Link.SendControlCode(ccReset);
-        } catch (const PrinterLinkError& e) {
-            // The job was taken away while its raster was drawn; a printer
-            // that misses this reset gets one with the next job.
-            qCWarning(lcPrinter, "reset for a job taken away not sent: %s", e.what());
-        }
-    };
+    // No reset of the builder's own: a plate taken away while it is drawn
+    // ends like any job taken away, whose end resets the printer once.
     hooks.ShowStatus = [this](int code) { ShowStatus(code); };
     hooks.WaitWhilePrinterError = [this] {
         if (StatusToCode(Link.Status()) < 0) WaitErrorCleared(true);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace rk::test {
@@ -489,6 +490,27 @@ TEST_F(PrintJobTest, CancelInMidJobResetsThePrinterAndTheNextJobRuns) {
     EXPECT_EQ(ReadLe16(controls[1].bytes, kFrameHeaderSize), ccReset);
     EXPECT_EQ(sink.enabled, 2);
     EXPECT_EQ(emu.JobSetup().work, 2) << "the grid label's set-up";
+}
+
+// A nameplate cancelled while its raster is being drawn: the printer is
+// reset once, and left out of transfer mode.
+TEST_F(PrintJobTest, ANameplateCancelledWhileItIsDrawnIsResetOnce) {
+    auto doc = Document(wtPlate, 3);
+    bool cancelled = false;
+    // The plate's drawing announces itself before its first pole is drawn.
+    sink.onStatus = [&](int code) {
+        if (code == psCreatingData && !std::exchange(cancelled, true)) thread->ReleaseJob();
+    };
+    ASSERT_EQ(thread->StartJob(doc.get()), 0);
+    ASSERT_TRUE(RunUntilJobEnded()) << emu.Transcript();
+    PumpFor(std::chrono::milliseconds(100));
+    ASSERT_TRUE(cancelled);
+    const std::string letters = CommandLetters();
+    EXPECT_EQ(emu.CommandCount('D'), 0u) << letters;
+    EXPECT_EQ(emu.CommandCount('G'), 2u) << "the set-up's reset and the cancel's\n" << emu.Transcript();
+    EXPECT_EQ(letters.substr(letters.size() - 2), "GT") << letters;
+    EXPECT_FALSE(emu.TransferMode());
+    EXPECT_EQ(sink.enabled, 1);
 }
 
 TEST_F(PrintJobTest, CancelAsTheJobCompletesLeavesTheNextJobAlone) {
