@@ -522,13 +522,13 @@ void TPrinterThread::Completed(EditDocument* doc) {
 void TPrinterThread::EndTakenAwayJob(EditDocument* doc) {
     ReleaseOwnJob(doc);
     WaitCancelSent();
-    ResetPrinter();
     // The monitor showed the job being sent; with the job gone it shows the
-    // printer ready, as after any cancel (the next job shows its own).
-    ShowStatus(psReady);
+    // printer ready, as after any cancel (the next job shows its own), or
+    // why the printer could not be reset.
+    ShowStatus(ResetPrinter());
 }
 
-bool TPrinterThread::ResetPrinter() {
+int TPrinterThread::ResetPrinter() {
     // A reset is never cut short by a cancel: one that came while a held
     // job's reset was on the line would otherwise bring a second reset.
     sendingReset_ = true;
@@ -536,10 +536,10 @@ bool TPrinterThread::ResetPrinter() {
     try {
         Link.SendControlCode(ccReset);
         Link.SendTransferMode(false);
-        return true;
+        return psReady;
     } catch (const PrinterLinkError& e) {
         qCWarning(lcPrinter, "printer not reset: %s", e.what());
-        return false;
+        return LineFailureCode(e.Fault());
     }
 }
 
@@ -553,7 +553,7 @@ void TPrinterThread::CheckLine() const {
 int TPrinterThread::LineFailureCode(LinkFault fault) const {
     // A device that went away is a line failure, not a printer switched off.
     if (Port.Lost()) return psCommError;
-    return fault == LinkFault::Timeout ? psCommError : psPowerOff;
+    return fault == LinkFault::Rs232c ? psPowerOff : psCommError;
 }
 
 void TPrinterThread::HandleJobFailure(EditDocument* doc, const std::exception& e) {
@@ -600,7 +600,7 @@ void TPrinterThread::HoldFailedJob(EditDocument* doc, int code) {
             const int polled = PolledStatusCode();
             if (TakenAway(doc)) break; // its answer is not shown
             ShowStatus(polled);
-            if (polled == psReady) reset = ResetPrinter();
+            if (polled == psReady) reset = ResetPrinter() == psReady;
             if (!reset) ShowMonitor();
         }
         Sleep(reset ? IdlePause : Link.PollInterval);
@@ -800,8 +800,7 @@ int TPrinterThread::PolledStatusCode() {
         Link.RequestStatus();
         return StatusToCode(Link.Status());
     } catch (const PrinterLinkError& e) {
-        if (Port.Lost()) return psCommError;
-        return e.Fault() == LinkFault::Rs232c ? psPowerOff : psCommError;
+        return LineFailureCode(e.Fault());
     }
 }
 
