@@ -470,6 +470,13 @@ TEditFrm* TMainForm::AddEditor(std::unique_ptr<EditDocument> document) {
     };
     editor->SaveRequested = [this](TEditFrm& e) { return SaveEditor(e); };
     editor->InUseByPrinter = [this](const EditDocument& doc) { return InUseByPrinter(doc); };
+    editor->CloseWhenHandedBack = [this](TEditFrm& e) {
+        if (!monitor_.CloseWhenHandedBack) return false;
+        // As the close command does it, once the document is back.
+        return monitor_.CloseWhenHandedBack(e.Document(), [this, target = QPointer<TEditFrm>(&e)] {
+            if (target && CloseEditor(*target)) dataSets_.ActivateCurrent();
+        });
+    };
     editor->ShowPrintMonitor = [this] { FocusPrintMonitor(); };
     editor->LoadGroupSettings = [this] { return GroupSettings::FromSettings(settings_, groupCharRet_); };
     editor->StoreGroupSettings = [this](const GroupSettings& chosen) {

@@ -56,6 +56,9 @@ struct PrintMonitorLink {
     // True while the document is queued or printing: the printer thread
     // reads it.
     std::function<bool(const EditDocument&)> DocumentInUse;
+    // The document is being handed back by a cancel: `close` runs once it
+    // is back, and true; false otherwise.
+    std::function<bool(const EditDocument&, std::function<void()> close)> CloseWhenHandedBack;
     std::function<void()> Show;
     std::function<void()> Hide;
     // Stops the printer thread and waits for it, first thing at the end.

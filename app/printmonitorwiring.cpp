@@ -42,6 +42,9 @@ PrintMonitorLink MakePrintForm(TMainForm& owner, const Settings& settings) {
     link.ResumePrinterThread = [form] { form->ResumePrinterThread(); };
     link.PrintJobCount = [form] { return form->PrintJobCount(); };
     link.DocumentInUse = [form](const EditDocument& document) { return form->DocumentInUse(document); };
+    link.CloseWhenHandedBack = [form](const EditDocument& document, std::function<void()> close) {
+        return form->CloseWhenHandedBack(document, std::move(close));
+    };
     link.Show = [form] {
         form->showNormal();
         form->raise();

@@ -55,19 +55,8 @@ TPrinterThread::TPrinterThread(const Settings& settings, PrintMonitorSink* sink,
     hooks.OnGuiThread = [this](const std::function<void()>& work) { return OnGui(work); };
     hooks.JobTakenAway = [this] { return TakenAway(running_.load()); };
     hooks.StopRequested = [this] { return StopRequested(); };
-    hooks.ResetPrinter = [this] {
-        WaitCancelSent();
-        // It ends the job taken away, so it goes although the job is gone.
-        sendingReset_ = true;
-        const auto unguarded = qScopeGuard([this] { sendingReset_ = false; });
-        try {
-            Link.SendControlCode(ccReset);
-        } catch (const PrinterLinkError& e) {
-            // The job was taken away while its raster was drawn; a printer
-            // that misses this reset gets one with the next job.
-            qCWarning(lcPrinter, "reset for a job taken away not sent: %s", e.what());
-        }
-    };
+    // No reset of the builder's own: a plate taken away while it is drawn
+    // ends like any job taken away, whose end resets the printer once.
     hooks.ShowStatus = [this](int code) { ShowStatus(code); };
     hooks.WaitWhilePrinterError = [this] {
         if (StatusToCode(Link.Status()) < 0) WaitErrorCleared(true);
@@ -533,13 +522,13 @@ void TPrinterThread::Completed(EditDocument* doc) {
 void TPrinterThread::EndTakenAwayJob(EditDocument* doc) {
     ReleaseOwnJob(doc);
     WaitCancelSent();
-    ResetPrinter();
     // The monitor showed the job being sent; with the job gone it shows the
-    // printer ready, as after any cancel (the next job shows its own).
-    ShowStatus(psReady);
+    // printer ready, as after any cancel (the next job shows its own), or
+    // why the printer could not be reset.
+    ShowStatus(ResetPrinter());
 }
 
-bool TPrinterThread::ResetPrinter() {
+int TPrinterThread::ResetPrinter() {
     // A reset is never cut short by a cancel: one that came while a held
     // job's reset was on the line would otherwise bring a second reset.
     sendingReset_ = true;
@@ -547,10 +536,10 @@ bool TPrinterThread::ResetPrinter() {
     try {
         Link.SendControlCode(ccReset);
         Link.SendTransferMode(false);
-        return true;
+        return psReady;
     } catch (const PrinterLinkError& e) {
         qCWarning(lcPrinter, "printer not reset: %s", e.what());
-        return false;
+        return LineFailureCode(e.Fault());
     }
 }
 
@@ -564,7 +553,7 @@ void TPrinterThread::CheckLine() const {
 int TPrinterThread::LineFailureCode(LinkFault fault) const {
     // A device that went away is a line failure, not a printer switched off.
     if (Port.Lost()) return psCommError;
-    return fault == LinkFault::Timeout ? psCommError : psPowerOff;
+    return fault == LinkFault::Rs232c ? psPowerOff : psCommError;
 }
 
 void TPrinterThread::HandleJobFailure(EditDocument* doc, const std::exception& e) {
@@ -611,7 +600,7 @@ void TPrinterThread::HoldFailedJob(EditDocument* doc, int code) {
             const int polled = PolledStatusCode();
             if (TakenAway(doc)) break; // its answer is not shown
             ShowStatus(polled);
-            if (polled == psReady) reset = ResetPrinter();
+            if (polled == psReady) reset = ResetPrinter() == psReady;
             if (!reset) ShowMonitor();
         }
         Sleep(reset ? IdlePause : Link.PollInterval);
@@ -811,8 +800,7 @@ int TPrinterThread::PolledStatusCode() {
         Link.RequestStatus();
         return StatusToCode(Link.Status());
     } catch (const PrinterLinkError& e) {
-        if (Port.Lost()) return psCommError;
-        return e.Fault() == LinkFault::Rs232c ? psPowerOff : psCommError;
+        return LineFailureCode(e.Fault());
     }
 }
 

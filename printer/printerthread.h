@@ -147,10 +147,11 @@ private:
     void HoldFailedJob(EditDocument* doc, int code);
     // A job taken away from the thread: released when it is still this
     // call's to release, the printer reset once the monitor's cancel is out,
-    // and the monitor back to ready.
+    // and the monitor back to ready, or showing why the reset failed.
     void EndTakenAwayJob(EditDocument* doc);
-    // Reset and transfer mode off: false when the printer did not take them.
-    bool ResetPrinter();
+    // Reset and transfer mode off: psReady, or the code of the failure when
+    // the printer did not take them.
+    int ResetPrinter();
     // Until the monitor's cancel being sent is on the line (or the thread is
     // told to stop): the reset for a job taken away follows it.
     void WaitCancelSent();
@@ -158,7 +159,8 @@ private:
     // elsewhere): a failure of the line, as a frame that could not be written.
     void CheckLine() const;
 
-    // The code a failure on the line shows.
+    // The code a failure on the line shows: psPowerOff when the port
+    // refused the write, else psCommError.
     int LineFailureCode(LinkFault fault) const;
     // The code the monitor is to show for `code`: a printer that reports
     // itself ready while the PC still sends, or while a failed job is held,

@@ -709,6 +709,7 @@ bool TEditFrm::QueryClose() {
     // A queued job's editor is disabled: it is asked about first, so that
     // the close command says why nothing happens.
     if (InUseByPrinter && InUseByPrinter(*document_)) {
+        if (CloseWhenHandedBack && CloseWhenHandedBack(*this)) return false;
         MessageBox(QStringLiteral("印字中のデータは閉じることができません"), kTitle, MB_ICONWARNING);
         if (ShowPrintMonitor) ShowPrintMonitor();
         return false;

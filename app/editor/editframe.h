@@ -62,7 +62,9 @@ public:
     // The close query: an editor whose document the printer still reads
     // (InUseByPrinter) cannot close, and the operator is told why and
     // brought to the print monitor (ShowPrintMonitor), where the job can be
-    // cancelled; this holds for the disabled editor of a queued job too. An
+    // cancelled; this holds for the disabled editor of a queued job too. A
+    // job just cancelled is on its way back: its close is left to
+    // CloseWhenHandedBack, which carries it out once it is back. An
     // editor disabled for another reason (a file read into it, a series
     // being made) cannot close either, silently. An unsaved document
     // is asked about when the SaveConfirms setting is on: Cancel keeps the
@@ -72,6 +74,7 @@ public:
     bool QueryClose();
     std::function<bool(TEditFrm&)> SaveRequested;
     std::function<bool(const EditDocument&)> InUseByPrinter;
+    std::function<bool(TEditFrm&)> CloseWhenHandedBack;
     std::function<void()> ShowPrintMonitor;
     std::function<void(TEditFrm&)> Closing;
     // The print button: the main window's print start.

@@ -285,7 +285,8 @@ void TPrintForm::CancelBtnClick() {
     showMinimized();
     thread_->Alarm.Stop();
     cancelling_ = true;
-    if (thread_->JobDocument()) released_ = nullptr;
+    handingBack_ = thread_->JobDocument();
+    if (handingBack_) released_ = nullptr;
     // The printer hears the cancel before the printer thread's reset.
     int result = 0;
     EditDocument* cancelled =
@@ -304,6 +305,16 @@ void TPrintForm::CancelBtnClick() {
         PrintJobFinished();
         cancelFinish_ = false;
     }
+    // Out of the queue and the operator's again: a close asked for while it
+    // came back is carried out now.
+    handingBack_ = nullptr;
+    if (const auto close = std::exchange(closeWhenBack_, {})) close();
+}
+
+bool TPrintForm::CloseWhenHandedBack(const EditDocument& document, std::function<void()> close) {
+    if (!handingBack_ || handingBack_ != &document) return false;
+    closeWhenBack_ = std::move(close);
+    return true;
 }
 
 void TPrintForm::ReportControlFailure(int result, QObject* owner) {

@@ -75,6 +75,10 @@ public:
     int GetSensorBytes(SensorBytes& out);
     // The document is queued or printing: the printer thread reads it.
     bool DocumentInUse(const EditDocument& document) const { return queue_.Contains(&document); }
+    // A close of `document` asked for while a cancel hands it back to the
+    // operator: `close` runs once it is back (a later one replaces it), and
+    // true. False when the document is not on its way back.
+    bool CloseWhenHandedBack(const EditDocument& document, std::function<void()> close);
     // The program's end: resets a printer that still has jobs, stops the
     // alarm, stops the printer thread and waits for it. Once; the
     // destructor calls it too.
@@ -123,6 +127,9 @@ private:
     EditDocument* released_ = nullptr;
     // While a cancel is being sent, the next job waits for it.
     bool cancelling_ = false;
+    // The document the cancel hands back, and a close asked for meanwhile.
+    const EditDocument* handingBack_ = nullptr;
+    std::function<void()> closeWhenBack_;
     bool finishPending_ = false;
     bool cancelFinish_ = false; // the end of a job the operator cancelled
     bool centred_ = false;

@@ -21,8 +21,10 @@
 #include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -305,6 +307,38 @@ TEST_F(PrintRoadTest, ClosingAQueuedDataSetSaysWhyNotAndShowsTheMonitor) {
     boxes.clear();
     window->ActionFileClose->trigger();
     EXPECT_EQ(window->DataSets().Count(), 0);
+    EXPECT_TRUE(boxes.empty());
+}
+
+// ファイルを閉じる pressed right after キャンセル, while the printer's answer
+// to the cancel is still awaited: the data set is on its way back to the
+// operator, so the close is carried out once it is back, and nothing is
+// refused.
+TEST_F(PrintRoadTest, ClosingADataSetJustCancelledClosesItOnceItIsBack) {
+    TEditFrm* printing = StartHeldJob();
+    ASSERT_NE(printing, nullptr) << emu.Transcript();
+    ASSERT_TRUE(PumpUntil([&] { return window->ActionFileClose->isEnabled(); }));
+    const QPointer<TEditFrm> editor(printing);
+    // A late answer, within the limit of its wait.
+    emu.SetReplyDelay(std::chrono::milliseconds(500), 'G');
+    const std::size_t controlsBefore = emu.CommandCount('G');
+    bool closeAsked = false;
+    QTimer operatorHand;
+    QObject::connect(&operatorHand, &QTimer::timeout, [&] {
+        if (closeAsked || emu.CommandCount('G') == controlsBefore) return;
+        closeAsked = true;
+        window->ActionFileClose->trigger();
+        EXPECT_FALSE(editor.isNull()) << "closed before the job let go of it";
+    });
+    operatorHand.start(1);
+    boxes.clear();
+    QTest::mouseClick(window->PrintForm->CancelBtn, Qt::LeftButton);
+    operatorHand.stop();
+    ASSERT_TRUE(closeAsked) << emu.Transcript();
+    EXPECT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
+    EXPECT_TRUE(PumpUntil([&] { return editor.isNull(); })) << "the data set closes once it is back";
+    EXPECT_EQ(window->DataSets().Count(), 0);
+    EXPECT_EQ(window->PrintForm->PrintJobCount(), 0);
     EXPECT_TRUE(boxes.empty());
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace rk::test {
@@ -382,6 +383,50 @@ TEST_F(LineFailureTest, RefusedWriteInMidJobShowsPowerOffUntilTheLineWorks) {
     EXPECT_TRUE(thread->JobHeld());
 }
 
+// The reset that ends a cancelled job does not get through: the monitor
+// shows why, as a status request that failed the same way does, not that
+// the printer is ready.
+struct LostReset {
+    const char* name;
+    bool writeRefused; // else the printer never answers it
+    int shown;
+    friend void PrintTo(const LostReset& c, std::ostream* os) { *os << c.name; }
+};
+
+class LostResetTest : public LineFailureTest, public ::testing::WithParamInterface<LostReset> {};
+
+TEST_P(LostResetTest, ACancelWhoseResetIsLostShowsWhy) {
+    ShortenReplyWaits();
+    emu.SetReplyDelay(std::chrono::milliseconds(30), 'D');
+    auto doc = Document(wtTube, 4);
+    ASSERT_EQ(thread->StartJob(doc.get()), 0);
+    ASSERT_TRUE(PumpUntilCommands(3, 'D')) << emu.Transcript();
+    const std::size_t cancelledAt = sink.statuses.size();
+    // The printer heard the cancel; only the reset after it is lost.
+    EditDocument* cancelled = thread->CancelJob([&] {
+        if (GetParam().writeRefused)
+            line->failing = true;
+        else
+            emu.SilenceLetter('G');
+    });
+    ASSERT_EQ(cancelled, doc.get());
+    thread->HandBack(cancelled);
+    ASSERT_TRUE(PumpUntil([&] {
+        return sink.statuses.size() > cancelledAt && sink.statuses.back() == GetParam().shown;
+    })) << ::testing::PrintToString(sink.statuses)
+        << emu.Transcript();
+    EXPECT_EQ(sink.FirstShown(psReady, cancelledAt), -1) << ::testing::PrintToString(sink.statuses);
+    EXPECT_EQ(emu.CommandCount('G'), GetParam().writeRefused ? 1u : 2u) << "one reset tried\n"
+                                                                        << emu.Transcript();
+    EXPECT_FALSE(thread->JobHeld()) << "the job was cancelled, not held";
+    EXPECT_EQ(sink.finished, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(HowTheResetIsLost, LostResetTest,
+                         ::testing::Values(LostReset{"PrinterSilent", false, psCommError},
+                                           LostReset{"WriteRefused", true, psPowerOff}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // What the monitor shows as a code keeps its reason in the printer's log.
 TEST_F(LineFailureTest, ALineFaultInMidJobIsLoggedWithItsReason) {
     const LogCapture log(QStringLiteral("rk.printer=true"));
@@ -489,6 +534,27 @@ TEST_F(PrintJobTest, CancelInMidJobResetsThePrinterAndTheNextJobRuns) {
     EXPECT_EQ(ReadLe16(controls[1].bytes, kFrameHeaderSize), ccReset);
     EXPECT_EQ(sink.enabled, 2);
     EXPECT_EQ(emu.JobSetup().work, 2) << "the grid label's set-up";
+}
+
+// A nameplate cancelled while its raster is being drawn: the printer is
+// reset once, and left out of transfer mode.
+TEST_F(PrintJobTest, ANameplateCancelledWhileItIsDrawnIsResetOnce) {
+    auto doc = Document(wtPlate, 3);
+    bool cancelled = false;
+    // The plate's drawing announces itself before its first pole is drawn.
+    sink.onStatus = [&](int code) {
+        if (code == psCreatingData && !std::exchange(cancelled, true)) thread->ReleaseJob();
+    };
+    ASSERT_EQ(thread->StartJob(doc.get()), 0);
+    ASSERT_TRUE(RunUntilJobEnded()) << emu.Transcript();
+    PumpFor(std::chrono::milliseconds(100));
+    ASSERT_TRUE(cancelled);
+    const std::string letters = CommandLetters();
+    EXPECT_EQ(emu.CommandCount('D'), 0u) << letters;
+    EXPECT_EQ(emu.CommandCount('G'), 2u) << "the set-up's reset and the cancel's\n" << emu.Transcript();
+    EXPECT_EQ(letters.substr(letters.size() - 2), "GT") << letters;
+    EXPECT_FALSE(emu.TransferMode());
+    EXPECT_EQ(sink.enabled, 1);
 }
 
 TEST_F(PrintJobTest, CancelAsTheJobCompletesLeavesTheNextJobAlone) {

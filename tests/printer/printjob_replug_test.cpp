@@ -240,5 +240,24 @@ TEST_F(ReplugTest, CancelWhileTheAdapterIsAwayClearsTheFailure) {
     EXPECT_EQ(emu->RasterImages().size(), 4u);
 }
 
+// The adapter pulled as the operator cancels a job: the reset after the
+// cancel cannot go out, and the monitor says so.
+TEST_F(ReplugTest, AnAdapterPulledAsAJobIsCancelledShowsTheLineFailure) {
+    emu->SetReplyDelay(20ms, 'D');
+    auto doc = Document(4);
+    ASSERT_EQ(thread->StartJob(doc.get()), 0);
+    ASSERT_TRUE(PumpUntil([&] { return emu->CommandCount('D') >= 3; })) << emu->Transcript();
+    const std::size_t cancelledAt = sink.statuses.size();
+    EditDocument* cancelled = thread->CancelJob([&] { Pull(); });
+    ASSERT_EQ(cancelled, doc.get());
+    thread->HandBack(cancelled);
+    ASSERT_TRUE(PumpUntil([&] {
+        return sink.statuses.size() > cancelledAt && sink.statuses.back() == psCommError;
+    })) << ::testing::PrintToString(ShownSince(cancelledAt));
+    EXPECT_FALSE(Has(ShownSince(cancelledAt), psReady)) << ::testing::PrintToString(ShownSince(cancelledAt));
+    EXPECT_FALSE(thread->JobHeld());
+    EXPECT_EQ(sink.finished, 1);
+}
+
 } // namespace
 } // namespace rk::test
