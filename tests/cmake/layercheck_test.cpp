@@ -279,7 +279,8 @@ INSTANTIATE_TEST_SUITE_P(
              {"plugins/qn2/reader.cpp:2: #include \"logic/worklist.h\" " + kWorklistFinding +
               ", read as plugins/qn2/logic/worklist.h"}},
         Case{"IncludeFolderLinkedIntoTheProgram",
-             {{{"plugins/rkt/reader.cpp", "#include <worklist.h>\n"}, {"app/newdata/logic/worklist.h", kWorklist}},
+             {{{"plugins/rkt/reader.cpp", "#include <worklist.h>\n"},
+               {"app/newdata/logic/worklist.h", kWorklist}},
               {"plugins/rkt/reader.cpp"},
               {"plugins/rkt/inc"},
               {},
@@ -296,8 +297,8 @@ INSTANTIATE_TEST_SUITE_P(
               {},
               {},
               {"app/newdata/logic/worklist.h"}},
-             {"plugins/qn2/reader.cpp: -include ", "/app/newdata/logic/worklist.h on its command line " +
-              kWorklistFinding}},
+             {"plugins/qn2/reader.cpp: -include ",
+              "/app/newdata/logic/worklist.h on its command line " + kWorklistFinding}},
         Case{"ForcedIncludeThatIncludesTheProgram",
              {{{"plugins/qn2/reader.cpp", "int Reader();\n"},
                {"plugins/qn2/prefix.h", "#pragma once\n#include <app/newdata/logic/worklist.h>\n"},
@@ -309,7 +310,8 @@ INSTANTIATE_TEST_SUITE_P(
               {},
               {"plugins/qn2/prefix.h"}},
              {"plugins/qn2/prefix.h:2: #include <app/newdata/logic/worklist.h> " + kWorklistFinding +
-              ", reached from -include ", "/plugins/qn2/prefix.h on the command line of plugins/qn2/reader.cpp"}},
+                  ", reached from -include ",
+              "/plugins/qn2/prefix.h on the command line of plugins/qn2/reader.cpp"}},
         // Found as the compiler finds them, these stay inside their floor.
         Case{"TextThatLooksAcrossButResolvesBesideTheIncluder",
              {{{"plugins/qn2/reader.cpp", "#include \"app/names.h\"\n"},
