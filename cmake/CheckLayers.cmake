@@ -10,7 +10,9 @@
 # A file's floor is its folder in the checkout, or for a generated file its
 # folder in the build (where the build mirrors the checkout); a file in no
 # floor (resources/, tests/, the build's own folders) passes its includer's
-# floor on to what it includes.
+# floor on to what it includes. A symbolic link (to a file, or a folder on
+# the way to it) counts as the file it leads to; a finding names the link
+# it was read through too.
 #
 # Includes are taken from what the compiler read, not from the text: the
 # dependencies the build recorded for every object of the compilation
@@ -20,8 +22,14 @@
 # of its source; every header with a floor of its own is judged by that floor
 # over the files it reaches. Where a finding is, the compiler's preprocessor
 # is run on that source (or header) to name the file and the line of the
-# include, and the source the chain starts from. A header no compiled source
-# reads is read as text with the search path of its folder's sources.
+# include, and the source the chain starts from; a header the command line
+# forces in (-include, a precompiled header) is named by that -include. A
+# header no compiled source reads is read as text with the search path of
+# its folder's sources.
+#
+# Every target is judged by the floor of its folder over each source it
+# compiles (in its own objects or an object library's), taken from the
+# objects' folders in the build.
 #
 # Libraries are taken from the link lines of the generated build.ninja:
 # every target is judged by the floor of its folder over all it links,
@@ -120,13 +128,29 @@ function(_floors_of rel out)
   set(${out} "${found}" PARENT_SCOPE)
 endfunction()
 
+# The file a path leads to, its symbolic links followed: a link into another
+# floor is judged by where it leads. Paths that are no file ("<command-line>")
+# stay as they are.
+macro(_real path out)
+  if(NOT DEFINED real_of_${path})
+    if("${path}" MATCHES "^<" OR NOT EXISTS "${path}")
+      set(real_of_${path} "${path}")
+    else()
+      file(REAL_PATH "${path}" real_of_${path})
+    endif()
+  endif()
+  set(${out} "${real_of_${path}}")
+endmacro()
+
 # ---------------------------------------------------------------------------
 # The compilation database: each object's source, folder and command, and the
-# search paths the text reading of unread headers needs.
+# search paths the text reading of unread headers needs. A target is judged
+# by its folder over the sources it compiles, as over what it links.
 set(path_count 0)
 set(path_keys "")
 set(objects "")
 set(sources "")
+set(compile_failed "")
 file(STRINGS ${COMPILE_COMMANDS} entries REGEX "^[ \t]*\"(directory|command|file)\"[ \t]*:")
 set(command "")
 set(directory "")
@@ -225,7 +249,24 @@ foreach(entry IN LISTS entries)
     continue()
   endif()
   list(APPEND objects "${object}")
-  set(source_of_${object} "${source_file}")
+  _real("${source_file}" source_real)
+  _place("${source_real}" rel shown)
+  set(source_of_${object} "${source_real}")
+  # The target's folder in the build mirrors that of its CMakeLists.
+  set(object_path "${object}")
+  cmake_path(ABSOLUTE_PATH object_path BASE_DIRECTORY "${directory}" NORMALIZE)
+  _place("${object_path}" object_rel object_shown)
+  if(object_rel MATCHES "^(.*/)?CMakeFiles/([^/]+)\\.dir/")
+    set(target_name "${CMAKE_MATCH_2}")
+    string(REGEX REPLACE "/$" "" target_folder "${CMAKE_MATCH_1}")
+    _floors_of("${target_folder}/" target_floors)
+    foreach(floor IN LISTS target_floors)
+      if(rel MATCHES "${forbidden_re_${floor}}")
+        list(APPEND compile_failed
+          "${target_folder}: ${target_name} compiles ${shown} (${floor} must not use ${CMAKE_MATCH_1})")
+      endif()
+    endforeach()
+  endif()
   set(dir_of_${object} "${directory}")
   # The command without its output, dependency file and compile step: the
   # preprocessor is run with it where a finding has to be placed.
@@ -241,7 +282,7 @@ foreach(entry IN LISTS entries)
     set(path_${index}_quote ${quote} ${normal} ${system})
     set(path_${index}_angle ${normal} ${system})
   endif()
-  if(source_file MATCHES "^${root_re}/")
+  if(source_real MATCHES "^${root_re}/")
     list(APPEND sources ${rel})
     set(path_of_${rel} ${index})
     get_filename_component(folder ${rel} DIRECTORY)
@@ -256,11 +297,28 @@ endif()
 
 # ---------------------------------------------------------------------------
 # The preprocessor's line markers as an include tree: for each file entered,
-# who entered it first and the line of that include. `input` is the file the
-# preprocessor starts from (the object's source, or a header alone).
+# who entered it first and the line of that include, each by the file it
+# leads to; `tree_links` keeps the link a file was read through. `input` is
+# the file the preprocessor starts from (the object's source, or a header
+# alone). A file the command line forces in has "<command-line>" for parent.
 function(_include_tree object input)
   set(output ${work}/tree.i)
   string(REPLACE "\n" ";" args "${command_of_${object}}")
+  # A header alone brings in nothing the command line forces on the source.
+  if(NOT input STREQUAL source_of_${object})
+    set(own "")
+    set(skip FALSE)
+    foreach(arg IN LISTS args)
+      if(skip)
+        set(skip FALSE)
+      elseif(arg STREQUAL "-include")
+        set(skip TRUE)
+      else()
+        list(APPEND own "${arg}")
+      endif()
+    endforeach()
+    set(args "${own}")
+  endif()
   set(language "")
   if(input MATCHES "\\.(h|hh|hpp|hxx)$")
     set(language -x c++-header)
@@ -271,6 +329,7 @@ function(_include_tree object input)
   set(entered "")
   set(parents "")
   set(lines "")
+  set(links "")
   if(EXISTS ${output})
     file(STRINGS ${output} markers REGEX "^# [0-9]+ \"[^\"]*\"( [0-9 ]+)?$")
     file(REMOVE ${output})
@@ -287,6 +346,11 @@ function(_include_tree object input)
           set(file "${dir_of_${object}}/${file}")
         endif()
         cmake_path(NORMAL_PATH file)
+        _real("${file}" real)
+        if(NOT real STREQUAL file)
+          list(APPEND links "${real}|${file}")
+          set(file "${real}")
+        endif()
       endif()
       if(flags MATCHES "^ 1( |$)")
         list(APPEND stack "${file}")
@@ -310,6 +374,33 @@ function(_include_tree object input)
   set(tree_entered "${entered}" PARENT_SCOPE)
   set(tree_parents "${parents}" PARENT_SCOPE)
   set(tree_lines "${lines}" PARENT_SCOPE)
+  set(tree_links "${links}" PARENT_SCOPE)
+  set(tree_object "${object}" PARENT_SCOPE)
+endfunction()
+
+# How the command line of the last include tree's object names the file
+# `forced` in its -include: the word as written, else the file's place.
+function(_forced_word forced out)
+  _place("${forced}" forced_rel forced_shown)
+  set(word "${forced_shown}")
+  string(REPLACE "\n" ";" args "${command_of_${tree_object}}")
+  set(next FALSE)
+  foreach(arg IN LISTS args)
+    if(next)
+      set(path "${arg}")
+      cmake_path(ABSOLUTE_PATH path BASE_DIRECTORY "${dir_of_${tree_object}}" NORMALIZE)
+      _real("${path}" path)
+      if(path STREQUAL forced)
+        set(word "${arg}")
+        break()
+      endif()
+    endif()
+    set(next FALSE)
+    if(arg STREQUAL "-include")
+      set(next TRUE)
+    endif()
+  endforeach()
+  set(${out} "-include ${word}" PARENT_SCOPE)
 endfunction()
 
 # The include directive that ends on line `number` of `file`, joined over
@@ -362,23 +453,44 @@ function(_place_finding top target floor above)
   endif()
   list(GET tree_parents ${at} parent)
   list(GET tree_lines ${at} number)
-  _place("${parent}" parent_rel parent_shown)
-  _directive("${parent}" ${number} text start)
-  set(finding "${parent_shown}:${start}: ${text} is ${target_shown} (${floor} must not use ${above})")
-  # Up the chain to the include in `top` it began with.
+  _place("${top}" top_rel top_shown)
+  if(parent MATCHES "^<")
+    _forced_word("${target}" word)
+    set(finding "${top_shown}: ${word} on its command line is ${target_shown} (${floor} must not use ${above})")
+  else()
+    _place("${parent}" parent_rel parent_shown)
+    _directive("${parent}" ${number} text start)
+    set(finding "${parent_shown}:${start}: ${text} is ${target_shown} (${floor} must not use ${above})")
+  endif()
+  foreach(link IN LISTS tree_links)
+    if(link MATCHES "^(.*)[|](.*)$" AND CMAKE_MATCH_1 STREQUAL target)
+      _place("${CMAKE_MATCH_2}" link_rel link_shown)
+      string(APPEND finding ", read as ${link_shown}")
+      break()
+    endif()
+  endforeach()
+  # Up the chain to the include in `top` it began with, or to the file the
+  # command line forced in.
   set(step "${parent}")
   set(first "")
-  while(NOT step STREQUAL top)
+  while(NOT step STREQUAL top AND NOT step MATCHES "^<")
     list(FIND tree_entered "${step}" at)
     if(at EQUAL -1)
       break()
     endif()
     list(GET tree_parents ${at} up)
     list(GET tree_lines ${at} up_number)
-    set(first "${up}|${up_number}")
+    if(up MATCHES "^<")
+      set(first "${step}|forced")
+    else()
+      set(first "${up}|${up_number}")
+    endif()
     set(step "${up}")
   endwhile()
-  if(NOT first STREQUAL "")
+  if(first MATCHES "^(.*)[|]forced$")
+    _forced_word("${CMAKE_MATCH_1}" word)
+    string(APPEND finding ", reached from ${word} on the command line of ${top_shown}")
+  elseif(NOT first STREQUAL "")
     string(REPLACE "|" ";" first "${first}")
     list(GET first 0 up)
     list(GET first 1 up_number)
@@ -447,6 +559,8 @@ foreach(line IN LISTS deps)
   if(NOT IS_ABSOLUTE "${file}")
     cmake_path(ABSOLUTE_PATH file BASE_DIRECTORY "${build_given}" NORMALIZE)
   endif()
+  # The depfile names a link, not where it leads.
+  _real("${file}" file)
   _place("${file}" rel shown)
   if(NOT DEFINED floors_of_${rel})
     _floors_of("${rel}" floors_of_${rel})
@@ -604,6 +718,12 @@ foreach(file IN LISTS all_files)
   if(file IN_LIST read_files OR file IN_LIST sources)
     continue()
   endif()
+  # A link to a file the compiler read was judged by that file.
+  _real("${root}/${file}" real)
+  _place("${real}" real_rel real_shown)
+  if(NOT real_rel STREQUAL file AND (real_rel IN_LIST read_files OR real_rel IN_LIST sources))
+    continue()
+  endif()
   get_filename_component(folder ${file} DIRECTORY)
   set(index 0)
   while(TRUE)
@@ -717,6 +837,11 @@ if(failed)
   list(REMOVE_DUPLICATES failed)
   list(JOIN failed "\n  " joined)
   string(APPEND text "includes across the layers:\n  ${joined}\n")
+endif()
+if(compile_failed)
+  list(REMOVE_DUPLICATES compile_failed)
+  list(JOIN compile_failed "\n  " joined)
+  string(APPEND text "sources across the layers:\n  ${joined}\n")
 endif()
 if(link_failed)
   list(REMOVE_DUPLICATES link_failed)

@@ -6,27 +6,36 @@
 #include "app/editor/editframe.h"
 #include "app/mainwindow.h"
 #include "app/newdata/neweditform.h"
+#include "app/settings/configform.h"
+#include "components/widgets/blinklabel.h"
+#include "document/editdocument.h"
 #include "platform/cp932.h"
 #include "platform/help.h"
 #include "platform/messagebox.h"
 #include "platform/programdir.h"
+#include "printer/printerlink.h"
 #include "printer/printerport.h"
 #include "printer/printerstatus.h"
+#include "printer/printerthread.h"
 #include "printer/widgets/printform.h"
 #include "printer/widgets/printstartdialog.h"
 #include "printroadfile.h"
+#include "support/editorwindow.h"
 #include "support/fakeprompts.h"
 #include "support/mainwindowfixture.h"
+#include "support/pump.h"
 #include "support/tempdir.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -36,7 +45,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
+#include <functional>
 #include <set>
 
 namespace rk::test {
@@ -265,6 +277,178 @@ TEST_F(HelpGuideProgramTest, EveryMenuPathAndWindowTitleTheGuideNamesIsInTheProg
         EXPECT_FALSE(section.contains(QStringLiteral("「%1」").arg(tip)))
             << "the guide quotes a caption the picture button " << tip.toStdString() << " does not show";
     }
+}
+
+// What the guide says the program does, against what the program does: each
+// case runs the program, takes the texts it shows from it, and looks for the
+// guide's paragraph (or table cell) that names them together.
+class GuideSaysWhatTheProgramDoesTest : public MainWindowOnPrinterTest {
+protected:
+    GuideSaysWhatTheProgramDoesTest() : MainWindowOnPrinterTest(1) {}
+
+    static QString Quoted(const QString& text) { return QStringLiteral("「%1」").arg(text); }
+    // The guide's first paragraph or cell that holds every one of `parts`.
+    static QString BlockWith(const QStringList& parts) {
+        const QStringList blocks = ReadableText(GuideText()).split(QLatin1Char('\n'));
+        for (const QString& block : blocks)
+            if (std::all_of(parts.begin(), parts.end(), [&](const QString& p) { return block.contains(p); }))
+                return block;
+        return {};
+    }
+
+    // The program on a tube data file, its printer polled at a short pace;
+    // the reply wait at the program's own pace.
+    std::chrono::milliseconds StartOnTubeData(const std::function<void(Settings&)>& edit = {}) {
+        const auto file = dir / "job.RVF";
+        EXPECT_EQ(WriteTubeDataFile(file, {"A1", "B22"}), 0);
+        window = MakeWindow(SettingsFile(edit));
+        window->show();
+        EXPECT_EQ(window->OpenDataFile(file), 0);
+        PrinterLink& link = window->PrintForm->PrinterThread().Link;
+        const auto replyWait = link.PollInterval * PrinterLink::kReplyPolls;
+        link.PollInterval = std::chrono::milliseconds(10);
+        return replyWait;
+    }
+    // The print command, answered with the dialog's start button.
+    void Print() {
+        prompts.AnswerDialog<TPrintStartDialog>([](TPrintStartDialog& dialog) {
+            dialog.setResult(QDialog::Rejected);
+            dialog.show();
+            QTest::mouseClick(dialog.StartBtn, Qt::LeftButton);
+            dialog.hide();
+            return dialog.result() == QDialog::Accepted;
+        });
+        QTest::keyClick(window.get(), Qt::Key_F4);
+    }
+    bool JobsDone() {
+        return PumpUntil([&] {
+            return window->PrintForm->PrintJobCount() == 0 &&
+                   !window->PrintForm->PrinterThread().JobDocument();
+        });
+    }
+};
+
+// A printer silent from the job's start: the monitor shows the one status
+// for the first reply wait, then the other until the printer answers, and
+// the job is not held but starts by itself once it does.
+TEST_F(GuideSaysWhatTheProgramDoesTest, APrinterSilentFromTheStart) {
+    const auto replyWait = StartOnTubeData();
+    TPrintForm& monitor = *window->PrintForm;
+    emu.SetSilent(true);
+    Print();
+    ASSERT_EQ(monitor.PrintJobCount(), 1);
+    QStringList shown;
+    const auto note = [&] {
+        if (shown.isEmpty() || shown.back() != monitor.Status->text())
+            shown.push_back(monitor.Status->text());
+    };
+    const QString power = PrinterStatusText(psPowerOff), comm = PrinterStatusText(psCommError);
+    ASSERT_TRUE(PumpUntil([&] {
+        note();
+        return monitor.Status->text() == comm;
+    })) << shown.join(QLatin1Char(',')).toStdString();
+    EXPECT_FALSE(monitor.PrinterThread().JobHeld());
+    emu.SetSilent(false);
+    ASSERT_TRUE(JobsDone()) << emu.Transcript();
+    EXPECT_EQ(emu.CommandCount('M'), 1u) << "the job went out once the printer answered";
+    ASSERT_TRUE(shown.contains(power));
+    EXPECT_EQ(shown.indexOf(comm), shown.indexOf(power) + 1) << shown.join(QLatin1Char(',')).toStdString();
+
+    const QString block = BlockWith(
+        {Quoted(power), Quoted(comm), QStringLiteral("約%1秒").arg(qRound(replyWait.count() / 1000.0))});
+    ASSERT_FALSE(block.isEmpty()) << "the guide does not say what a silent printer shows, and for how long";
+    EXPECT_LT(block.indexOf(Quoted(power)), block.indexOf(Quoted(comm)));
+    EXPECT_FALSE(block.contains(Quoted(QStringLiteral("印字再開")))) << "the job is not held";
+}
+
+// The pause's answer is lost, but the printer paused: once it reports, the
+// monitor shows that, and the guide sends the operator to the monitor.
+TEST_F(GuideSaysWhatTheProgramDoesTest, APauseWhoseAnswerIsLost) {
+    StartOnTubeData();
+    TPrintForm& monitor = *window->PrintForm;
+    emu.HoldPrinting(true);
+    Print();
+    ASSERT_TRUE(PumpUntil([&] { return emu.CommandCount('E') >= 2; })) << emu.Transcript();
+    const QString pause = monitor.StopBtn->text();
+    emu.SetReplyDelay(std::chrono::seconds(1), 'G');
+    QTest::mouseClick(monitor.StopBtn, Qt::LeftButton);
+    ASSERT_EQ(boxes.size(), 1u) << "the answer came in time";
+    const QString box = boxes.back().text;
+    emu.SendStatus();
+    ASSERT_TRUE(PumpUntil([&] { return monitor.Status->text() == PrinterStatusText(psPaused); }));
+    const QString resume = monitor.StopBtn->text();
+    EXPECT_NE(resume, pause);
+
+    const QString block = BlockWith({Quoted(box), Quoted(PrinterStatusText(psPaused)), Quoted(resume)});
+    EXPECT_FALSE(block.isEmpty()) << "the guide does not say how a lost answer shows on the monitor";
+
+    emu.SetReplyDelay(std::chrono::milliseconds(0), 'G');
+    QTest::mouseClick(monitor.StopBtn, Qt::LeftButton);
+    emu.HoldPrinting(false);
+    EXPECT_TRUE(JobsDone()) << emu.Transcript();
+}
+
+// The hint line follows the setting at the next start only, and the guide
+// names it where it says what waits for the restart the dialog asks for.
+TEST_F(GuideSaysWhatTheProgramDoesTest, TheHintLineWaitsForTheNextStart) {
+    window = MakeWindow(SettingsFile());
+    window->show();
+    ASSERT_FALSE(window->statusBar()->isVisible());
+    QString hint;
+    prompts.AnswerDialog<TConfigForm>([&](TConfigForm& dialog) {
+        hint = dialog.ChkHint->text();
+        dialog.ChkHint->setChecked(true);
+        dialog.OkBtn->click();
+        return dialog.result() == QDialog::Accepted;
+    });
+    window->MenuConfig->trigger();
+    ASSERT_EQ(boxes.size(), 1u);
+    const QString restart = boxes.back().text;
+    EXPECT_FALSE(window->statusBar()->isVisible()) << "shown at once";
+    window->close();
+    window = MakeWindow(dir / "RK40Win.INI");
+    window->show();
+    EXPECT_TRUE(window->statusBar()->isVisible());
+
+    EXPECT_FALSE(BlockWith({Quoted(restart), Quoted(hint)}).isEmpty())
+        << "the guide does not name " << hint.toStdString() << " as waiting for the restart";
+}
+
+// Printing pole by pole: the setting changes only while no data set is
+// open, and with it on, tube data new or opened brings up the print-start
+// dialog by itself.
+TEST_F(GuideSaysWhatTheProgramDoesTest, PrintingPoleByPole) {
+    window = MakeWindow(SettingsFile([](Settings& s) { s.Work[wsTube].SequentinalPrint = true; }));
+    window->show();
+    QString caption;
+    std::vector<bool> editable;
+    QStringList started;
+    prompts.dialog = [&](QDialog& dialog) {
+        if (auto* config = qobject_cast<TConfigForm*>(&dialog)) {
+            caption = config->ChkSequential->text();
+            editable.push_back(config->ChkSequential->isEnabled());
+        } else if (auto* wizard = qobject_cast<TNewEditForm*>(&dialog)) {
+            return AcceptWizard(*wizard);
+        } else if (qobject_cast<TPrintStartDialog*>(&dialog)) {
+            started.push_back(dialog.windowTitle());
+        }
+        return false;
+    };
+    window->MenuConfig->trigger();
+    window->ActionNewExecute();
+    ASSERT_NE(window->ActiveEditor(), nullptr);
+    ASSERT_EQ(window->ActiveEditor()->Document().WorkType, wtTube);
+    ASSERT_TRUE(PumpUntil([&] { return started.size() == 1; })) << "new tube data";
+    const auto file = dir / "tube.RVF";
+    ASSERT_EQ(WriteTubeDataFile(file, {"A1"}), 0);
+    ASSERT_EQ(window->OpenDataFile(file), 0);
+    ASSERT_TRUE(PumpUntil([&] { return started.size() == 2; })) << "opened tube data";
+    window->MenuConfig->trigger();
+    EXPECT_EQ(editable, (std::vector<bool>{true, false}));
+
+    EXPECT_FALSE(BlockWith({Quoted(caption), Quoted(started.front())}).isEmpty())
+        << "the guide does not say that " << caption.toStdString() << " opens "
+        << started.front().toStdString();
 }
 
 // The window opens at the start, at a section, and at the start again; a

@@ -28,6 +28,8 @@ struct Checkout {
     std::vector<std::string> extraIncludes;   // -I folders inside the checkout, before the checkout itself
     std::map<std::string, std::string> generated; // path inside the build folder: text
     std::vector<std::string> buildIncludes;       // -I folders inside the build folder, before the rest
+    std::map<std::string, std::string> links;     // path inside the checkout: the symbolic link's target
+    std::vector<std::string> forcedIncludes;      // -include files inside the checkout
 };
 
 struct Outcome {
@@ -78,8 +80,14 @@ protected:
             std::filesystem::create_directories((Build() / path).parent_path());
             test::WriteAll(Build() / path, text);
         }
+        for (const auto& [path, target] : checkout.links) {
+            std::filesystem::create_directories((Root() / path).parent_path());
+            std::filesystem::create_symlink(target, Root() / path);
+        }
         std::filesystem::create_directories(Build());
         std::string flags = "'-DX=\"y z\"'";
+        for (const auto& file : checkout.forcedIncludes)
+            flags += " -include " + (Root() / file).string();
         for (const auto& folder : checkout.buildIncludes)
             flags += " -I" + (Build() / folder).string();
         for (const auto& folder : checkout.extraIncludes)
@@ -249,6 +257,61 @@ INSTANTIATE_TEST_SUITE_P(
               {"app/inputbox/box.cpp"}},
              {"app/shared.h:2: #include \"app/editor/frame.h\" is app/editor/frame.h "
               "(app/inputbox must not use app/editor), reached from app/inputbox/box.cpp:1"}},
+        // A symbolic link is judged by what it leads to, and named too.
+        Case{"FileLinkIntoTheProgram",
+             {{{"plugins/qn2/reader.cpp", "#include \"worklist.h\"\n"},
+               {"app/newdata/logic/worklist.h", kWorklist}},
+              {"plugins/qn2/reader.cpp"},
+              {},
+              {},
+              {},
+              {{"plugins/qn2/worklist.h", "../../app/newdata/logic/worklist.h"}}},
+             {"plugins/qn2/reader.cpp:1: #include \"worklist.h\" " + kWorklistFinding +
+              ", read as plugins/qn2/worklist.h"}},
+        Case{"FolderLinkIntoTheProgram",
+             {{{"plugins/qn2/reader.cpp", "int a;\n#include \"logic/worklist.h\"\n"},
+               {"app/newdata/logic/worklist.h", kWorklist}},
+              {"plugins/qn2/reader.cpp"},
+              {},
+              {},
+              {},
+              {{"plugins/qn2/logic", "../../app/newdata/logic"}}},
+             {"plugins/qn2/reader.cpp:2: #include \"logic/worklist.h\" " + kWorklistFinding +
+              ", read as plugins/qn2/logic/worklist.h"}},
+        Case{"IncludeFolderLinkedIntoTheProgram",
+             {{{"plugins/rkt/reader.cpp", "#include <worklist.h>\n"},
+               {"app/newdata/logic/worklist.h", kWorklist}},
+              {"plugins/rkt/reader.cpp"},
+              {"plugins/rkt/inc"},
+              {},
+              {},
+              {{"plugins/rkt/inc", "../../app/newdata/logic"}}},
+             {"plugins/rkt/reader.cpp:1: #include <worklist.h> " + kWorklistFinding +
+              ", read as plugins/rkt/inc/worklist.h"}},
+        // A header the command line forces on every source.
+        Case{"ForcedIncludeOfTheProgram",
+             {{{"plugins/qn2/reader.cpp", "int Reader();\n"}, {"app/newdata/logic/worklist.h", kWorklist}},
+              {"plugins/qn2/reader.cpp"},
+              {},
+              {},
+              {},
+              {},
+              {"app/newdata/logic/worklist.h"}},
+             {"plugins/qn2/reader.cpp: -include ",
+              "/app/newdata/logic/worklist.h on its command line " + kWorklistFinding}},
+        Case{"ForcedIncludeThatIncludesTheProgram",
+             {{{"plugins/qn2/reader.cpp", "int Reader();\n"},
+               {"plugins/qn2/prefix.h", "#pragma once\n#include <app/newdata/logic/worklist.h>\n"},
+               {"app/newdata/logic/worklist.h", kWorklist}},
+              {"plugins/qn2/reader.cpp"},
+              {},
+              {},
+              {},
+              {},
+              {"plugins/qn2/prefix.h"}},
+             {"plugins/qn2/prefix.h:2: #include <app/newdata/logic/worklist.h> " + kWorklistFinding +
+                  ", reached from -include ",
+              "/plugins/qn2/prefix.h on the command line of plugins/qn2/reader.cpp"}},
         // Found as the compiler finds them, these stay inside their floor.
         Case{"TextThatLooksAcrossButResolvesBesideTheIncluder",
              {{{"plugins/qn2/reader.cpp", "#include \"app/names.h\"\n"},
@@ -321,6 +384,7 @@ struct LinkCase {
     const char* name;
     std::string pluginLinks; // target_link_libraries of the plug-in
     std::vector<std::string> findings;
+    std::string pluginMore = {}; // more of the plug-in's CMakeLists
 };
 void PrintTo(const LinkCase& c, std::ostream* os) {
     *os << c.name;
@@ -338,6 +402,7 @@ TEST_P(LinkCheckCases, JudgesEveryLibraryATargetLinks) {
         {"document/pole.cpp", "int Pole() { return 1; }\n"},
         {"app/CMakeLists.txt", "add_library(rkapp STATIC worklist.cpp)\n"},
         {"app/worklist.cpp", "int Worklist() { return 2; }\n"},
+        {"app/worklist.h", "#pragma once\nint Worklist();\n"},
         {"app/objects/CMakeLists.txt",
          "add_library(rkappobjects OBJECT names.cpp)\n"
          "set_target_properties(rkappobjects PROPERTIES POSITION_INDEPENDENT_CODE ON)\n"},
@@ -349,7 +414,7 @@ TEST_P(LinkCheckCases, JudgesEveryLibraryATargetLinks) {
         {"tests/support/glue.cpp", "int Glue() { return 4; }\n"},
         {"plugins/qn2/CMakeLists.txt",
          "add_library(rkqn2 MODULE reader.cpp)\ntarget_link_libraries(rkqn2 PRIVATE " + c.pluginLinks +
-             ")\n"},
+             ")\n" + c.pluginMore},
         {"plugins/qn2/reader.cpp", "int Reader() { return 5; }\n"}};
     for (const char* floor : kFloors)
         std::filesystem::create_directories(Root() / floor);
@@ -374,7 +439,7 @@ TEST_P(LinkCheckCases, JudgesEveryLibraryATargetLinks) {
         EXPECT_EQ(outcome.output.find("across the layers:"), std::string::npos) << outcome.output;
     } else {
         EXPECT_NE(outcome.exitCode, 0) << outcome.output;
-        EXPECT_NE(outcome.output.find("links across the layers:"), std::string::npos) << outcome.output;
+        EXPECT_NE(outcome.output.find("across the layers:"), std::string::npos) << outcome.output;
         for (const auto& finding : c.findings)
             EXPECT_NE(outcome.output.find(finding), std::string::npos) << finding << "\n" << outcome.output;
     }
@@ -392,6 +457,20 @@ INSTANTIATE_TEST_SUITE_P(
         LinkCase{"PluginReachingTheAppThroughALibraryOfNoFloor",
                  "rkglue",
                  {"plugins/qn2: rkqn2 links rkapp of app (plugins must not use app), through rkglue"}},
+        // What a target compiles is judged by the target's folder too.
+        LinkCase{"PluginCompilingAnAppSource",
+                 "rkdocument",
+                 {"plugins/qn2: rkqn2 compiles app/worklist.cpp (plugins must not use app)"},
+                 "target_sources(rkqn2 PRIVATE ../../app/worklist.cpp)\n"},
+        LinkCase{"PluginsObjectLibraryCompilingAnAppSource",
+                 "qn2objects",
+                 {"plugins/qn2: qn2objects compiles app/worklist.cpp (plugins must not use app)"},
+                 "add_library(qn2objects OBJECT ../../app/worklist.cpp)\n"},
+        LinkCase{"PluginPrecompilingAnAppHeader",
+                 "rkdocument",
+                 {"/plugins/qn2/CMakeFiles/rkqn2.dir/cmake_pch.hxx:",
+                  "is app/worklist.h (plugins must not use app), reached from -include "},
+                 "target_precompile_headers(rkqn2 PRIVATE ${PROJECT_SOURCE_DIR}/app/worklist.h)\n"},
         LinkCase{"PluginLinkedDownTheFloors", "rkdocument", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
