@@ -18,12 +18,13 @@ foreach(name RK40Win Slitmark RkFlash Glyphset.so RK40Win.html)
   endif()
 endforeach()
 
-# Every plug-in the host would find in the build's program folder (the
-# tests' own plug-ins are built elsewhere).
-file(GLOB plugins RELATIVE ${BIN_DIR} ${BIN_DIR}/*.RKI)
-foreach(name ${plugins})
+# Every plug-in and library the programs may load from the build's program
+# folder, also those they open themselves rather than link (the tests' own
+# plug-ins and modules are built elsewhere).
+file(GLOB loadable RELATIVE ${BIN_DIR} ${BIN_DIR}/*.RKI ${BIN_DIR}/*.so)
+foreach(name ${loadable})
   if(NOT EXISTS ${prefix}/${name})
-    list(APPEND findings "missing plug-in ${name}")
+    list(APPEND findings "missing ${name}")
   endif()
 endforeach()
 
