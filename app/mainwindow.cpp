@@ -10,7 +10,7 @@
 #include "app/newdata/workpropertiesrun.h"
 #include "app/properties/hojyopage.h"
 #include "app/properties/propertypanel.h"
-#include "app/report/reportform.h"
+#include "app/report/reportlibrary.h"
 #include "app/settings/configrun.h"
 #include "app/startmenu/startform.h"
 #include "app/startmenu/startmenu.h"
@@ -709,9 +709,7 @@ void TMainForm::Func4BtnClick() {
 void TMainForm::FilePrint() {
     TEditFrm* editor = ActiveEditor();
     if (editor && editor->Document().HeadPole) {
-        TReportForm report(this);
-        report.SetDocument(&editor->Document());
-        report.ShowPreview();
+        ShowPoleReport(this, editor->Document());
         return;
     }
     MessageBox(QStringLiteral("印刷可能なデータがありません"), kTitle, MB_ICONERROR);

@@ -8,6 +8,9 @@
 // the default. Kinds: 0 QN2 (a group run every 100 records), 1 RKT (half of
 // the poles made by serial ranges of 20), 2 RKL, 3 QNB, 4 CSV (three line
 // columns and a quantity column on tube poles widened to their texts).
+// BM_OpenLargeCsv/records: the CSV file at 20,000, 80,000 and 200,000 rows,
+// the capacity raised to hold them: past the text widths the program keeps,
+// the open should still cost the same per row.
 // BM_OpenCsvAtDefaultCapacity/records: the CSV file with no settings file at
 // all, its dialog's range as it comes: of 2000 rows every one (the grid's
 // blank last row left out), of 8000 rows the first 2000 with a message
@@ -28,6 +31,8 @@
 //               the copy and the layout); the rest is the window catching up
 //   dialog_ms   the time the import dialog was up, left out of the time
 //   messages    the messages shown per open
+//   shapings    the texts shaped to measure them per open, the plug-in's
+//               pass and the program's layout together
 //   opened      the share of the opens that ended in an editor
 //   file_mb     the file's size (BM_CsvToItsDialog)
 //   grid_rows, grid_columns  what the dialog's grid held
@@ -38,6 +43,7 @@
 
 #include "document/settings.h"
 #include "platform/cp932.h"
+#include "platform/textwidths.h"
 #include "support/csvdialoganswer.h"
 #include "support/importfiles.h"
 
@@ -150,31 +156,59 @@ struct RoomFixture : OpenBenchWindow, ImportFiles {
     }
 };
 
+// Room for the largest CSV file of BM_OpenLargeCsv.
+constexpr int kLargestCsv = 200000;
+
+void InstallPluginsWithRoomForLargeFiles(const std::filesystem::path& program) {
+    InstallPlugins(program);
+    Settings settings;
+    settings.EditMax = kLargestCsv + 1;
+    SaveSettings(program / "RK40Win.INI", settings);
+}
+
+struct LargeFixture : OpenBenchWindow, ImportFiles {
+    LargeFixture() : OpenBenchWindow("rk40-import-large-bench", InstallPluginsWithRoomForLargeFiles) {
+        AnswerDialogs(test::CsvImportDialogAnswer(4));
+    }
+};
+
 struct DefaultFixture : OpenBenchWindow, ImportFiles {
     DefaultFixture() : OpenBenchWindow("rk40-import-default-bench", InstallPlugins) {
         AnswerDialogs(test::CsvImportDialogAnswer(4));
     }
 };
 
-void Report(benchmark::State& state, const std::optional<OpenBenchWindow::Opens>& opens) {
+void Report(benchmark::State& state, const std::optional<OpenBenchWindow::Opens>& opens,
+            std::uint64_t shapings) {
     if (!opens || opens->count == 0) return;
     state.counters["poles"] = opens->poles;
     state.counters["command_ms"] = opens->commandMs / opens->count;
     state.counters["dialog_ms"] = opens->dialogMs / opens->count;
     state.counters["messages"] = double(opens->messages) / opens->count;
     state.counters["opened"] = double(opens->opened) / opens->count;
+    state.counters["shapings"] = double(shapings) / opens->count;
+}
+
+// Times the opens of `file` and reports them.
+void OpenAndReport(benchmark::State& state, OpenBenchWindow& window, const std::filesystem::path& file) {
+    const std::uint64_t before = TextShapings();
+    const auto opens = window.TimeOpens(state, file);
+    Report(state, opens, TextShapings() - before);
 }
 
 void BM_OpenImportedFile(benchmark::State& state) {
     RoomFixture& f = SharedFixture<RoomFixture>();
-    const auto file = f.Make(f.Folder(), int(state.range(0)), int(state.range(1)));
-    Report(state, f.TimeOpens(state, file));
+    OpenAndReport(state, f, f.Make(f.Folder(), int(state.range(0)), int(state.range(1))));
+}
+
+void BM_OpenLargeCsv(benchmark::State& state) {
+    LargeFixture& f = SharedFixture<LargeFixture>();
+    OpenAndReport(state, f, f.Make(f.Folder(), kCsv, int(state.range(0))));
 }
 
 void BM_OpenCsvAtDefaultCapacity(benchmark::State& state) {
     DefaultFixture& f = SharedFixture<DefaultFixture>();
-    const auto file = f.Make(f.Folder(), kCsv, int(state.range(0)));
-    Report(state, f.TimeOpens(state, file));
+    OpenAndReport(state, f, f.Make(f.Folder(), kCsv, int(state.range(0))));
 }
 
 // The three files that once held the dialog back for minutes, written a
@@ -277,6 +311,14 @@ void BM_CsvToItsDialog(benchmark::State& state) {
 BENCHMARK(BM_OpenImportedFile)
     ->ArgNames({"kind", "records"})
     ->ArgsProduct({{0, 1, 2, 3, 4}, {250, 2000, 8000}})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenLargeCsv)
+    ->ArgName("records")
+    ->Arg(20000)
+    ->Arg(80000)
+    ->Arg(kLargestCsv)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -1,6 +1,7 @@
 #include "document/pluginhost.h"
 
 #include "platform/cp932.h"
+#include "platform/textwidths.h"
 
 #include <QStringList>
 
@@ -117,6 +118,9 @@ void PluginList::FreePlugins() {
 }
 
 PluginImport PluginList::ImportWithPlugins(const std::filesystem::path& path, const CopyRecords& copy) {
+    // A reader measures its texts (to widen its poles) and the copy lays the
+    // same texts out again: their widths are kept from the one to the other.
+    const KeepTextWidths widthsForTheCopy;
     const std::string mask = "*" + path.extension().string();
     for (const auto& entry : entries_) {
         if (!SameNameNoCase(mask, FieldText(entry->info.Mask))) continue;

@@ -2,6 +2,7 @@
 
 #include "cp932.h"
 #include "keptwidths.h"
+#include "textwidths.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>
@@ -11,6 +12,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <mutex>
 #include <tuple>
@@ -183,6 +185,14 @@ QFont TFont::ToQFont() const {
 
 namespace {
 
+std::atomic<std::uint64_t> shapings{0};
+
+// The one place a text is shaped to measure it.
+int Shape(const QFontMetrics& metrics, const std::string& text) {
+    shapings.fetch_add(1, std::memory_order_relaxed);
+    return metrics.horizontalAdvance(FromCp932(text));
+}
+
 // The metrics of the fonts the application's thread measures with, per
 // face, height and style. Building a font and finding its engine again for
 // every measurement cost more than the measurement itself, and a load
@@ -213,10 +223,13 @@ public:
     int Width(const TFont& font, const std::string& text) {
         const Face& face = FaceOf(font);
         if (const auto width = widths_.Find(face.id, text)) return *width;
-        const int width = face.metrics.horizontalAdvance(FromCp932(text));
+        const int width = Shape(face.metrics, text);
         widths_.Keep(face.id, text, width);
         return width;
     }
+
+    void Hold() { widths_.Hold(); }
+    void LetGo() { widths_.LetGo(); }
 
 private:
     using Key = std::tuple<std::string, int, std::uint8_t>;
@@ -235,9 +248,6 @@ private:
     // whose items carry every height there is would otherwise keep a font
     // engine for each.
     static constexpr std::size_t kKeptFaces = 64;
-    // More than the lines of the largest editor the settings allow, every
-    // one in a face of its own; about 5 MB when full.
-    static constexpr std::size_t kKeptWidths = 1 << 16;
 
     const Face& FaceOf(const TFont& font) {
         Key key{font.Name, font.Height, font.Style};
@@ -252,7 +262,9 @@ private:
 
     static inline MetricsCache* current_ = nullptr;
     std::unordered_map<Key, Face, KeyHash> faces_;
-    KeptWidths widths_{kKeptWidths};
+    // About 5 MB when full; an import keeps its own texts past it while it
+    // runs (KeepTextWidths).
+    KeptWidths widths_{kKeptTextWidths};
     int nextFace_ = 0;
 };
 
@@ -273,10 +285,26 @@ thread_local bool layoutOpen = false;
 
 int MeasureText(const TFont& font, const std::string& text) {
     if (MetricsCache* cache = MetricsCache::ForThisThread()) return cache->Width(font, text);
-    return QFontMetrics(font.ToQFont()).horizontalAdvance(FromCp932(text));
+    return Shape(QFontMetrics(font.ToQFont()), text);
 }
 
 } // namespace
+
+std::uint64_t TextShapings() {
+    return shapings.load(std::memory_order_relaxed);
+}
+
+KeepTextWidths::KeepTextWidths() : held_(false) {
+    if (MetricsCache* cache = MetricsCache::ForThisThread()) {
+        cache->Hold();
+        held_ = true;
+    }
+}
+
+KeepTextWidths::~KeepTextWidths() {
+    if (!held_) return;
+    if (MetricsCache* cache = MetricsCache::ForThisThread()) cache->LetGo();
+}
 
 TextWidthScope::TextWidthScope() : outermost_(!layoutOpen) {
     layoutOpen = true;

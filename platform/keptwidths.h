@@ -3,7 +3,11 @@
 // the same lines again and again, and shaping a text costs far more than
 // finding it. At most `bound` widths are kept over all faces; the one that
 // would pass the bound forgets every width first, so a file of a hundred
-// thousand lines holds no more than a small one.
+// thousand lines holds no more than a small one. While held, every width
+// is kept, past the bound: a pass that is to be followed by another over
+// the same texts holds them, since forgetting them at the bound would have
+// the second pass measure nearly all of them again; the last let-go forgets
+// them all when they are more than the bound.
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -21,6 +25,10 @@ public:
     void Keep(int face, std::string_view text, int width);
     void Clear() { widths_.clear(); }
     std::size_t Size() const { return widths_.size(); }
+
+    // Holds nest; each Hold is ended by one LetGo.
+    void Hold() { ++holds_; }
+    void LetGo();
 
 private:
     struct Key {
@@ -49,6 +57,7 @@ private:
     };
 
     std::size_t bound_;
+    int holds_ = 0;
     std::unordered_map<Key, int, Hash, Equal> widths_;
 };
 

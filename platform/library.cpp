@@ -19,6 +19,9 @@ std::string LastDlError(const char* fallback) {
     return e ? std::string(e) : std::string(fallback);
 }
 
+// An address inside this library, for the loader to say where it came from.
+void OwnAnchor() {}
+
 } // namespace
 
 SharedLibrary::SharedLibrary(SharedLibrary&& other) noexcept
@@ -60,6 +63,17 @@ bool SharedLibrary::Open(const std::filesystem::path& path) {
 
 bool SharedLibrary::OpenBesideProgram(std::string_view name) {
     return Open(FindBesideProgram(name));
+}
+
+bool SharedLibrary::OpenBesideOwnLibraries(std::string_view name) {
+    Dl_info info{};
+    if (!dladdr(reinterpret_cast<void*>(&OwnAnchor), &info) || !info.dli_fname) {
+        Close();
+        error_ = "the program's libraries cannot be found";
+        path_ = name;
+        return false;
+    }
+    return Open(std::filesystem::path(info.dli_fname).parent_path() / name);
 }
 
 bool SharedLibrary::OpenSystemLibrary(const char* soname) {

@@ -29,6 +29,12 @@ public:
     // The library `name` beside the program, found without regard to case.
     bool OpenBesideProgram(std::string_view name);
 
+    // A library of the program's own, `name` in the folder its other shared
+    // libraries were loaded from (beside the program once installed): a
+    // part of the program loaded only when first needed, not an add-on of
+    // the program folder.
+    bool OpenBesideOwnLibraries(std::string_view name);
+
     // A library of the system itself by its soname ("libjpeg.so.62"),
     // through the loader's search path; for what the program needs only
     // for a moment, never for anything of the program folder.

@@ -17,6 +17,7 @@
 #include "printer/widgets/printform.h"
 #include "printroadfile.h"
 #include "support/fifowatchdog.h"
+#include "support/loadedlibrary.h"
 #include "support/logcapture.h"
 #include "support/mainwindowfixture.h"
 #include "support/pump.h"
@@ -30,7 +31,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -260,16 +260,21 @@ TEST_F(MainWindowCommandsTest, ReportNeedsPolesAndShowsItsPreview) {
     EXPECT_EQ(boxes[0].caption, QStringLiteral("ソルヴァ"));
     EXPECT_EQ(boxes[0].flags & 0xF0, unsigned(MB_ICONERROR));
 
+    // The print support is loaded by the first report, not with the program.
+    EXPECT_FALSE(IsLoaded("libQt6PrintSupport.so.6"));
     OpenTubeData();
-    QString title;
-    auto ran = WhenShown<QPrintPreviewDialog>([&](QPrintPreviewDialog& p) {
+    QString title, kind;
+    auto ran = WhenShown<QDialog>([&](QDialog& p) {
         title = p.windowTitle();
+        kind = QString::fromLatin1(p.metaObject()->className());
         p.reject();
     });
     window->FilePrintItem->trigger();
     ASSERT_TRUE(*ran);
+    EXPECT_EQ(kind, QStringLiteral("QPrintPreviewDialog"));
     EXPECT_EQ(title, QStringLiteral("データリストの印刷"));
     EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(IsLoaded("libQt6PrintSupport.so.6"));
 }
 
 // The two maintenance commands open the dialog on their own page; the

@@ -6,11 +6,14 @@
 #include "document/kdat.h"
 
 #include "platform/cp932.h"
+#include "platform/font.h"
+#include "platform/textwidths.h"
+#include "support/loadedlibrary.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
+#include <QFontMetrics>
 
 #include <string>
 #include <vector>
@@ -27,9 +30,7 @@ struct Counters {
 };
 
 bool Loaded(const std::filesystem::path& file) {
-    void* handle = ::dlopen(file.c_str(), RTLD_NOW | RTLD_NOLOAD);
-    if (handle) ::dlclose(handle);
-    return handle != nullptr;
+    return test::IsLoaded(file.c_str());
 }
 
 // Texts of a record's poles, in chain order.
@@ -183,6 +184,43 @@ TEST_F(PluginHostTest, ImportHandsOverEveryRecordAndFreesEachOnce) {
         EXPECT_EQ(after.loads, ++loads);
         EXPECT_EQ(after.frees, loads) << "one FreeRkPlugin per first record";
         EXPECT_EQ(after.furtherFrees, further) << "one FreeRkPlugin per further record";
+    }
+}
+
+// A reader that measures its texts and a copy that asks for the same widths
+// again: over the whole import each text is shaped once, also when there
+// are more of them than are kept between layouts, and the widths agree with
+// a fresh font's. Afterwards only as many as are kept stay.
+TEST_F(PluginHostTest, TheCopyFindsTheWidthsTheReaderMeasured) {
+    Install(RK_TESTPLUGIN_MAIN, "Test.RKI");
+    plugins.ScanPlugins(dir.path());
+    struct Case {
+        int texts;
+        const char* prefix;
+        bool keptAfter;
+    };
+    for (const Case c : {Case{100, "A", true}, Case{int(kKeptTextWidths) + 500, "B", false}}) {
+        SCOPED_TRACE(c.texts);
+        const std::string first = std::string(c.prefix) + "1";
+        const auto file = DataFile("widths.tst", "widths " + std::to_string(c.texts) + " " + c.prefix);
+        std::vector<int> widths;
+        const std::uint64_t before = TextShapings();
+        const PluginImport result =
+            plugins.ImportWithPlugins(file, [&](const std::vector<const PluginData*>&) {
+                for (int i = 1; i <= c.texts; ++i)
+                    widths.push_back(TextWidth(TFont(), c.prefix + std::to_string(i)));
+                return true;
+            });
+        ASSERT_EQ(result, PluginImport::Read);
+        EXPECT_EQ(TextShapings() - before, std::uint64_t(c.texts));
+        const QFontMetrics fresh(TFont().ToQFont());
+        for (int i = 1; i <= c.texts; i += 997)
+            ASSERT_EQ(widths[std::size_t(i - 1)],
+                      fresh.horizontalAdvance(QString::fromLatin1(c.prefix) + QString::number(i)))
+                << i;
+        const std::uint64_t afterImport = TextShapings();
+        TextWidth(TFont(), first);
+        EXPECT_EQ(TextShapings() - afterImport, c.keptAfter ? 0u : 1u);
     }
 }
 

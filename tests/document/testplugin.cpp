@@ -10,10 +10,14 @@
 //   "badtype"  one pole in a record of work type 9
 //   "throw"    an exception thrown inside the plug-in (and caught there)
 //   "escape"   an exception that leaves LoadRkData, as no plug-in may let it
+//   "widths N X"  one pole "P1", the texts "X1".."XN" measured in the
+//              default font first, as the CSV plug-in measures its texts to
+//              widen its poles
 // Variants (compile definitions) change the info it gives and what it
 // exports. Besides the four exports it shows the tests its counters.
 #include "document/kdat.h"
 #include "document/pluginapi.h"
+#include "platform/font.h"
 
 #include <cstdio>
 #include <cstring>
@@ -122,6 +126,14 @@ int Load(const char* path, rk::PluginData* record) {
         Chain(record, 1, "P");
         record->PrintAfterLoad = 1;
         std::strcpy(record->Name, "NAMED");
+        return 0;
+    }
+    if (word == "widths") {
+        std::string prefix;
+        in >> prefix;
+        for (int i = 1; i <= count; ++i)
+            rk::TextWidth(rk::TFont(), prefix + std::to_string(i));
+        Chain(record, 1, "P");
         return 0;
     }
     if (word == "null") return 0;

@@ -2,6 +2,7 @@
 // fonts, and a positive height that is exactly the line box.
 #include "platform/cp932.h"
 #include "platform/font.h"
+#include "platform/textwidths.h"
 
 #include <gtest/gtest.h>
 
@@ -225,7 +226,7 @@ TEST(FontTest, TextWidthKeepsEachFontApartAndAgreesOnEveryThread) {
 // A layout keeps the widths it measured until it ends: a text measured
 // again there, in any font that differs in name, height or style, or after
 // more texts than it keeps, gets what a fresh font gives; so do nested
-// layouts and a layout on another thread.
+// layouts and a layout on another thread. Each text is shaped once a layout.
 TEST(FontTest, ALayoutMeasuresEachTextOnceAndEveryFontApart) {
     std::vector<TFont> fonts;
     for (const char* name : {"ＭＳ ゴシック", "ＭＳ Ｐ明朝"}) {
@@ -271,6 +272,37 @@ TEST(FontTest, ALayoutMeasuresEachTextOnceAndEveryFontApart) {
     }
     measureAll(failures);
     EXPECT_TRUE(failures.empty()) << failures.size() << " wrong widths, the first " << failures.front();
+
+    // A thread other than the program's keeps no widths but its layout's:
+    // there a layout of a few lines shapes each text in each font once,
+    // however often it and the layouts inside it ask; after it, every
+    // question is a shaping again.
+    const std::vector<TFont> few(fonts.begin(), fonts.begin() + 4);
+    const std::vector<std::string> lines(texts.begin(), texts.begin() + 5);
+    std::uint64_t inLayout = 0, afterLayout = 0;
+    std::thread([&] {
+        const auto askAll = [&] {
+            for (const TFont& f : few)
+                for (const std::string& text : lines)
+                    TextWidth(f, text);
+        };
+        std::uint64_t start = TextShapings();
+        {
+            const TextWidthScope layout;
+            askAll();
+            {
+                const TextWidthScope inner;
+                askAll();
+            }
+            askAll();
+        }
+        inLayout = TextShapings() - start;
+        start = TextShapings();
+        askAll();
+        afterLayout = TextShapings() - start;
+    }).join();
+    EXPECT_EQ(inLayout, few.size() * lines.size());
+    EXPECT_EQ(afterLayout, few.size() * lines.size());
     ASSERT_NE(fresh(fonts[0], texts[1]), fresh(fonts[2], texts[1])) << "the heights must tell the fonts apart";
     ASSERT_NE(fresh(fonts[0], texts[3]), fresh(fonts[4], texts[3])) << "the faces must tell the fonts apart";
 }

@@ -1,5 +1,6 @@
 // The widths kept between layouts: found again by face and text, never more
-// of them than the bound, all forgotten at once when one more would pass it.
+// of them than the bound, all forgotten at once when one more would pass it;
+// while held, all of them kept, and back within the bound when let go.
 #include "platform/keptwidths.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +72,40 @@ TEST(KeptWidthsTest, ABoundOfNothingKeepsNothing) {
     kept.Keep(0, "a", 1);
     EXPECT_EQ(kept.Size(), 0u);
     EXPECT_EQ(kept.Find(0, "a"), std::nullopt);
+}
+
+// Held, every width is kept past the bound and found again; nested holds
+// change nothing until the last is let go, which forgets them all when they
+// are more than the bound and keeps them when they are not. Letting go
+// unheld does nothing; after it the bound applies as before.
+TEST(KeptWidthsTest, HeldEveryWidthIsKeptAndTheLastLetGoComesBackWithinTheBound) {
+    struct Case {
+        std::size_t bound;
+        int texts;
+        bool kept; // after the last let-go
+    };
+    for (const Case c :
+         {Case{4, 3, true}, Case{4, 4, true}, Case{4, 5, false}, Case{4, 40, false}, Case{0, 2, false}}) {
+        SCOPED_TRACE("bound " + std::to_string(c.bound) + ", texts " + std::to_string(c.texts));
+        KeptWidths kept(c.bound);
+        kept.LetGo();
+        kept.Hold();
+        for (int i = 0; i < c.texts; ++i)
+            kept.Keep(i % 2, "line " + std::to_string(i), i);
+        kept.Hold();
+        kept.Keep(0, "line 0", 0);
+        kept.LetGo();
+        EXPECT_EQ(kept.Size(), std::size_t(c.texts));
+        for (int i = 0; i < c.texts; ++i)
+            ASSERT_EQ(kept.Find(i % 2, "line " + std::to_string(i)), i) << i;
+        kept.LetGo();
+        EXPECT_EQ(kept.Size(), c.kept ? std::size_t(c.texts) : 0u);
+        EXPECT_EQ(kept.Find(0, "line 0"), c.kept ? std::optional<int>(0) : std::nullopt);
+        for (int i = 0; i < 9; ++i) {
+            kept.Keep(0, "after " + std::to_string(i), i);
+            ASSERT_LE(kept.Size(), c.bound);
+        }
+    }
 }
 
 } // namespace

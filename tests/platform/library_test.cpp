@@ -165,6 +165,18 @@ TEST_F(SharedLibraryTest, FindsALibraryBesideTheProgramWhateverItsCase) {
     EXPECT_FALSE(library.OpenBesideProgram("Absent.so"));
 }
 
+// A library of the program's own comes from where its other libraries were
+// loaded, wherever the program folder is set, and only from there.
+TEST_F(SharedLibraryTest, FindsALibraryOfTheProgramBesideItsOtherLibraries) {
+    SetProgramDirForTesting(dir_);
+    const fs::path own(RK_OWN_LIBRARY);
+    SharedLibrary library;
+    ASSERT_TRUE(library.OpenBesideOwnLibraries(own.filename().string())) << library.Error();
+    EXPECT_EQ(library.Path(), own);
+    EXPECT_FALSE(library.OpenBesideOwnLibraries(module_.filename().string())) << "not from the program folder";
+    EXPECT_EQ(library.Path(), own.parent_path() / module_.filename());
+}
+
 // A plug-in can be what brings the widget library in, and its unloading what
 // takes it out again: the bell it installed must go with it, or the next beep
 // (or the handler's destruction at exit) runs code that is gone.
