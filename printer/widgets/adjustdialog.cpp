@@ -1,5 +1,6 @@
 #include "adjustdialog.h"
 
+#include "components/widgets/grouptitle.h"
 #include "platform/captions.h"
 #include "platform/messagebox.h"
 #include "platform/picturefile.h"
@@ -154,6 +155,8 @@ TAdjustDialog::TAdjustDialog(std::function<int(SensorBytes&)> getSensorBytes, QW
     stateLayout->addStretch();
     stateLayout->addWidget(Button1, 0, Qt::AlignRight);
     Page->addTab(WinStatePage, QStringLiteral("Windows状態"));
+    for (QGroupBox* group : Page->findChildren<QGroupBox*>())
+        KeepTitleWhole(*group);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Page);

@@ -2,6 +2,7 @@
 
 #include "components/widgets/controlnames.h"
 #include "components/widgets/floatedit.h"
+#include "components/widgets/grouptitle.h"
 #include "document/editdocument.h"
 #include "document/worktexts.h"
 #include "platform/captions.h"
@@ -67,6 +68,8 @@ TPrintStartDialog::TPrintStartDialog(EditDocument& document, Settings& settings,
                                      QWidget* parent)
     : QDialog(parent), document_(document), settings_(settings), monitor_(monitor) {
     BuildForm();
+    for (QGroupBox* group : findChildren<QGroupBox*>())
+        KeepTitleWhole(*group);
     const PrintRange range = ProposedPrintRange(document_, selection);
     PrintScopeEdit1->SetValue(range.from);
     PrintScopeEdit2->SetValue(range.to);

@@ -4,8 +4,10 @@
 #include "app/newdata/customlayoutpage.h"
 #include "app/newdata/neweditform.h"
 #include "app/settings/configform.h"
+#include "document/editdocument.h"
 #include "document/settings.h"
 #include "printer/widgets/adjustdialog.h"
+#include "printer/widgets/printstartdialog.h"
 #include "support/fakeprompts.h"
 #include "support/textroom.h"
 
@@ -58,6 +60,32 @@ TEST(WholeTextsTest, CustomLayoutButtons) {
         QCoreApplication::processEvents();
         ExpectWholeOn<QPushButton>(page);
     }
+}
+
+TEST(WholeTextsTest, PrintStartGroupTitles) {
+    FakePrompts prompts;
+    Settings settings;
+    EditDocument document(settings, nullptr);
+    document.SetWorkType(wtTube);
+    document.AppendLastPole(false);
+    TPrintStartDialog dialog(document, settings);
+    Bring(dialog);
+    for (int i = 0; i < dialog.Pages->count(); ++i) {
+        SCOPED_TRACE(dialog.Pages->tabText(i).toStdString());
+        dialog.Pages->setCurrentIndex(i);
+        QCoreApplication::processEvents();
+        ExpectWholeOn<QGroupBox>(*dialog.Pages->currentWidget());
+    }
+}
+
+TEST(WholeTextsTest, MaintenanceGroupTitles) {
+    FakePrompts prompts;
+    TAdjustDialog dialog([](SensorBytes&) { return 0; });
+    dialog.ListPorts = [] { return std::vector<std::filesystem::path>{"/dev/ttyS0"}; };
+    dialog.ProbePort = [](const std::filesystem::path&) { return true; };
+    dialog.Page->setCurrentWidget(dialog.WinStatePage);
+    Bring(dialog);
+    ExpectWholeOn<QGroupBox>(*dialog.WinStatePage);
 }
 
 TEST(WholeTextsTest, MaintenancePortList) {
