@@ -205,14 +205,22 @@ TEST_F(PluginHostTest, TheCopyFindsTheWidthsTheReaderMeasured) {
         const auto file = DataFile("widths.tst", "widths " + std::to_string(c.texts) + " " + c.prefix);
         std::vector<int> widths;
         const std::uint64_t before = TextShapings();
+        std::uint64_t readerShapings = 0;
+        std::uint64_t copyShapings = 0;
         const PluginImport result =
             plugins.ImportWithPlugins(file, [&](const std::vector<const PluginData*>&) {
+                const std::uint64_t copyStart = TextShapings();
+                readerShapings = copyStart - before;
                 for (int i = 1; i <= c.texts; ++i)
                     widths.push_back(TextWidth(TFont(), c.prefix + std::to_string(i)));
+                copyShapings = TextShapings() - copyStart;
                 return true;
             });
         ASSERT_EQ(result, PluginImport::Read);
-        EXPECT_EQ(TextShapings() - before, std::uint64_t(c.texts));
+        // The reader shapes its texts (and its pole's own line); the copy
+        // shapes none of them again.
+        EXPECT_GE(readerShapings, std::uint64_t(c.texts));
+        EXPECT_EQ(copyShapings, 0u);
         const QFontMetrics fresh(TFont().ToQFont());
         for (int i = 1; i <= c.texts; i += 997)
             ASSERT_EQ(widths[std::size_t(i - 1)],
