@@ -30,9 +30,11 @@ protected:
 
 // ---- Information poles --------------------------------------------------------
 
-// A nameplate whose information pole has `lines` lines and the given text
-// items, and one plain pole.
-std::string PlateWithInfo(int lines, const std::vector<int>& infoTags) {
+// A nameplate with an information pole of `lines` lines and the size
+// `size`, whose text items have the given tags, in `font` at `itemHeight`;
+// and one plain pole.
+std::string PlateWithInfo(int lines, const std::vector<int>& infoTags, int size = 16,
+                          const std::string& font = NameplateFamily(), int itemHeight = 24) {
     Rvf f;
     HeaderFields h;
     h.workType = wtPlate;
@@ -44,18 +46,26 @@ std::string PlateWithInfo(int lines, const std::vector<int>& infoTags) {
     info.width = 40;
     info.lines = lines;
     info.dividing = dlSolid;
-    info.fontHeight = 16;
+    info.fontHeight = size;
     Pole(f, info);
     ItemFields text;
-    text.font = NameplateFamily();
+    text.font = font;
+    text.fontHeight = itemHeight;
     for (std::size_t i = 0; i < infoTags.size(); ++i) {
         text.tag = infoTags[i];
         TextItem(f, text, "INFO" + std::to_string(i));
     }
     Pole(f, {});
     text.tag = '1';
+    text.font = NameplateFamily();
+    text.fontHeight = 24;
     TextItem(f, text, "PLATE");
     return f.b;
+}
+
+// An information pole with the size `size` and item '1' in `font` at `itemHeight`.
+std::string PlateWithInfoSize(int size, const std::string& font, int itemHeight) {
+    return PlateWithInfo(1, {'1'}, size, font, itemHeight);
 }
 
 TEST_F(NativeResave, TheFileThatShrankAtEverySaveIsRefused) {
@@ -102,6 +112,32 @@ TEST_F(NativeResave, AnInformationPoleKeepsItsLinesOrTheFileIsRefused) {
             doc = Read(NativeFileBytes(*doc));
         }
         EXPECT_EQ(Fault(bytes), "");
+    }
+}
+
+TEST_F(NativeResave, AnInformationPoleKeepsItsSizeThroughSaves) {
+    const struct {
+        const char* what;
+        std::string bytes;
+        int size;
+    } cases[] = {
+        {"tube glyph size 20, stored a class up", PlateWithInfoSize(26, TubeFamily(), 20), 20},
+        {"tube glyph size 26, stored a class up", PlateWithInfoSize(31, TubeFamily(), 26), 26},
+        {"tube glyph size, item without a size", PlateWithInfoSize(26, TubeFamily(), -12), 20},
+        {"fixed size, item without a size", PlateWithInfoSize(52, NameplateFamily(), -12), 52},
+        {"fixed size, item of another size", PlateWithInfoSize(52, NameplateFamily(), 24), 52},
+        {"automatic size", PlateWithInfoSize(0, NameplateFamily(), 24), 0},
+        {"the file whose size went automatic",
+         ReadAll(fs::path(RK_TEST_DATA_DIR) / "native" / "infopole-fixed-size.rvf"), 52},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto doc = Read(c.bytes);
+        EXPECT_EQ(doc->InfoPole->FontHeight, c.size);
+        const std::string first = NativeFileBytes(*doc);
+        auto back = Read(first);
+        EXPECT_EQ(back->InfoPole->FontHeight, c.size);
+        EXPECT_EQ(NativeFileBytes(*back), first);
     }
 }
 

@@ -139,9 +139,10 @@ TEST_F(NativeWrite, TubeGlyphSizesGoOneClassUpInAPlainPolesRecord) {
         {26, true, 31},
         {16, true, 16},
         {31, true, 31},
-        // The record is written before the save adds the missing item '1'.
-        {20, false, 20},
-        {26, false, 26},
+        // The item '1' the save adds is in the pole's font, and the record
+        // says so: the file reads back as the next save writes it.
+        {20, false, 26},
+        {26, false, 31},
     };
     for (const auto& c : cases) {
         auto doc = NewDocument();
@@ -156,9 +157,7 @@ TEST_F(NativeWrite, TubeGlyphSizesGoOneClassUpInAPlainPolesRecord) {
         EXPECT_EQ(std::uint8_t(bytes[kNativeHeaderSize + 15]), c.stored) << c.height << " " << c.line1;
         auto back = Read(bytes);
         EXPECT_EQ(back->HeadPole->FontHeight, c.height) << c.height << " " << c.line1;
-        // The next save maps as the first one would with item '1' there.
-        const int mapped = c.height == 20 ? 26 : c.height == 26 ? 31 : c.height;
-        EXPECT_EQ(std::uint8_t(NativeFileBytes(*back)[kNativeHeaderSize + 15]), mapped) << c.height;
+        EXPECT_EQ(NativeFileBytes(*back), bytes) << c.height << " " << c.line1;
     }
 }
 
