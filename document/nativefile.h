@@ -50,8 +50,13 @@ enum class UnsizedText { PoleSize, Kept };
 void WritePole(ByteWriter& out, KDat& pole, UnsizedText unsized = UnsizedText::PoleSize);
 
 // Gives a pole without an item '1' an empty one in its font, on top: every
-// pole in a file has one, the readers' source of its font.
+// pole in a file has one, the readers' source of its font. It has the size
+// it is drawn in.
 void AddMissingLine1(KDat& pole);
+
+// Gives every item of the pole in a glyph font the size the drawing gives
+// it: the largest of its family that is not taller than its font.
+void TakeDrawnGlyphSizes(KDat& pole);
 
 // The tube glyph family's sizes 20 and 26 go into a pole record as the next
 // size class up when the pole's item '1' (`line1Font`) is in that family;

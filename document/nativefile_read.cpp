@@ -220,6 +220,10 @@ int ReadPoleAt(ByteReader& in, EditDocument& doc, bool relayout, int depth, int*
     RegenerateInPlace(*pole, tagPositionDot, [&] { pole->SetPositionDot(std::uint8_t(doc.DotPrint)); });
 
     next = ReadMembers(in, doc, pole, announced, relayout, depth, next, dropped);
+    // Its first drawing gives every item in a glyph font the size it is
+    // drawn in; given now, the pole's size below follows from item '1' as
+    // the next open sees it.
+    TakeDrawnGlyphSizes(*pole);
 
     const talk* line1 = pole->FindItemByTag(tagLine1);
     if (pole->MemberCount == 0) {
@@ -257,7 +261,7 @@ std::string VersionErrorText() {
 bool ReadPoleRecord(ByteReader& in, KDat& pole) {
     std::uint8_t b[kPoleRecordSize];
     if (!in.Read(b + 1, kPoleRecordSize - 1)) return false;
-    pole.Pitch = DecodeMeasure(b[1], b[2]);
+    pole.Pitch = DecodeWritableMeasure(b[1], b[2]);
     pole.Width = int(GetU16(b + 3));
     pole.Quantity = std::int16_t(GetI16(b + 5));
     pole.Lines = b[7];
@@ -413,10 +417,10 @@ bool ReadNativeFile(ByteReader& in, EditDocument& doc, ReadProgress* progress, N
     if (h[32] > wtLongLabelCentre) return fail(NativeReadStatus::Damaged);
 
     doc.SetWorkType(h[32]);
-    doc.WorkWidth = DecodeMeasure(h[33], h[34]);
-    doc.WorkPitch = DecodeMeasure(h[35], h[36]);
-    doc.FrontSpace = DecodeMeasure(h[41], h[42]);
-    doc.BackSpace = DecodeMeasure(h[43], h[44]);
+    doc.WorkWidth = DecodeWritableMeasure(h[33], h[34]);
+    doc.WorkPitch = DecodeWritableMeasure(h[35], h[36]);
+    doc.FrontSpace = DecodeWritableMeasure(h[41], h[42]);
+    doc.BackSpace = DecodeWritableMeasure(h[43], h[44]);
     doc.InfoPole->SetDividingLine(h[45]);
     doc.ElasticPitch = h[49] != 0;
 

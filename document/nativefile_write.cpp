@@ -60,7 +60,7 @@ double PitchAsRead(const KDat& pole) {
     const int members = MemberCountOf(pole);
     if (members == 0) {
         const MeasureBytes stored = EncodePolePitch(pole.Pitch);
-        return DecodeMeasure(stored.whole, stored.hundredths);
+        return DecodeWritableMeasure(stored.whole, stored.hundredths);
     }
     double sum = 0;
     const KDat* m = pole.FirstMember;
@@ -196,8 +196,25 @@ void PutItemRecord(ByteWriter& out, const talk& item, int fontHeight) {
 
 } // namespace
 
+namespace {
+
+void TakeDrawnGlyphSize(const KDat& pole, talk& item) {
+    if (const Glyphset* drawn = DrawnGlyphset(pole.Glyphsets, item.Font->Name, item.Font->Height))
+        item.Font.SetHeight(drawn->CellHeight);
+}
+
+} // namespace
+
+void TakeDrawnGlyphSizes(KDat& pole) {
+    for (talk* t = pole.Head; t; t = t->Next)
+        TakeDrawnGlyphSize(pole, *t);
+}
+
 void AddMissingLine1(KDat& pole) {
-    if (!pole.FindItemByTag(tagLine1)) pole.AddPoleText("")->LineTag = tagLine1;
+    if (pole.FindItemByTag(tagLine1)) return;
+    talk* line1 = pole.AddPoleText("");
+    line1->LineTag = tagLine1;
+    TakeDrawnGlyphSize(pole, *line1);
 }
 
 void WriteItemRecord(ByteWriter& out, const talk& item) {
@@ -206,8 +223,12 @@ void WriteItemRecord(ByteWriter& out, const talk& item) {
 
 void WritePole(ByteWriter& out, KDat& pole, UnsizedText unsized) {
     // Made before the record, whose size follows item '1''s font as the
-    // reader will see it.
+    // reader will see it. The document's plain poles take a fixed size from
+    // item '1' when read, so one made here gives the pole its size.
+    const bool adding = !pole.FindItemByTag(tagLine1);
     AddMissingLine1(pole);
+    if (adding && unsized == UnsizedText::PoleSize && MemberCountOf(pole) == 0 && pole.FontHeight != 0)
+        pole.FontHeight = ClampByte(pole.FindItemByTag(tagLine1)->Font->Height);
     WritePoleRecord(out, pole);
     // A text without a size of its own is drawn in the pole's size, which is
     // what the reader gives it; stored so, it reads back as it was written.

@@ -5,6 +5,7 @@
 
 #include "app/editor/editframe.h"
 #include "document/nativefile.h"
+#include "document/rvf_maker.h"
 #include "platform/messagebox.h"
 #include "platform/programdir.h"
 #include "support/fakeprompts.h"
@@ -48,11 +49,11 @@ protected:
 
     // Saves the file twice through the window; empty when the second save
     // wrote what the first did, else the first byte where they part.
-    std::string Resave(const std::string& bytes) {
+    std::string Resave(const std::string& bytes, bool mustOpen = true) {
         const fs::path path = dir / "data.rvf";
         test::WriteAll(path, bytes);
         const std::optional<std::string> first = OpenAndSave(path);
-        if (!first) return "not opened";
+        if (!first) return mustOpen ? "not opened" : "";
         const std::optional<std::string> second = OpenAndSave(path);
         if (!second) return "the saved file does not open";
         if (*second == *first) return {};
@@ -76,6 +77,17 @@ TEST_F(ResaveDataTest, FilesThatOnceChangedAtTheirSecondSaveKeepTheirBytes) {
                                  native / "resave-changes-font.rvf", seeds / "plate_info.rvf"}) {
         SCOPED_TRACE(file.filename().string());
         EXPECT_EQ(Resave(test::ReadAll(file)), "");
+    }
+}
+
+TEST_F(ResaveDataTest, GeneratedFilesKeepTheirBytesFromTheFirstSave) {
+    test::FileMaker maker(20251216);
+    int faults = 0;
+    for (int n = 0; n < 300 && faults < 3; ++n) {
+        // A file the open command refuses is not saved.
+        const std::string fault = Resave(maker.Make(), false);
+        EXPECT_EQ(fault, "") << "generated file " << n;
+        faults += !fault.empty();
     }
 }
 
