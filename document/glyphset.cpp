@@ -14,4 +14,11 @@ const Glyphset* FindGlyphset(const Glyphset* list, const std::string& name, int 
     return nullptr;
 }
 
+const Glyphset* DrawnGlyphset(const Glyphset* list, const std::string& name, int height) {
+    const Glyphset* chosen = nullptr;
+    for (; list; list = list->Next)
+        if (list->Name == name && list->CellHeight <= height) chosen = list;
+    return chosen;
+}
+
 } // namespace rk

@@ -29,4 +29,8 @@ const Glyphset* FindGlyphFamily(const Glyphset* list, const std::string& name);
 // The set of family `name` whose cell height is exactly `height`, or null.
 const Glyphset* FindGlyphset(const Glyphset* list, const std::string& name, int height);
 
+// The set a text in family `name` at `height` is drawn with: the largest
+// of the family that is not taller than the font, or null.
+const Glyphset* DrawnGlyphset(const Glyphset* list, const std::string& name, int height);
+
 } // namespace rk

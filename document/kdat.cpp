@@ -230,13 +230,15 @@ void KDat::LayoutPoleText() {
         SetZoomScale(savedZoom);
         return;
     }
-    SizeFirstParagraph(first);
     if (!second.Empty()) {
-        SizeSecondParagraph(second);
-        // A second paragraph is printed horizontally and without split lines.
+        // A second paragraph is printed horizontally and without split
+        // lines; the sizes are those of that print, or a second layout
+        // would size the lines again.
         SetVertical(0);
         SetSplitLines(0);
     }
+    SizeFirstParagraph(first);
+    if (!second.Empty()) SizeSecondParagraph(second);
     SetVertical(Vertical);
 
     if (Vertical != 0 && RotateVertical != 1) {

@@ -60,10 +60,8 @@ QImage GlyphImage(const Glyphset& set, std::uint8_t code, int angle) {
 
 void KDat::DrawSelObj(talk* item, bool draw) {
     if (!Offscreen) return;
-    // The largest size of the family that is not taller than the font.
-    const Glyphset* chosen = nullptr;
-    for (const Glyphset* set = Glyphsets; set; set = set->Next)
-        if (set->Name == item->Font->Name && set->CellHeight <= item->Font->Height) chosen = set;
+    // The item keeps the size it is drawn in.
+    const Glyphset* chosen = DrawnGlyphset(Glyphsets, item->Font->Name, item->Font->Height);
     if (chosen) item->Font.SetHeight(chosen->CellHeight);
     if (!chosen || WorkKind != otText) {
         TRectObj::DrawSelObj(item, draw);

@@ -81,7 +81,7 @@ namespace {
 double ClampMeasure(double mm) {
     if (!(mm > 0)) // also NaN
         return 0;
-    return std::min(mm, 255.99);
+    return std::min(mm, kLargestMeasure);
 }
 
 } // namespace

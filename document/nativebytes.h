@@ -81,5 +81,13 @@ MeasureBytes EncodePolePitch(double mm);
 inline double DecodeMeasure(std::uint8_t whole, std::uint8_t hundredths) {
     return whole + hundredths * 0.01;
 }
+// The largest measure the two bytes are written with.
+inline constexpr double kLargestMeasure = 255.99;
+// A measure as a save writes it again: one the bytes can say but no save
+// gives (a hundredths byte far above 100) is held at the largest.
+inline double DecodeWritableMeasure(std::uint8_t whole, std::uint8_t hundredths) {
+    const double mm = DecodeMeasure(whole, hundredths);
+    return mm < kLargestMeasure ? mm : kLargestMeasure;
+}
 
 } // namespace rk

@@ -40,9 +40,29 @@ void WriteCustomBlock(ByteWriter& out, const EditDocument& doc);
 void WritePoleRecord(ByteWriter& out, const KDat& pole);
 // The item record and its block.
 void WriteItemRecord(ByteWriter& out, const talk& item);
+// What the reader makes of a text item stored without a size of its own (a
+// negative height): the document's poles give it the pole's size, the
+// information pole and the custom layout's template keep it.
+enum class UnsizedText { PoleSize, Kept };
 // A pole with its items from the top of the stacking order down, then its
 // members. A pole without an item '1' gets an empty one first, and keeps it.
-void WritePole(ByteWriter& out, KDat& pole);
+// A text item without a size of its own is stored as the reader takes it.
+void WritePole(ByteWriter& out, KDat& pole, UnsizedText unsized = UnsizedText::PoleSize);
+
+// Gives a pole without an item '1' an empty one in its font, on top: every
+// pole in a file has one, the readers' source of its font. It has the size
+// it is drawn in.
+void AddMissingLine1(KDat& pole);
+
+// Gives every item of the pole in a glyph font the size the drawing gives
+// it: the largest of its family that is not taller than its font.
+void TakeDrawnGlyphSizes(KDat& pole);
+
+// The tube glyph family's sizes 20 and 26 go into a pole record as the next
+// size class up when the pole's item '1' (`line1Font`) is in that family;
+// TrueTubeSize turns such a stored size back. Every other size is itself.
+std::uint8_t StoredTubeSize(std::uint8_t size, const std::string& line1Font);
+std::uint8_t TrueTubeSize(std::uint8_t stored, const std::string& line1Font);
 
 // The whole file. The document changes only as WritePole says, and the
 // information pole's pitch becomes InfoSize.

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace rk {
@@ -65,16 +66,22 @@ void MoveTopItems(KDat& pole, int count, talk* after) {
 // the operator's own; reading them and then generating again would give two
 // sets. Every item of `tag` is replaced by the one set `generate` makes, in
 // the place of the lowest one read, so the file's stacking order survives.
+// The fresh set keeps the font the file gave the set it replaces (fonts draw
+// nothing on a line or a dot, but the pole's font the canvas hands to new
+// items is not the one they were saved with).
 void RegenerateInPlace(KDat& pole, int tag, const std::function<void()>& generate) {
     talk* lowest = pole.Head;
     while (lowest && lowest->LineTag != tag)
         lowest = lowest->Next;
     talk* after = lowest ? lowest->Prev : nullptr;
+    const std::optional<TFont> stored = lowest ? std::optional<TFont>(*lowest->Font) : std::nullopt;
     generate();
     if (!lowest) return; // the fresh set stays on top, where it is always made
     int count = 0;
-    for (const talk* t = pole.GetLastTalk(); t && t->LineTag == tag; t = t->Prev)
+    for (talk* t = pole.GetLastTalk(); t && t->LineTag == tag; t = t->Prev) {
+        t->Font = *stored;
         ++count;
+    }
     MoveTopItems(pole, count, after);
 }
 
@@ -213,6 +220,10 @@ int ReadPoleAt(ByteReader& in, EditDocument& doc, bool relayout, int depth, int*
     RegenerateInPlace(*pole, tagPositionDot, [&] { pole->SetPositionDot(std::uint8_t(doc.DotPrint)); });
 
     next = ReadMembers(in, doc, pole, announced, relayout, depth, next, dropped);
+    // Its first drawing gives every item in a glyph font the size it is
+    // drawn in; given now, the pole's size below follows from item '1' as
+    // the next open sees it.
+    TakeDrawnGlyphSizes(*pole);
 
     const talk* line1 = pole->FindItemByTag(tagLine1);
     if (pole->MemberCount == 0) {
@@ -228,6 +239,15 @@ int ReadPoleAt(ByteReader& in, EditDocument& doc, bool relayout, int depth, int*
     return next;
 }
 
+// The record of a pole whose item '1' is in the tube glyph family carries
+// its size one class up. The size alone is turned back, whatever size the
+// item has (its own may be unset, or differ from the pole's), so that the
+// pole keeps the size it was saved with.
+void TakeTrueTubeSize(KDat& pole) {
+    if (const talk* line1 = pole.FindItemByTag(tagLine1))
+        pole.FontHeight = TrueTubeSize(pole.FontHeight, line1->Font->Name);
+}
+
 std::uint8_t ClampToByte(int v, int lo, int hi) {
     return std::uint8_t(std::clamp(v, lo, hi));
 }
@@ -241,7 +261,7 @@ std::string VersionErrorText() {
 bool ReadPoleRecord(ByteReader& in, KDat& pole) {
     std::uint8_t b[kPoleRecordSize];
     if (!in.Read(b + 1, kPoleRecordSize - 1)) return false;
-    pole.Pitch = DecodeMeasure(b[1], b[2]);
+    pole.Pitch = DecodeWritableMeasure(b[1], b[2]);
     pole.Width = int(GetU16(b + 3));
     pole.Quantity = std::int16_t(GetI16(b + 5));
     pole.Lines = b[7];
@@ -300,7 +320,10 @@ int ReadItems(ByteReader& in, KDat& pole, bool poleHeightForNegative, int* dropp
             if (!used) {
                 pole.Del(item);
             } else {
-                if (poleHeightForNegative && item->Font->Height < 0) item->Font.SetHeight(pole.FontHeight);
+                // A text without a size of its own takes the pole's; a line,
+                // a shape or a picture draws no text and keeps its font.
+                if (poleHeightForNegative && item->ObjType == otText && item->Font->Height < 0)
+                    item->Font.SetHeight(pole.FontHeight);
                 MoveTopItems(pole, 1, below);
             }
         } else {
@@ -336,6 +359,7 @@ int ReadCustomBlock(ByteReader& in, EditDocument& doc) {
     tmpl.MemberCount = 0;
     ClearItems(tmpl);
     const int next = ReadItems(in, tmpl, false, nullptr);
+    TakeTrueTubeSize(tmpl);
     // The template covers a pole, so it takes the poles' height.
     const int height = int(doc.WorkWidth * 8);
     tmpl.Height = doc.WorkType == wtTube ? int(height * 1.5) : height;
@@ -362,14 +386,13 @@ int ReadInfoPole(ByteReader& in, EditDocument& doc) {
         in.Fail();
         return kEndOfData;
     }
+    // Opening lays this pole out (SetupMarginPoles) with the item '1' a save
+    // would add, so that a save writes it as it will be read.
+    AddMissingLine1(info);
     // SetupMarginPoles gives item '1' the pole's font name, which the file
     // does not hold: the pole takes it from the item.
-    // Its record carries a tube glyph size one class up, as a plain pole's
-    // does; item '1' has the true one, or the size would grow at every save.
-    if (const talk* line1 = info.FindItemByTag(tagLine1)) {
-        info.Font.Name = line1->Font->Name;
-        if (info.FontHeight != 0) info.FontHeight = std::uint8_t(std::clamp(line1->Font->Height, 0, 255));
-    }
+    if (const talk* line1 = info.FindItemByTag(tagLine1)) info.Font.Name = line1->Font->Name;
+    TakeTrueTubeSize(info);
     RegenerateDecorations(info);
     // The edge line is made again by SetupMarginPoles.
     DeleteItemsTagged(info, tagEdgeLine);
@@ -394,10 +417,10 @@ bool ReadNativeFile(ByteReader& in, EditDocument& doc, ReadProgress* progress, N
     if (h[32] > wtLongLabelCentre) return fail(NativeReadStatus::Damaged);
 
     doc.SetWorkType(h[32]);
-    doc.WorkWidth = DecodeMeasure(h[33], h[34]);
-    doc.WorkPitch = DecodeMeasure(h[35], h[36]);
-    doc.FrontSpace = DecodeMeasure(h[41], h[42]);
-    doc.BackSpace = DecodeMeasure(h[43], h[44]);
+    doc.WorkWidth = DecodeWritableMeasure(h[33], h[34]);
+    doc.WorkPitch = DecodeWritableMeasure(h[35], h[36]);
+    doc.FrontSpace = DecodeWritableMeasure(h[41], h[42]);
+    doc.BackSpace = DecodeWritableMeasure(h[43], h[44]);
     doc.InfoPole->SetDividingLine(h[45]);
     doc.ElasticPitch = h[49] != 0;
 

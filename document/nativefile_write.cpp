@@ -39,19 +39,34 @@ int MemberCountOf(const KDat& pole) {
     return n;
 }
 
-// The tube glyph family's sizes 20 and 26 go into a plain pole's record as
-// the next size class up; readers take its true size from item '1'. A group
-// pole's size is the record's own, for this reader and for the others that
-// read these files, so it is stored as it is.
+const std::string& TubeFamilyName() {
+    static const std::string name = Cp932("チューブ文字");
+    return name;
+}
+
+// A plain pole's record carries its tube glyph size one class up; readers
+// take its true size from item '1'. A group pole's size is the record's
+// own, for this reader and for the others that read these files, so it is
+// stored as it is.
 std::uint8_t StoredFontHeight(const KDat& pole) {
-    static const std::string tubeFamily = Cp932("チューブ文字");
     if (MemberCountOf(pole) > 0) return pole.FontHeight;
     const talk* line1 = pole.FindItemByTag(tagLine1);
-    if (line1 && line1->Font->Name == tubeFamily) {
-        if (pole.FontHeight == 20) return 26;
-        if (pole.FontHeight == 26) return 31;
+    return line1 ? StoredTubeSize(pole.FontHeight, line1->Font->Name) : pole.FontHeight;
+}
+
+// A pole's pitch as the reader takes it: a plain pole's as it is stored,
+// a group's the sum of its members' so taken.
+double PitchAsRead(const KDat& pole) {
+    const int members = MemberCountOf(pole);
+    if (members == 0) {
+        const MeasureBytes stored = EncodePolePitch(pole.Pitch);
+        return DecodeWritableMeasure(stored.whole, stored.hundredths);
     }
-    return pole.FontHeight;
+    double sum = 0;
+    const KDat* m = pole.FirstMember;
+    for (int i = 0; i < members; ++i, m = m->NextPole)
+        sum += PitchAsRead(*m);
+    return sum;
 }
 
 // Picture pixels as the file keeps them: 0 black, 255 white.
@@ -119,7 +134,9 @@ void WriteCustomBlock(ByteWriter& out, const EditDocument& doc) {
 
 void WritePoleRecord(ByteWriter& out, const KDat& pole) {
     out.U8(kPoleMarker);
-    PutMeasure(out, EncodePolePitch(pole.Pitch));
+    // A group's members are stored to the hundredth; its own pitch is their
+    // sum so stored, or it would read back as another one.
+    PutMeasure(out, EncodePolePitch(MemberCountOf(pole) > 0 ? PitchAsRead(pole) : pole.Pitch));
     out.U16(unsigned(std::clamp(pole.Width, 0, 0xFFFF)));
     out.I16(pole.Quantity);
     out.U8(pole.Lines);
@@ -135,7 +152,19 @@ void WritePoleRecord(ByteWriter& out, const KDat& pole) {
     out.Zeros(6);
 }
 
-void WriteItemRecord(ByteWriter& out, const talk& item) {
+std::uint8_t StoredTubeSize(std::uint8_t size, const std::string& line1Font) {
+    if (line1Font != TubeFamilyName()) return size;
+    return size == 20 ? 26 : size == 26 ? 31 : size;
+}
+
+std::uint8_t TrueTubeSize(std::uint8_t stored, const std::string& line1Font) {
+    if (line1Font != TubeFamilyName()) return stored;
+    return stored == 26 ? 20 : stored == 31 ? 26 : stored;
+}
+
+namespace {
+
+void PutItemRecord(ByteWriter& out, const talk& item, int fontHeight) {
     out.U8(kItemMarker);
     out.U8(item.ObjType);
     out.U16(unsigned(item.LineTag) & 0xFFFF);
@@ -151,7 +180,7 @@ void WriteItemRecord(ByteWriter& out, const talk& item) {
     const std::string_view face = SjisCut(std::string_view(name.c_str()), kFontNameSize - 1);
     out.Bytes(face.data(), face.size());
     out.Zeros(kFontNameSize - face.size());
-    out.I16(item.Font->Height);
+    out.I16(fontHeight);
     out.U8(item.Angle);
     out.U8(item.Vertical);
     if (item.ObjType == otImage) {
@@ -165,18 +194,54 @@ void WriteItemRecord(ByteWriter& out, const talk& item) {
     }
 }
 
-void WritePole(ByteWriter& out, KDat& pole) {
+} // namespace
+
+namespace {
+
+void TakeDrawnGlyphSize(const KDat& pole, talk& item) {
+    if (const Glyphset* drawn = DrawnGlyphset(pole.Glyphsets, item.Font->Name, item.Font->Height))
+        item.Font.SetHeight(drawn->CellHeight);
+}
+
+} // namespace
+
+void TakeDrawnGlyphSizes(KDat& pole) {
+    for (talk* t = pole.Head; t; t = t->Next)
+        TakeDrawnGlyphSize(pole, *t);
+}
+
+void AddMissingLine1(KDat& pole) {
+    if (pole.FindItemByTag(tagLine1)) return;
+    talk* line1 = pole.AddPoleText("");
+    line1->LineTag = tagLine1;
+    TakeDrawnGlyphSize(pole, *line1);
+}
+
+void WriteItemRecord(ByteWriter& out, const talk& item) {
+    PutItemRecord(out, item, item.Font->Height);
+}
+
+void WritePole(ByteWriter& out, KDat& pole, UnsizedText unsized) {
+    // Made before the record, whose size follows item '1''s font as the
+    // reader will see it. The document's plain poles take a fixed size from
+    // item '1' when read, so one made here gives the pole its size.
+    const bool adding = !pole.FindItemByTag(tagLine1);
+    AddMissingLine1(pole);
+    if (adding && unsized == UnsizedText::PoleSize && MemberCountOf(pole) == 0 && pole.FontHeight != 0)
+        pole.FontHeight = ClampByte(pole.FindItemByTag(tagLine1)->Font->Height);
     WritePoleRecord(out, pole);
-    // Every pole in the file has an item '1', the readers' source of its
-    // font. One made here is empty and comes after the record, so the
-    // record holds the pole as it was.
-    if (!pole.FindItemByTag(tagLine1)) pole.AddPoleText("")->LineTag = tagLine1;
-    for (const talk* t = pole.GetLastTalk(); t; t = t->Prev)
-        WriteItemRecord(out, *t);
+    // A text without a size of its own is drawn in the pole's size, which is
+    // what the reader gives it; stored so, it reads back as it was written.
+    // The size is the pole's true one: the record's may be a class up.
+    for (const talk* t = pole.GetLastTalk(); t; t = t->Prev) {
+        const bool unsizedText =
+            unsized == UnsizedText::PoleSize && t->ObjType == otText && t->Font->Height < 0;
+        PutItemRecord(out, *t, unsizedText ? int(pole.FontHeight) : t->Font->Height);
+    }
     const int members = MemberCountOf(pole);
     KDat* m = pole.FirstMember;
     for (int i = 0; i < members; ++i, m = m->NextPole)
-        WritePole(out, *m);
+        WritePole(out, *m, unsized);
 }
 
 std::string NativeFileBytes(EditDocument& doc, int page) {
@@ -184,11 +249,11 @@ std::string NativeFileBytes(EditDocument& doc, int page) {
     WriteFileHeader(out, doc, page);
     if (doc.CustomLayout == 1) {
         WriteCustomBlock(out, doc);
-        WritePole(out, *doc.CustomTemplate);
+        WritePole(out, *doc.CustomTemplate, UnsizedText::Kept);
     }
     if (doc.WorkType == wtPlate && doc.InfoSize > 0) {
         doc.InfoPole->Pitch = doc.InfoSize;
-        WritePole(out, *doc.InfoPole);
+        WritePole(out, *doc.InfoPole, UnsizedText::Kept);
     }
     for (KDat* p = doc.HeadPole; p; p = p->NextPole)
         WritePole(out, *p);

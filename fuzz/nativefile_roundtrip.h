@@ -2,7 +2,8 @@
 // The native file's round-trip check, shared by its fuzz target and the test
 // that runs it on generated files: whatever the reader accepts holds
 // together, writes and reads back with its poles, and a file the program
-// wrote is written again unchanged when it is read.
+// wrote reads back as it was written: its first save and every later one
+// give the same bytes.
 #include "document/editdocument.h"
 #include "document/nativefile.h"
 
@@ -75,14 +76,12 @@ inline std::string NativeRoundTripFault(std::string_view bytes, const Settings& 
     }
     if (std::string fault = CheckDocument(doc); !fault.empty()) return fault;
     if (!ok) return {};
-    std::unique_ptr<EditDocument> once, twice, thrice;
-    std::string first, second, third;
+    std::unique_ptr<EditDocument> once, twice;
+    std::string first, second;
     if (std::string fault = WriteRead(doc, once, first, settings, glyphsets); !fault.empty()) return fault;
     if (std::string fault = WriteRead(*once, twice, second, settings, glyphsets); !fault.empty())
         return fault;
-    if (std::string fault = WriteRead(*twice, thrice, third, settings, glyphsets); !fault.empty())
-        return fault;
-    if (third != second) return "a file the program wrote changes when it is read and written again";
+    if (second != first) return "a file the program wrote changes when it is read and written again";
     return {};
 }
 

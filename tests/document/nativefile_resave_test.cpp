@@ -3,7 +3,7 @@
 // going a little at every save. The fuzz target's round-trip check runs here
 // on generated files and on record-wise changes of its seeds.
 #include "fuzz/nativefile_roundtrip.h"
-#include "rvf_builder.h"
+#include "rvf_maker.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -30,9 +30,11 @@ protected:
 
 // ---- Information poles --------------------------------------------------------
 
-// A nameplate whose information pole has `lines` lines and the given text
-// items, and one plain pole.
-std::string PlateWithInfo(int lines, const std::vector<int>& infoTags) {
+// A nameplate with an information pole of `lines` lines and the size
+// `size`, whose text items have the given tags, in `font` at `itemHeight`;
+// and one plain pole.
+std::string PlateWithInfo(int lines, const std::vector<int>& infoTags, int size = 16,
+                          const std::string& font = NameplateFamily(), int itemHeight = 24) {
     Rvf f;
     HeaderFields h;
     h.workType = wtPlate;
@@ -44,18 +46,26 @@ std::string PlateWithInfo(int lines, const std::vector<int>& infoTags) {
     info.width = 40;
     info.lines = lines;
     info.dividing = dlSolid;
-    info.fontHeight = 16;
+    info.fontHeight = size;
     Pole(f, info);
     ItemFields text;
-    text.font = NameplateFamily();
+    text.font = font;
+    text.fontHeight = itemHeight;
     for (std::size_t i = 0; i < infoTags.size(); ++i) {
         text.tag = infoTags[i];
         TextItem(f, text, "INFO" + std::to_string(i));
     }
     Pole(f, {});
     text.tag = '1';
+    text.font = NameplateFamily();
+    text.fontHeight = 24;
     TextItem(f, text, "PLATE");
     return f.b;
+}
+
+// An information pole with the size `size` and item '1' in `font` at `itemHeight`.
+std::string PlateWithInfoSize(int size, const std::string& font, int itemHeight) {
+    return PlateWithInfo(1, {'1'}, size, font, itemHeight);
 }
 
 TEST_F(NativeResave, TheFileThatShrankAtEverySaveIsRefused) {
@@ -105,107 +115,71 @@ TEST_F(NativeResave, AnInformationPoleKeepsItsLinesOrTheFileIsRefused) {
     }
 }
 
-// ---- Generated files and changed seeds ---------------------------------------
+TEST_F(NativeResave, AnInformationPoleKeepsItsSizeThroughSaves) {
+    const struct {
+        const char* what;
+        std::string bytes;
+        int size;
+    } cases[] = {
+        {"tube glyph size 20, stored a class up", PlateWithInfoSize(26, TubeFamily(), 20), 20},
+        {"tube glyph size 26, stored a class up", PlateWithInfoSize(31, TubeFamily(), 26), 26},
+        {"tube glyph size, item without a size", PlateWithInfoSize(26, TubeFamily(), -12), 20},
+        {"fixed size, item without a size", PlateWithInfoSize(52, NameplateFamily(), -12), 52},
+        {"fixed size, item of another size", PlateWithInfoSize(52, NameplateFamily(), 24), 52},
+        {"automatic size", PlateWithInfoSize(0, NameplateFamily(), 24), 0},
+        {"the file whose size went automatic",
+         ReadAll(fs::path(RK_TEST_DATA_DIR) / "native" / "infopole-fixed-size.rvf"), 52},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto doc = Read(c.bytes);
+        EXPECT_EQ(doc->InfoPole->FontHeight, c.size);
+        const std::string first = NativeFileBytes(*doc);
+        auto back = Read(first);
+        EXPECT_EQ(back->InfoPole->FontHeight, c.size);
+        EXPECT_EQ(NativeFileBytes(*back), first);
+    }
+}
 
-// Tags a file can carry; each pole draws its items' tags from a few of them,
-// so that the same tag turns up more than once as often as not.
-constexpr int kTags[] = {0, '1', '2', '3', 'a', 'b', 'c', 'B', 'L', 'D', 'G', 'g', 'I'};
-
-class FileMaker {
-public:
-    explicit FileMaker(std::uint32_t seed) : random_(seed) {}
-
-    int Pick(int n) { return int(random_() % std::uint32_t(n)); }
-    bool OneIn(int n) { return Pick(n) == 0; }
-    std::mt19937& Random() { return random_; }
-
-    // A well-formed file of every kind of record, with values from the
-    // ranges the program writes and now and then just past them.
-    std::string Make() {
+// A hundredths byte far above 100 says more than the largest measure a save
+// writes: such a measure reads as that largest one, and saves as it reads.
+TEST_F(NativeResave, AMeasurePastTheLargestReadsAsTheLargest) {
+    const struct {
+        const char* what;
+        int width[2];
+        int infoPitch[2];
+        int polePitch[2];
+    } cases[] = {
+        {"information pole's pitch", {12, 0}, {255, 250}, {10, 0}},
+        {"work width", {255, 200}, {10, 0}, {10, 0}},
+        {"pole pitch", {12, 0}, {10, 0}, {255, 101}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         Rvf f;
         HeaderFields h;
-        h.workType = OneIn(3) ? wtPlate : Pick(5);
-        h.width[0] = 3 + Pick(20);
-        h.width[1] = Pick(101);
-        h.pitch[0] = Pick(30);
-        h.pitch[1] = Pick(101);
-        h.front[0] = Pick(4);
-        h.back[0] = Pick(4);
-        h.infoDividing = Pick(6);
-        h.elastic = Pick(2);
-        h.info = h.workType == wtPlate ? Pick(3) != 0 : OneIn(6);
-        h.page = OneIn(4) ? 2 : Pick(2);
-        h.secondLines = Pick(4);
-        h.secondFontHeight = OneIn(2) ? 0 : 16;
-        h.defaultLines = 1 + Pick(3);
-        h.laidOut = OneIn(4) ? 0 : 1;
+        h.workType = wtPlate;
+        h.width[0] = c.width[0];
+        h.width[1] = c.width[1];
+        h.info = 1;
         Header(f, h);
-        if (h.page == 2) {
-            f.u16(1 + Pick(6));
-            for (int i = 0; i < 6; ++i)
-                f.u16(Pick(40)).u16(Pick(40)).u16(Pick(160)).u16(Pick(96)).u16(OneIn(2) ? 0 : 24);
-            f.zeros(kCustomBlockSize - 62);
-            PoleWithItems(f, 0);
-        }
-        if (h.info) PoleWithItems(f, 0);
-        for (int n = Pick(5); n > 0; --n)
-            PoleWithItems(f, OneIn(4) ? 1 + Pick(3) : 0);
-        return f.b;
+        PoleFields info;
+        info.pitch[0] = c.infoPitch[0];
+        info.pitch[1] = c.infoPitch[1];
+        Pole(f, info);
+        PoleFields pole;
+        pole.pitch[0] = c.polePitch[0];
+        pole.pitch[1] = c.polePitch[1];
+        Pole(f, pole);
+        auto doc = Read(f.b);
+        EXPECT_LE(doc->WorkWidth, 255.99);
+        EXPECT_LE(doc->InfoSize, 255.99);
+        EXPECT_LE(doc->HeadPole->Pitch, 255.99);
+        EXPECT_EQ(Fault(f.b), "");
     }
+}
 
-private:
-    void PoleWithItems(Rvf& f, int members, int depth = 0) {
-        PoleFields p;
-        p.pitch[0] = Pick(30);
-        p.pitch[1] = Pick(101);
-        p.width = 40 + Pick(200);
-        p.quantity = Pick(3);
-        p.lines = 1 + Pick(3);
-        p.vertical = OneIn(4);
-        p.dividing = Pick(6);
-        p.cut = OneIn(3);
-        p.position = Pick(3);
-        p.split = OneIn(3);
-        p.fontHeight = std::array{0, 16, 20, 24, 26, 31}[std::size_t(Pick(6))];
-        p.members = members;
-        Pole(f, p);
-        int palette[3];
-        const int colours = 1 + Pick(3);
-        for (int& tag : palette)
-            tag = kTags[Pick(int(std::size(kTags)))];
-        for (int n = Pick(7); n > 0; --n) {
-            ItemFields i;
-            i.kind = 1 + Pick(5);
-            i.tag = palette[Pick(colours)];
-            i.rect = {Pick(80), Pick(60), Pick(160), Pick(96)};
-            i.style = Pick(3);
-            i.lineWidth = 1 + Pick(3);
-            i.fill = Pick(2);
-            i.font = std::array{std::string(), NameplateFamily(), TubeFamily(),
-                                Cp932("ＭＳ ゴシック")}[std::size_t(Pick(4))];
-            i.fontHeight = std::array{-12, 0, 16, 20, 24, 26}[std::size_t(Pick(6))];
-            i.angle = Pick(4);
-            i.vertical = Pick(2);
-            if (i.kind == otImage) {
-                const int w = Pick(5);
-                const int h = Pick(5);
-                std::vector<std::uint8_t> pixels(std::size_t(w * h));
-                for (auto& px : pixels)
-                    px = std::uint8_t(OneIn(2) ? 0 : 255);
-                ImageItem(f, i, w, h, pixels);
-            } else {
-                std::string text;
-                for (int c = Pick(6); c > 0; --c)
-                    text.push_back(char('A' + Pick(26)));
-                TextItem(f, i, text);
-            }
-        }
-        for (int m = 0; m < members; ++m)
-            PoleWithItems(f, depth < 1 && OneIn(4) ? 1 + Pick(2) : 0, depth + 1);
-    }
-
-    std::mt19937 random_;
-};
+// ---- Generated files and changed seeds ---------------------------------------
 
 // A file cut into its records: the header (with the custom block when there
 // is one), then each pole record and each item record with its block, as far

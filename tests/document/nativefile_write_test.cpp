@@ -134,16 +134,20 @@ TEST_F(NativeWrite, TubeGlyphSizesGoOneClassUpInAPlainPolesRecord) {
         int height;
         bool line1; // the pole has its item '1' before the save
         int stored;
+        int read; // the size read back: the one item '1' is drawn in
     } cases[] = {
-        {20, true, 26},
-        {26, true, 31},
-        {16, true, 16},
-        {31, true, 31},
-        // The record is written before the save adds the missing item '1'.
-        {20, false, 20},
-        {26, false, 26},
+        {20, true, 26, 20},
+        {26, true, 31, 26},
+        {16, true, 16, 16},
+        {31, true, 31, 26},
+        // The item '1' the save adds is in the pole's font, and the record
+        // says so: the file reads back as the next save writes it.
+        {20, false, 26, 20},
+        {26, false, 31, 26},
+        {31, false, 31, 26},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.height << (c.line1 ? " with" : " without") << " item '1'");
         auto doc = NewDocument();
         doc->WorkWidth = 4;
         doc->WorkPitch = 20;
@@ -153,12 +157,13 @@ TEST_F(NativeWrite, TubeGlyphSizesGoOneClassUpInAPlainPolesRecord) {
         pole->FontHeight = std::uint8_t(c.height);
         if (c.line1) pole->AddPoleText("T")->LineTag = '1';
         const std::string bytes = NativeFileBytes(*doc);
-        EXPECT_EQ(std::uint8_t(bytes[kNativeHeaderSize + 15]), c.stored) << c.height << " " << c.line1;
+        EXPECT_EQ(std::uint8_t(bytes[kNativeHeaderSize + 15]), c.stored);
         auto back = Read(bytes);
-        EXPECT_EQ(back->HeadPole->FontHeight, c.height) << c.height << " " << c.line1;
-        // The next save maps as the first one would with item '1' there.
-        const int mapped = c.height == 20 ? 26 : c.height == 26 ? 31 : c.height;
-        EXPECT_EQ(std::uint8_t(NativeFileBytes(*back)[kNativeHeaderSize + 15]), mapped) << c.height;
+        EXPECT_EQ(back->HeadPole->FontHeight, c.read);
+        const std::string again = NativeFileBytes(*back);
+        EXPECT_EQ(NativeFileBytes(*Read(again)), again);
+        // A size the family draws is written again as it was.
+        if (c.read == c.height) EXPECT_EQ(again, bytes);
     }
 }
 
