@@ -35,15 +35,20 @@ template <class Control> void ExpectWholeOn(const QWidget& page) {
         }
 }
 
+// Brings each page forward in turn, as the operator does.
+template <class Control> void ExpectWholeOnEveryPage(QTabWidget& pages) {
+    for (int i = 0; i < pages.count(); ++i) {
+        SCOPED_TRACE(pages.tabText(i).toStdString());
+        pages.setCurrentIndex(i);
+        QCoreApplication::processEvents();
+        ExpectWholeOn<Control>(*pages.currentWidget());
+    }
+}
+
 TEST(WholeTextsTest, SettingsGroupTitles) {
     TConfigForm form({}, nullptr);
     Bring(form);
-    for (int i = 0; i < form.PageCtl->count(); ++i) {
-        SCOPED_TRACE(form.PageCtl->tabText(i).toStdString());
-        form.PageCtl->setCurrentIndex(i);
-        QCoreApplication::processEvents();
-        ExpectWholeOn<QGroupBox>(*form.PageCtl->currentWidget());
-    }
+    ExpectWholeOnEveryPage<QGroupBox>(*form.PageCtl);
 }
 
 TEST(WholeTextsTest, CustomLayoutButtons) {
@@ -70,12 +75,7 @@ TEST(WholeTextsTest, PrintStartGroupTitles) {
     document.AppendLastPole(false);
     TPrintStartDialog dialog(document, settings);
     Bring(dialog);
-    for (int i = 0; i < dialog.Pages->count(); ++i) {
-        SCOPED_TRACE(dialog.Pages->tabText(i).toStdString());
-        dialog.Pages->setCurrentIndex(i);
-        QCoreApplication::processEvents();
-        ExpectWholeOn<QGroupBox>(*dialog.Pages->currentWidget());
-    }
+    ExpectWholeOnEveryPage<QGroupBox>(*dialog.Pages);
 }
 
 TEST(WholeTextsTest, MaintenanceGroupTitles) {
